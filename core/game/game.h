@@ -1,0 +1,77 @@
+// The state of one running game instance: everything a host, a client, a
+// dedicated server, the simulator or a test holds. There are no globals: a
+// test may hold several instances side by side and step them together.
+#pragma once
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/game/host.h"
+#include "core/game/message_log.h"
+#include "core/script/script.h"
+#include "core/world/catalogue.h"
+#include "core/world/digest.h"
+#include "core/world/object_pool.h"
+#include "core/world/random.h"
+#include "core/world/records.h"
+
+namespace quorvex {
+
+struct Game {
+  // catalogue: loaded once at start-up and shared read-only; host: the
+  // windows, the simulator or a test; both outlive the instance.
+  Game(std::shared_ptr<const Catalogue> catalogue, Host& host);
+  ~Game();
+  Game(const Game&) = delete;
+  Game& operator=(const Game&) = delete;
+
+  const std::vector<std::vector<TMazeType>>& ObjectTypes() const { return catalogue->ObjectTypes; }
+
+  std::shared_ptr<const Catalogue> catalogue;
+  Host* host;
+
+  std::string GameDir;       // directory of pic/, map/, Log/ (file system encoding)
+  std::string CampaignPath;  // the open campaign file (file system encoding)
+
+  // The loaded campaign: the pool owns every object, the maps link them.
+  ObjectPool objects;
+  std::vector<TMazeMaps> Maps;
+  int32_t MapIndex = 0;
+  int32_t LevelIndex = 0;
+
+  // One entry per lobby slot; empty for a free slot.
+  std::vector<std::unique_ptr<TPlayer>> Players;
+  TPlayer* LocalPlayer = nullptr;
+  uint32_t nextPlayerSerial = 1;
+
+  int32_t TickCount = 0;
+  bool IsHost = false;
+  bool GameRunning = false;
+  bool ServerMode = false;
+  int32_t MatchTicks = 0;
+  int32_t IdleMatchTicks = 0;
+
+  Digest ExeDigest{};
+  Digest CampaignDigest{};
+  Digest ScriptDigest{};
+
+  RandomGenerator rng;
+  MessageLog log;
+  Script script;
+};
+
+// Maps[MapIndex], or nullptr when MapIndex names no map.
+TMazeMaps* CurrentMap(Game& g);
+// The level shown on this machine, or nullptr.
+TMazeLevel* CurrentLevel(Game& g);
+// Level lv of map mp, or nullptr when either index is out of range.
+TMazeLevel* FindLevel(Game& g, int64_t mp, int64_t lv);
+// The player of slot i, or nullptr for a free or missing slot.
+TPlayer* FindPlayer(Game& g, int64_t slot);
+
+// Random(n) of the instance's generator.
+inline uint32_t Random(Game& g, uint32_t n) { return g.rng.Random(n); }
+
+}  // namespace quorvex

@@ -1,0 +1,23 @@
+#include "core/rules/create.h"
+
+#include "core/game/game.h"
+
+namespace quorvex {
+
+TMazeObject& Create(Game& g) {
+  TMazeObject& o = g.objects.New();
+  o.mp = g.MapIndex;
+  return o;
+}
+
+TMazeObject& CreateCopy(Game& g, const TMazeObject& source) {
+  TMazeObject& o = g.objects.New();
+  const ObjRef self = o.self;
+  o = source;
+  o.self = self;
+  o.next = ObjRef{};
+  o.roam = 0;
+  return o;
+}
+
+}  // namespace quorvex

@@ -1,0 +1,24 @@
+// Reading a campaign file (`*.mmc`) with its script file (`*.mmc.txt`).
+//
+// A campaign is a sequence of maps; a map is a tilde-terminated header (name,
+// then description) followed by command lines: `#` starts a level, `M` its
+// cells, `N` its name, `O` an object, `S` a start point, `$` ends the map.
+#pragma once
+
+#include <string>
+
+namespace quorvex {
+
+struct Game;
+
+// Loads g.CampaignPath. Before reading it writes the statistics of the game
+// that ends here into the log and throws away the players, the script state
+// and the maps of the previous campaign (they stay gone if the load fails).
+// Then it reads the maps, the script file and both digests and prepares the
+// script. Throws GameError with the game's message.
+void LoadCampaign(Game& g);
+
+// The script file that belongs to a campaign file.
+std::string ScriptPathFor(const std::string& campaignPath);
+
+}  // namespace quorvex

@@ -1,0 +1,71 @@
+#include "core/world/object_pool.h"
+
+#include <cassert>
+
+namespace quorvex {
+
+TMazeObject& ObjectPool::New() {
+  uint32_t index;
+  if (!free_.empty()) {
+    index = free_.back();
+    free_.pop_back();
+  } else {
+    index = static_cast<uint32_t>(slots_.size());
+    slots_.emplace_back();
+  }
+  Slot& slot = slots_[index];
+  assert(!slot.object);
+  slot.object = std::make_unique<TMazeObject>();
+  slot.object->self = ObjRef{index, slot.generation};
+  ++live_;
+  return *slot.object;
+}
+
+TMazeObject* ObjectPool::Get(ObjRef ref) const {
+  if (ref.generation == 0 || ref.index >= slots_.size()) return nullptr;
+  const Slot& slot = slots_[ref.index];
+  if (slot.generation != ref.generation) return nullptr;
+  return slot.object.get();
+}
+
+void ObjectPool::Free(ObjRef ref) {
+  if (Get(ref) == nullptr) return;
+  Slot& slot = slots_[ref.index];
+  slot.object.reset();
+  // Generation 0 is reserved for "none"; wrap past it.
+  if (++slot.generation == 0) slot.generation = 1;
+  free_.push_back(ref.index);
+  --live_;
+}
+
+void ObjectPool::Clear() {
+  slots_.clear();
+  free_.clear();
+  live_ = 0;
+}
+
+TMazeObject* LastInChain(const ObjectPool& pool, ObjRef head) {
+  TMazeObject* last = nullptr;
+  ForEachInChain(pool, head, [&](TMazeObject& o) { last = &o; });
+  return last;
+}
+
+void FreeChain(ObjectPool& pool, ObjRef head) {
+  // Collect first: freeing while walking would let a cycle revisit a slot
+  // that has been reused.
+  std::vector<ObjRef> chain;
+  ForEachInChain(pool, head, [&](TMazeObject& o) { chain.push_back(o.self); });
+  for (ObjRef ref : chain) pool.Free(ref);
+}
+
+void LinkAfter(TMazeObject& prev, TMazeObject& obj) {
+  obj.next = prev.next;
+  prev.next = obj.self;
+}
+
+void LinkAtHead(ObjRef& head, TMazeObject& obj) {
+  obj.next = head;
+  head = obj.self;
+}
+
+}  // namespace quorvex

@@ -1,0 +1,72 @@
+// The pool that owns every object of the loaded campaign.
+//
+// Level chains only link pooled objects through ObjRef handles; freeing an
+// object bumps its slot's generation, so every handle to it (in a chain, a
+// player record or a script variable) reads as none from then on. A script
+// may relink `next` freely: nothing here can double-free or leak, and the
+// chain walks below stop after as many steps as the pool has slots, so a
+// cycle cannot make them loop forever.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+#include "core/world/records.h"
+
+namespace quorvex {
+
+class ObjectPool {
+ public:
+  // A new default object, owned by the pool; its `self` is set.
+  TMazeObject& New();
+
+  // The live object of a handle, or nullptr when the handle is none or stale.
+  TMazeObject* Get(ObjRef ref) const;
+
+  // Frees one object (not its chain). A stale handle is ignored.
+  void Free(ObjRef ref);
+
+  // Frees every object.
+  void Clear();
+
+  size_t LiveCount() const { return live_; }
+  // Upper bound on the length of any chain without a cycle.
+  size_t SlotCount() const { return slots_.size(); }
+
+ private:
+  struct Slot {
+    std::unique_ptr<TMazeObject> object;
+    uint32_t generation = 1;
+  };
+  std::vector<Slot> slots_;
+  std::vector<uint32_t> free_;  // reused last-in first-out
+  size_t live_ = 0;
+};
+
+// Calls f(TMazeObject&) for each object of the chain that starts at head, in
+// chain order. The walk ends at a none or stale link, or after SlotCount()
+// steps (a cycle made by a script). f must not free objects of the chain.
+template <class F>
+void ForEachInChain(const ObjectPool& pool, ObjRef head, F&& f) {
+  size_t steps = pool.SlotCount();
+  for (TMazeObject* o = pool.Get(head); o != nullptr && steps > 0; --steps) {
+    TMazeObject* next = pool.Get(o->next);
+    f(*o);
+    o = next;
+  }
+}
+
+// The last object of a chain (nullptr for an empty chain), cycle-safe.
+TMazeObject* LastInChain(const ObjectPool& pool, ObjRef head);
+
+// Frees head and every object after it, cycle-safe.
+void FreeChain(ObjectPool& pool, ObjRef head);
+
+// Links obj directly after prev.
+void LinkAfter(TMazeObject& prev, TMazeObject& obj);
+
+// Links obj as the new head of a chain.
+void LinkAtHead(ObjRef& head, TMazeObject& obj);
+
+}  // namespace quorvex

@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Installs, with apt-get, the Debian packages that building, playing and
+# testing Quorvex need, when they are missing. Run as root (or with sudo).
+set -euo pipefail
+
+packages=(
+  cmake ninja-build g++          # the build
+  clang libclang-rt-14-dev       # the fuzz targets (libFuzzer, sanitizers)
+  qt6-base-dev                   # Qt 6: Core, Gui, Widgets, Network
+  libgtest-dev libgmock-dev      # the test suite
+  libbenchmark-dev               # the benchmarks
+  xvfb xauth                     # a virtual display where there is none
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if ((${#missing[@]})); then
+  echo "Installing: ${missing[*]}"
+  sudo_cmd=()
+  [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+  "${sudo_cmd[@]}" apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi

@@ -1,0 +1,73 @@
+// Small helpers for tests that write their own fixture files: a temporary
+// game folder, files written byte for byte, and pictures drawn pixel by pixel.
+#pragma once
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <memory>
+#include <string>
+
+#include "core/game/game.h"
+#include "core/world/catalogue.h"
+#include "core/world/text.h"
+
+namespace quorvex::test {
+
+// Windows-1251 bytes of a UTF-8 literal.
+inline std::string W(const char* utf8) { return Cp1251FromUtf8(utf8); }
+
+class TempGameDir {
+ public:
+  TempGameDir() {
+    QDir(dir_.path()).mkpath(QStringLiteral("pic"));
+    QDir(dir_.path()).mkpath(QStringLiteral("map"));
+    QDir(dir_.path()).mkpath(QStringLiteral("Log"));
+  }
+
+  std::string Path() const { return dir_.path().toStdString(); }
+  std::string PathOf(const std::string& relative) const { return Path() + "/" + relative; }
+
+  // Writes bytes exactly as given (no line-end translation).
+  void Write(const std::string& relative, const std::string& bytes) const {
+    QFile file(QString::fromStdString(PathOf(relative)));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) std::abort();
+    file.write(bytes.data(), static_cast<qint64>(bytes.size()));
+  }
+
+  void WritePicture(const std::string& relative, const QImage& image) const {
+    if (!image.save(QString::fromStdString(PathOf(relative)), "BMP")) std::abort();
+  }
+
+  // The four background pictures, plain colours, so that a catalogue loads.
+  void WriteBackgrounds() const {
+    WritePicture("pic/wall0.bmp", Solid(24, 24, 0x808080));
+    WritePicture("pic/fog0.bmp", Solid(24, 24, 0x202020));
+    WritePicture("pic/mist0.bmp", Solid(72, 24, 0x000000));
+    WritePicture("pic/water0.bmp", Solid(96, 24, 0x0000C0));
+  }
+
+  static QImage Solid(int width, int height, QRgb rgb) {
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(0xFF000000u | rgb);
+    return image;
+  }
+
+ private:
+  QTemporaryDir dir_;
+};
+
+// The game folder the build laid out (the shipped pictures, catalogue and
+// campaigns).
+inline std::string BuiltGameDir() { return QUORVEX_TEST_GAME_DIR; }
+
+// The shipped catalogue, loaded once per test program.
+inline std::shared_ptr<const Catalogue> ShippedCatalogue() {
+  static const std::shared_ptr<const Catalogue> catalogue =
+      std::make_shared<const Catalogue>(LoadCatalogue(BuiltGameDir()));
+  return catalogue;
+}
+
+}  // namespace quorvex::test

@@ -1,0 +1,225 @@
+#include <gtest/gtest.h>
+
+#include "core/world/catalogue.h"
+#include "core/world/errors.h"
+#include "tests/support/fixtures.h"
+
+namespace quorvex {
+namespace {
+
+using test::TempGameDir;
+using test::W;
+
+// Every pixel of the frame has its own colour, so that rotations can be
+// checked pixel by pixel; no pixel is black.
+QImage Pattern(int frames, int size) {
+  QImage image(frames * size, size, QImage::Format_RGB32);
+  for (int x = 0; x < image.width(); ++x) {
+    for (int y = 0; y < size; ++y) image.setPixel(x, y, qRgb(8 + x * 2, 8 + y * 9, 77));
+  }
+  return image;
+}
+
+struct CatalogueFixture {
+  TempGameDir dir;
+  CatalogueFixture() {
+    dir.WriteBackgrounds();
+    dir.WritePicture("pic/a.bmp", Pattern(2, 24));
+    dir.WritePicture("pic/odd.bmp", Pattern(1, 24).scaled(100, 24));
+    dir.WritePicture("pic/big.bmp", Pattern(1, 32));
+  }
+  Catalogue Load(const std::string& text) {
+    dir.Write("pic/objects.txt", text);
+    return LoadCatalogue(dir.Path());
+  }
+  std::string LoadError(const std::string& text) {
+    try {
+      Load(text);
+    } catch (const GameError& e) {
+      return Utf8FromCp1251(e.what());
+    }
+    return "no error";
+  }
+};
+
+TEST(Catalogue, ReadsGroupsAndTypes) {
+  CatalogueFixture f;
+  const Catalogue cat = f.Load(
+      "# 0\r\n"
+      "* a.bmp 5 40 0 1 2 3 " + W("Герой с мечом") + "\r\n"
+      "; a comment between types keeps the numbering\r\n"
+      "* odd.bmp -1 0 0 0 0 0 Odd\r\n"
+      "# 1\r\n"
+      "* big.bmp~ the numbers follow on the next line\r\n"
+      "  3 9\r\n 0 0\r\n 2 2 Big one\r\n"
+      "$\r\n"
+      "# 2\r\n");
+  ASSERT_EQ(cat.ObjectTypes.size(), 2u);  // nothing after $ is read
+  ASSERT_EQ(cat.ObjectTypes[0].size(), 2u);
+  const TMazeType& hero = cat.ObjectTypes[0][0];
+  EXPECT_EQ(hero.picture, "a.bmp");
+  EXPECT_EQ(hero.name, W("Герой с мечом"));
+  EXPECT_EQ(hero.pause_min, 5);
+  EXPECT_EQ(hero.pause_max, 40);
+  EXPECT_EQ(hero.size, 24);
+  EXPECT_EQ(hero.frames, 2);
+  EXPECT_EQ(hero.sheet.height(), 96);
+  EXPECT_EQ((std::array<uint8_t, 4>{0, 1, 2, 3}), hero.dir_rows);
+
+  const TMazeType& odd = cat.ObjectTypes[0][1];
+  EXPECT_EQ(odd.frames, 4);  // 100 x 24: the last 4 columns are never drawn
+  EXPECT_EQ(odd.name, "Odd");
+  EXPECT_EQ(odd.pause_min, -1);
+
+  const TMazeType& big = cat.ObjectTypes[1][0];
+  EXPECT_EQ(big.picture, "big.bmp");
+  EXPECT_EQ(big.pause_min, 3);
+  EXPECT_EQ(big.pause_max, 9);
+  EXPECT_EQ(big.size, 32);
+  EXPECT_EQ(big.name, "Big one");
+  EXPECT_EQ(TypeName(cat, 1, 0), "Big one");
+  EXPECT_EQ(TypeName(cat, 1, 1), "");
+  EXPECT_EQ(TypeName(cat, 7, 0), "");
+  EXPECT_EQ(TypeName(cat, -1, 0), "");
+  EXPECT_EQ(KindCount(cat, 0), 2);
+  EXPECT_EQ(KindCount(cat, 9), 0);
+  EXPECT_EQ(cat.MistFrames, 3);
+  EXPECT_EQ(cat.WaterFrames, 4);
+}
+
+TEST(Catalogue, RotatedRowsArePixelExact) {
+  CatalogueFixture f;
+  const Catalogue cat = f.Load("# 0\r\n* a.bmp 0 0 0 1 2 3 A\r\n");
+  const TMazeType& type = cat.ObjectTypes[0][0];
+  const int n = type.size;
+  for (int frame = 0; frame < type.frames; ++frame) {
+    const int x0 = frame * n;
+    for (int v = 0; v < n; ++v) {
+      for (int u = 0; u < n; ++u) {
+        const QRgb source = type.sheet.pixel(x0 + u, v);
+        ASSERT_EQ(type.sheet.pixel(x0 + n - 1 - v, n + u), source) << "r=1 " << u << "," << v;
+        ASSERT_EQ(type.sheet.pixel(x0 + n - 1 - u, 2 * n + n - 1 - v), source) << "r=2";
+        ASSERT_EQ(type.sheet.pixel(x0 + v, 3 * n + n - 1 - u), source) << "r=3";
+      }
+    }
+  }
+}
+
+TEST(Catalogue, OnlyUsedRotationsAreMade) {
+  CatalogueFixture f;
+  const Catalogue cat = f.Load("# 0\r\n* a.bmp 0 0 0 0 0 0 Still\r\n* a.bmp 0 0 0 2 0 2 Half\r\n");
+  auto rowIsBlack = [](const TMazeType& t, int row) {
+    for (int x = 0; x < t.sheet.width(); ++x) {
+      for (int y = row * t.size; y < (row + 1) * t.size; ++y) {
+        if ((t.sheet.pixel(x, y) & 0xFFFFFFu) != 0) return false;
+      }
+    }
+    return true;
+  };
+  const TMazeType& still = cat.ObjectTypes[0][0];
+  EXPECT_FALSE(rowIsBlack(still, 0));
+  EXPECT_TRUE(rowIsBlack(still, 1));
+  EXPECT_TRUE(rowIsBlack(still, 2));
+  EXPECT_TRUE(rowIsBlack(still, 3));
+  const TMazeType& half = cat.ObjectTypes[0][1];
+  EXPECT_TRUE(rowIsBlack(half, 1));
+  EXPECT_FALSE(rowIsBlack(half, 2));
+  EXPECT_TRUE(rowIsBlack(half, 3));
+}
+
+TEST(Catalogue, RotateSquareIgnoresOtherTurns) {
+  QImage image = Pattern(1, 4).scaled(4, 8);
+  const QImage before = image;
+  RotateSquare(image, 0, 0, 4, 4, 4);
+  RotateSquare(image, 0, 0, -1, 4, 4);
+  EXPECT_EQ(image, before);
+  RotateSquare(image, 0, 0, 0, 4, 4);
+  EXPECT_EQ(image.pixel(1, 6), image.pixel(1, 2));  // r = 0 copies unchanged
+}
+
+TEST(Catalogue, CharacterAfterHashIsAlwaysSkipped) {
+  CatalogueFixture f;
+  // "#0" loses the 0 and reads the group number from the next line; "#10"
+  // loses the 1 and reads 0.
+  const Catalogue cat = f.Load("#0\r\n0\r\n* a.bmp 0 0 0 0 0 0 A\r\n");
+  ASSERT_EQ(cat.ObjectTypes.size(), 1u);
+  EXPECT_EQ(cat.ObjectTypes[0].size(), 1u);
+  EXPECT_EQ(f.LoadError("#10\r\n#11\r\n"), "no error");
+}
+
+TEST(Catalogue, BadCataloguesGiveClearMessages) {
+  struct Case {
+    const char* text;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"# 0\r\n# 1\r\n# 3\r\n", "Структура файла objects.txt ошибочна, ищите # 3"},
+      {"# 1\r\n", "Структура файла objects.txt ошибочна, ищите # 1"},
+      {"* a.bmp 0 0 0 0 0 0 A\r\n",
+       "Ошибка в файле objects.txt, строка 1: описание типа стоит до первой группы"},
+      {"# 0\r\n* a.bmp 0 0 0 4 0 0 A\r\n",
+       "Ошибка в файле objects.txt, строка 2: номер строки поворота вне 0..3: 4"},
+      {"# 0\r\n* a.bmp 0 x 0 0 0 0 A\r\n",
+       "Ошибка в файле objects.txt, строка 2: ожидалось целое число"},
+      {"# 0\r\n* a.bmp 0 0 0 0\r\n",
+       "Ошибка в файле objects.txt, строка 2: файл обрывается посреди строки"},
+      {"# x\r\n", "Ошибка в файле objects.txt, строка 1: ожидалось целое число"},
+  };
+  for (const Case& c : cases) {
+    CatalogueFixture f;
+    EXPECT_EQ(f.LoadError(c.text), c.message) << c.text;
+  }
+}
+
+TEST(Catalogue, MissingFilesAreReported) {
+  CatalogueFixture f;
+  EXPECT_NE(f.LoadError("# 0\r\n* none.bmp 0 0 0 0 0 0 A\r\n").find("Не удалось загрузить рисунок: "),
+            std::string::npos);
+
+  TempGameDir empty;
+  empty.WriteBackgrounds();
+  try {
+    LoadCatalogue(empty.Path());
+    FAIL() << "loaded without objects.txt";
+  } catch (const GameError& e) {
+    EXPECT_EQ(Utf8FromCp1251(e.what()), "Не удалось открыть файл objects.txt");
+  }
+
+  TempGameDir noPictures;
+  noPictures.Write("pic/objects.txt", "# 0\r\n");
+  EXPECT_THROW(LoadCatalogue(noPictures.Path()), GameError);
+}
+
+TEST(Catalogue, GarbageNeverCrashes) {
+  CatalogueFixture f;
+  std::string garbage;
+  for (int i = 0; i < 5000; ++i) garbage.push_back(static_cast<char>((i * 7919) % 256));
+  f.LoadError(garbage);                           // any result, no crash
+  EXPECT_EQ(f.LoadError("# 0\r\n*"), "no error");  // the file ends right after '*'
+  EXPECT_EQ(f.LoadError("# 0\r\n* " + std::string(10 << 20, 'a')),  // a 10 MB picture name
+            "Ошибка в файле objects.txt, строка 2: файл обрывается посреди строки");
+}
+
+TEST(Catalogue, ShippedCatalogueGivesEveryGroupTheRulesUse) {
+  const auto cat = test::ShippedCatalogue();
+  ASSERT_GE(cat->ObjectTypes.size(), 36u);
+  const struct {
+    int group, kinds;
+  } needed[] = {{0, 4},  {1, 5},  {2, 7},  {4, 5},  {5, 7},  {12, 10}, {13, 1}, {20, 1},
+                {21, 1}, {22, 1}, {23, 1}, {26, 11}, {29, 7}, {30, 7}};
+  for (const auto& n : needed) {
+    EXPECT_GE(KindCount(*cat, n.group), n.kinds) << "group " << n.group;
+  }
+  for (int g = 0; g < 36; ++g) {
+    EXPECT_GE(KindCount(*cat, g), 1) << "group " << g;
+    for (const TMazeType& t : cat->ObjectTypes[g]) {
+      EXPECT_FALSE(t.name.empty()) << "group " << g;
+      EXPECT_GE(t.frames, 1) << t.picture;
+    }
+  }
+  for (const TMazeType& t : cat->ObjectTypes[13]) EXPECT_GE(t.frames, 2) << t.picture;
+  for (const TMazeType& t : cat->ObjectTypes[30]) EXPECT_GE(t.frames, 2) << t.picture;
+}
+
+}  // namespace
+}  // namespace quorvex

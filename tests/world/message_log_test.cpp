@@ -1,0 +1,90 @@
+#include <gtest/gtest.h>
+
+#include "core/game/message_log.h"
+#include "core/world/errors.h"
+#include "tests/support/fixtures.h"
+
+namespace quorvex {
+namespace {
+
+using test::W;
+
+struct LogFixture {
+  HeadlessHost host;
+  Game game{std::make_shared<const Catalogue>(), host};
+  TPlayer* me;
+  TPlayer* other;
+  LogFixture() {
+    for (int i = 0; i < 2; ++i) {
+      game.Players.push_back(std::make_unique<TPlayer>());
+      game.Players.back()->index = i;
+    }
+    me = game.Players[0].get();
+    other = game.Players[1].get();
+    game.LocalPlayer = me;
+  }
+};
+
+TEST(MessageLog, AddressedLinesWithRaisedFirstLetter) {
+  LogFixture f;
+  LogMessage(f.game, nullptr, W("ёжик вышел"));
+  LogMessage(f.game, f.other, "not for this machine");
+  LogMessage(f.game, f.me, W("яблоко"));
+  LogMessage(f.game, nullptr, "abc");
+  LogMessage(f.game, nullptr, "");
+  EXPECT_EQ(f.game.log.text, W("Ёжик вышел\r\nЯблоко\r\nAbc\r\n\r\n"));
+}
+
+TEST(MessageLog, DedicatedServerKeepsOnlyMessagesForEverybody) {
+  LogFixture f;
+  f.game.LocalPlayer = nullptr;
+  LogMessage(f.game, f.me, "x");
+  LogMessage(f.game, nullptr, "y");
+  EXPECT_EQ(f.game.log.text, "Y\r\n");
+}
+
+TEST(MessageLog, StatisticsLineAndScore) {
+  TPlayer p;
+  p.side = 2;
+  p.name = "Ann";
+  p.a[3] = 25;
+  p.a[7] = 2;
+  p.a[5] = 1;
+  EXPECT_EQ(Score(p), 3);
+  EXPECT_EQ(Utf8FromCp1251(StatisticsLine(p)),
+            "[2] Ann - 1+0 смертей, 2 убийств, 0 побед, 0 самоубийств, 25 амулетов монстра "
+            "(3 очков)\r\n");
+  p.a[4] = 1;
+  p.a[8] = 3;
+  p.a[6] = 2;
+  EXPECT_EQ(Score(p), 2 + 6 + 2 - 1 - 2 - 2);
+}
+
+TEST(MessageLog, LogFileNames) {
+  EXPECT_EQ(LogFileName("15.12.2026", 9, 5, 7, false, "x.mmc"), "15.12.2026 9-05 07 game x.mmc.txt");
+  EXPECT_EQ(LogFileName("12/15/26", 23, 59, 0, true, "a b.mmc"),
+            "12.15.26 23-59 00 server a b.mmc.txt");
+}
+
+TEST(MessageLog, SaveLogWritesTheWholeText) {
+  LogFixture f;
+  test::TempGameDir dir;
+  f.game.GameDir = dir.Path();
+  f.game.CampaignPath = dir.PathOf("map/x.mmc");
+  SaveLog(f.game);  // an empty log is not saved
+  EXPECT_TRUE(QDir(QString::fromStdString(dir.PathOf("Log"))).isEmpty());
+  LogMessage(f.game, nullptr, W("привет"));
+  SaveLog(f.game);
+  const QStringList files = QDir(QString::fromStdString(dir.PathOf("Log"))).entryList(QDir::Files);
+  ASSERT_EQ(files.size(), 1);
+  EXPECT_TRUE(files[0].endsWith(QStringLiteral(" game x.mmc.txt"))) << files[0].toStdString();
+  QFile file(QString::fromStdString(dir.PathOf("Log/")) + files[0]);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll().toStdString(), W("Привет\r\n"));
+
+  f.game.GameDir = dir.PathOf("missing");
+  EXPECT_THROW(SaveLog(f.game), GameError);
+}
+
+}  // namespace
+}  // namespace quorvex
