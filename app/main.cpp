@@ -72,6 +72,7 @@ int main(int argc, char** argv) {
     quorvex::LoadCampaign(game);
     const QString summary = Summary(game);
     std::printf("%s\n", summary.toUtf8().constData());
+    std::fflush(stdout);
     auto* label = new QLabel(summary);
     label->setMargin(16);
     window.setCentralWidget(label);

@@ -25,6 +25,11 @@ TMazeLevel* FindLevel(Game& g, int64_t mp, int64_t lv) {
   return &map.levels[lv];
 }
 
+void Reseed(Game& g) {
+  const TimeOfDay t = g.host->UtcTimeOfDay();
+  g.rng.seed = SeedFromTimeOfDay(t.hour, t.minute, t.second, t.msec);
+}
+
 TPlayer* FindPlayer(Game& g, int64_t slot) {
   if (slot < 0 || slot >= static_cast<int64_t>(g.Players.size())) return nullptr;
   return g.Players[slot].get();

@@ -74,4 +74,8 @@ TPlayer* FindPlayer(Game& g, int64_t slot);
 // Random(n) of the instance's generator.
 inline uint32_t Random(Game& g, uint32_t n) { return g.rng.Random(n); }
 
+// Seeds the generator from the host's clock (milliseconds since midnight UTC).
+// Only the host's timer tick reseeds; the seed then travels in the tick message.
+void Reseed(Game& g);
+
 }  // namespace quorvex

@@ -208,6 +208,11 @@ std::string ScriptLines(const QByteArray& raw) {
 
 }  // namespace
 
+void ReadCampaignMaps(Game& g, std::string bytes) {
+  TextReader in(std::move(bytes));
+  ReadMaps(g, in);
+}
+
 std::string ScriptPathFor(const std::string& campaignPath) { return campaignPath + ".txt"; }
 
 void LoadCampaign(Game& g) {
@@ -230,8 +235,7 @@ void LoadCampaign(Game& g) {
   }
   const QByteArray raw = file.readAll();
   file.close();
-  TextReader in(std::string(raw.constData(), static_cast<size_t>(raw.size())));
-  ReadMaps(g, in);
+  ReadCampaignMaps(g, std::string(raw.constData(), static_cast<size_t>(raw.size())));
 
   g.ScriptDigest = Digest{};
   const QString scriptPath = QString::fromStdString(ScriptPathFor(g.CampaignPath));

@@ -18,6 +18,11 @@ struct Game;
 // script. Throws GameError with the game's message.
 void LoadCampaign(Game& g);
 
+// Reads the maps held in the bytes of a campaign file and appends them to
+// g.Maps, their objects to g.objects. Throws GameError; the maps read before
+// the error stay.
+void ReadCampaignMaps(Game& g, std::string bytes);
+
 // The script file that belongs to a campaign file.
 std::string ScriptPathFor(const std::string& campaignPath);
 

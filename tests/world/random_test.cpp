@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/game/game.h"
 #include "core/world/random.h"
 
 namespace quorvex {
@@ -39,6 +40,20 @@ TEST(Random, SeedFromTimeOfDayCountsMilliseconds) {
   EXPECT_EQ(SeedFromTimeOfDay(0, 0, 0, 0), 0u);
   EXPECT_EQ(SeedFromTimeOfDay(9, 5, 7, 250), ((9u * 60 + 5) * 60 + 7) * 1000 + 250);
   EXPECT_EQ(SeedFromTimeOfDay(23, 59, 59, 999), 86399999u);
+}
+
+// A host whose clock stands still at a chosen moment.
+class FixedClockHost : public HeadlessHost {
+ public:
+  TimeOfDay UtcTimeOfDay() override { return {13, 14, 15, 16}; }
+};
+
+TEST(Random, ReseedTakesTheHostsClock) {
+  FixedClockHost host;
+  Game game(std::make_shared<const Catalogue>(), host);
+  game.rng.seed = 7;
+  Reseed(game);
+  EXPECT_EQ(game.rng.seed, ((13u * 60 + 14) * 60 + 15) * 1000 + 16);
 }
 
 }  // namespace
