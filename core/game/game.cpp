@@ -8,8 +8,10 @@ Game::Game(std::shared_ptr<const Catalogue> cat, Host& h)
 Game::~Game() = default;
 
 TMazeMaps* CurrentMap(Game& g) {
-  if (g.MapIndex < 0 || g.MapIndex >= static_cast<int32_t>(g.Maps.size())) return nullptr;
-  return &g.Maps[g.MapIndex];
+  if (g.CurrentMapIndex < 0 || g.CurrentMapIndex >= static_cast<int32_t>(g.Maps.size())) {
+    return nullptr;
+  }
+  return &g.Maps[g.CurrentMapIndex];
 }
 
 TMazeLevel* CurrentLevel(Game& g) {

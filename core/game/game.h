@@ -10,6 +10,8 @@
 
 #include "core/game/host.h"
 #include "core/game/message_log.h"
+#include "core/game/start.h"
+#include "core/game/tick_message.h"
 #include "core/script/script.h"
 #include "core/world/catalogue.h"
 #include "core/world/digest.h"
@@ -38,8 +40,9 @@ struct Game {
   // The loaded campaign: the pool owns every object, the maps link them.
   ObjectPool objects;
   std::vector<TMazeMaps> Maps;
-  int32_t MapIndex = 0;
-  int32_t LevelIndex = 0;
+  int32_t MapIndex = 0;         // the map being played; new objects take it
+  int32_t CurrentMapIndex = -1; // the map the running game was started on
+  int32_t LevelIndex = 0;       // the level shown on this machine
 
   // One entry per lobby slot; empty for a free slot.
   std::vector<std::unique_ptr<TPlayer>> Players;
@@ -53,6 +56,23 @@ struct Game {
   int32_t MatchTicks = 0;
   int32_t IdleMatchTicks = 0;
 
+  // The lobby's slot table of the running game (names, sides, characters,
+  // this machine's slot), kept for the start of the next map.
+  GameSetup setup;
+  // The last tick message received (a dedicated server keeps the one it
+  // sent); the world step reads the friendly-fire flag from it.
+  TickMessage LastTick;
+  // On the host: the connection id of each slot's client, -1 for none.
+  std::array<int32_t, MaxSlots> SlotSockets{-1, -1, -1, -1, -1, -1, -1, -1,
+                                            -1, -1, -1, -1, -1, -1, -1, -1};
+  // On an ordinary host: consecutive steps in which the local figure acted.
+  int32_t ActionStreak = 0;
+  // The lobby's countdown (ticks left in the match, -1 none) and game speed
+  // (the tick interval in ms) as the caption shows them.
+  int32_t Countdown = -1;
+  int32_t Speed = 70;
+  uint32_t passCounter = 0;  // numbers the object passes (see passMark)
+
   Digest ExeDigest{};
   Digest CampaignDigest{};
   Digest ScriptDigest{};
@@ -62,7 +82,8 @@ struct Game {
   Script script;
 };
 
-// Maps[MapIndex], or nullptr when MapIndex names no map.
+// The map the running game was started on (Maps[MapIndex] until a map goal
+// moves MapIndex on), or nullptr when there is none.
 TMazeMaps* CurrentMap(Game& g);
 // The level shown on this machine, or nullptr.
 TMazeLevel* CurrentLevel(Game& g);

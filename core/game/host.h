@@ -27,6 +27,7 @@ class Host {
   virtual std::string InputBox(const std::string& caption, const std::string& prompt,
                                const std::string& defaultText) = 0;
   virtual void SetCaption(const std::string& text) = 0;
+  virtual void StartGameTimer() = 0;
   virtual void StopGameTimer() = 0;
   virtual void CloseClientConnection() = 0;
   virtual void Repaint() = 0;
@@ -45,7 +46,8 @@ class HeadlessHost : public Host {
   std::string InputBox(const std::string& caption, const std::string& prompt,
                        const std::string& defaultText) override;
   void SetCaption(const std::string& text) override { caption = text; }
-  void StopGameTimer() override { timerStopped = true; }
+  void StartGameTimer() override { timerRunning = true; }
+  void StopGameTimer() override { timerRunning = false; }
   void CloseClientConnection() override { clientClosed = true; }
   void Repaint() override {}
   void LogChanged() override {}
@@ -53,7 +55,7 @@ class HeadlessHost : public Host {
   LocalDateTime LocalNow() override;
 
   std::string caption;
-  bool timerStopped = false;
+  bool timerRunning = false;
   bool clientClosed = false;
   std::string errors;  // every error box's text, one per line (Windows-1251)
   bool printErrors = false;  // also print error boxes to stderr in UTF-8

@@ -17,6 +17,7 @@ TMazeObject& CreateCopy(Game& g, const TMazeObject& source) {
   o.self = self;
   o.next = ObjRef{};
   o.roam = 0;
+  o.passMark = 0;
   return o;
 }
 

@@ -226,6 +226,7 @@ void LoadCampaign(Game& g) {
   g.CampaignDigest = Md5OfFile(g.CampaignPath).value_or(Digest{});
 
   g.Maps.clear();
+  g.CurrentMapIndex = -1;
   g.objects.Clear();  // the pool owns every object of the campaign
   g.TickCount = 0;
 

@@ -87,6 +87,10 @@ struct TMazeObject {
   std::string OnDamage; // run when the object takes damage
 
   ObjRef self;  // the object's own handle, set by the pool
+  // The number of the last object pass that treated this object; a pass
+  // that meets it again has gone round a cycle a script linked. Not part of
+  // the world: copies start at 0, the world hash leaves it out.
+  uint32_t passMark = 0;
 
   // The v0..v5 parameter by number 0..5 (callers check the range).
   int32_t& V(int d) {
@@ -99,6 +103,7 @@ struct TMazeObject {
       default: return v5;
     }
   }
+  int32_t V(int d) const { return const_cast<TMazeObject*>(this)->V(d); }
 };
 
 struct TStartPoint {
@@ -169,6 +174,7 @@ struct TPlayer {
       default: return wand5;
     }
   }
+  int32_t Wand(int i) const { return const_cast<TPlayer*>(this)->Wand(i); }
 };
 
 }  // namespace quorvex

@@ -1,7 +1,11 @@
 // The real programs, run as a user runs them.
 #include <gtest/gtest.h>
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 
 #include "tests/support/fixtures.h"
 
@@ -24,21 +28,48 @@ ProgramRun RunProgram(const std::string& program, const QStringList& arguments) 
   return run;
 }
 
-TEST(Simulator, LoadsTheShippedCampaign) {
-  const ProgramRun run = RunProgram("quorvex-sim", {QString::fromStdString(test::BuiltGameDir() + "/map/first.mmc")});
-  EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_NE(run.out.find("map 0 "), std::string::npos) << run.out;
+QString ShippedCampaign() { return QString::fromStdString(test::BuiltGameDir() + "/map/first.mmc"); }
+
+TEST(Simulator, RunsTheShippedCampaign) {
+  test::TempGameDir dir;
+  dir.Write("in.txt", "# walk right, then down\n1 0 0xFFF9\n3 0 0xFFF9\n5 0 65530\n");
+  const QStringList arguments = {ShippedCampaign(), QStringLiteral("--ticks"), QStringLiteral("6"),
+                                 QStringLiteral("--input"), QString::fromStdString(dir.PathOf("in.txt")),
+                                 QStringLiteral("--hash"), QStringLiteral("--log"), QStringLiteral("--state")};
+  const ProgramRun run = RunProgram("quorvex-sim", arguments);
+  ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_TRUE(run.err.empty()) << run.err;
+  const QStringList lines = QString::fromStdString(run.out).split('\n');
+  ASSERT_GE(lines.size(), 8);
+  for (int i = 0; i < 6; ++i) {
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^%1 [0-9a-f]{16}$").arg(i + 1)).match(lines[i]).hasMatch())
+        << lines[i].toStdString();
+  }
+  EXPECT_NE(run.out.find("Добро пожаловать"), std::string::npos) << run.out;  // the start section's msg
+  const qsizetype json = run.out.find("{\"tick\":6,");
+  ASSERT_NE(json, std::string::npos) << run.out;
+  const QJsonDocument state = QJsonDocument::fromJson(QByteArray::fromStdString(run.out.substr(json)));
+  ASSERT_TRUE(state.isObject());
+  EXPECT_EQ(state["players"][0]["name"].toString(), QStringLiteral("Player1"));
+  EXPECT_EQ(state["maps"][0]["levels"][0]["cells"].toArray().size(), 23);
+
+  const ProgramRun again = RunProgram("quorvex-sim", arguments);
+  EXPECT_EQ(again.out, run.out);  // the same run gives the same world
 }
 
 TEST(Simulator, ReportsErrorsInUtf8) {
   test::TempGameDir dir;
   dir.Write("map/bad.mmc", "Map~\r\nO 1 0 1 1 0 0 0 0 0 0\r\n");
+  dir.Write("map/nostart.mmc", "Map~\r\n#\r\n$\r\n");
+  dir.Write("map/script.mmc", "Map~\r\n#\r\nS 0 0 2 2\r\n$\r\n");
+  dir.Write("map/script.mmc.txt", "msg 'ok'; mov x, 1;");
+  dir.Write("in.txt", "1 0 0xFFF9 7\n");
   const QString bad = QString::fromStdString(dir.PathOf("map/bad.mmc"));
+  const std::string usage = "usage: quorvex-sim [options] CAMPAIGN.mmc";
   struct Case {
     QStringList arguments;
     int status;
-    std::string err;
+    std::string err;  // the start of stderr
   };
   const Case cases[] = {
       {{bad}, 1, "Ошибка в файле кампании, строка 2: строка O стоит до первой строки # карты\n"},
@@ -46,14 +77,33 @@ TEST(Simulator, ReportsErrorsInUtf8) {
        "Не удается открыть файл: " + dir.PathOf("map/none.mmc") + "\n"},
       {{QStringLiteral("--game-dir"), QString::fromStdString(dir.Path()), bad}, 1,
        "Не удалось загрузить рисунок: " + dir.PathOf("pic/wall0.bmp") + "\n"},
-      {{}, 2, "usage: quorvex-sim [--game-dir DIR] CAMPAIGN.mmc\n"},
-      {{QStringLiteral("--game-dir")}, 2, "usage: quorvex-sim [--game-dir DIR] CAMPAIGN.mmc\n"},
+      {{QString::fromStdString(dir.PathOf("map/nostart.mmc"))}, 1, "Карта не содержит точки старта.\n"},
+      {{QString::fromStdString(dir.PathOf("map/script.mmc"))}, 1, "(16) Неопознанный идентификатор: x\n"},
+      {{}, 2, usage},
+      {{QStringLiteral("--game-dir")}, 2, "quorvex-sim: --game-dir needs a value\n" + usage},
+      {{ShippedCampaign(), QStringLiteral("--slots"), QStringLiteral("17")}, 2,
+       "quorvex-sim: --slots takes a number from 1 to 16\n"},
+      {{ShippedCampaign(), QStringLiteral("--local"), QStringLiteral("1")}, 2,
+       "quorvex-sim: --local names a slot beyond --slots\n"},
+      {{ShippedCampaign(), QStringLiteral("--bogus")}, 2, "quorvex-sim: unknown option --bogus\n"},
+      {{ShippedCampaign(), QStringLiteral("--input"), QString::fromStdString(dir.PathOf("in.txt"))}, 2,
+       "quorvex-sim: " + dir.PathOf("in.txt") + ":1: expected \"TICK SLOT WORD\"\n"},
   };
   for (const Case& c : cases) {
     const ProgramRun run = RunProgram("quorvex-sim", c.arguments);
     EXPECT_EQ(run.status, c.status) << c.arguments.join(' ').toStdString();
-    EXPECT_EQ(run.err, c.err) << c.arguments.join(' ').toStdString();
+    EXPECT_EQ(run.err.substr(0, c.err.size()), c.err) << c.arguments.join(' ').toStdString();
   }
+}
+
+TEST(Simulator, CommandsRunAfterTheStartSection) {
+  const ProgramRun run = RunProgram(
+      "quorvex-sim", {ShippedCampaign(), QStringLiteral("--command"), QStringLiteral("msg 'раз';"),
+                      QStringLiteral("--command"), QStringLiteral("msg owner.pname;"),
+                      QStringLiteral("--command"), QStringLiteral("bad command;"), QStringLiteral("--log")});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("Раз\nPlayer1\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.err.find("Ошибка + рассинхронизация: ("), std::string::npos) << run.err;
 }
 
 TEST(Game, StartsWithTheShippedCampaign) {

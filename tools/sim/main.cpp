@@ -1,65 +1,237 @@
-// quorvex-sim: the headless simulator. Loads the catalogue and a campaign,
-// reports their errors in UTF-8 on stderr (exit status 1) and prints what the
-// campaign holds.
+// quorvex-sim: the headless simulator, for campaign authors, server
+// operators and tests. It loads the catalogue and a campaign, starts a game
+// as a host would, applies scripted input words, and prints the message log,
+// the final world as JSON and per-tick hashes.
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "core/game/game.h"
-#include "core/world/campaign.h"
+#include "core/game/headless_game.h"
+#include "core/game/tick.h"
+#include "core/game/world_hash.h"
+#include "core/game/world_json.h"
+#include "core/script/script.h"
 #include "core/world/catalogue.h"
 #include "core/world/errors.h"
 #include "core/world/text.h"
 
 namespace {
 
-int Usage() {
-  std::fprintf(stderr, "usage: quorvex-sim [--game-dir DIR] CAMPAIGN.mmc\n");
-  return 2;
+using namespace quorvex;
+
+constexpr const char* UsageText =
+    "usage: quorvex-sim [options] CAMPAIGN.mmc\n"
+    "  --game-dir DIR    where pic/ is; default: the directory of quorvex-sim\n"
+    "  --slots N         lobby slots 1..16, players \"Player1\"..\"PlayerN\" (default 1)\n"
+    "  --sides LIST      side of each slot 0..8, comma-separated (default 1); 0 = empty slot\n"
+    "  --local N         the slot of this machine (default 0)\n"
+    "  --friendly-fire   sets the friendly-fire flag in every tick message\n"
+    "  --seed S          random seed before the game starts (default 1); step n carries S + n\n"
+    "  --ticks N         world steps to run after the start (default 0)\n"
+    "  --input FILE      input words, lines \"TICK SLOT WORD\" (# starts a comment)\n"
+    "  --command TEXT    run TEXT as an object command after the start section (repeatable)\n"
+    "  --log             print the message log after the run\n"
+    "  --state           print the world as JSON after the run\n"
+    "  --hash            print \"TICK HASH\" after every step\n";
+
+struct Options {
+  std::string gameDir;
+  std::string campaign;
+  HeadlessSetup setup;
+  int64_t ticks = 0;
+  std::string inputFile;
+  std::vector<std::string> commands;  // Windows-1251
+  bool log = false, state = false, hash = false;
+};
+
+// Step -> inputs of that step.
+using InputTable = std::map<int64_t, StepInputs>;
+
+[[noreturn]] void UsageError(const std::string& why) {
+  if (!why.empty()) std::fprintf(stderr, "quorvex-sim: %s\n", why.c_str());
+  std::fputs(UsageText, stderr);
+  std::exit(2);
+}
+
+std::optional<int64_t> ParseNumber(const std::string& text, bool allowHex = false) {
+  if (text.empty()) return std::nullopt;
+  const bool hex = allowHex && text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+  const char* begin = text.c_str() + (hex ? 2 : 0);
+  char* end = nullptr;
+  errno = 0;
+  const long long value = std::strtoll(begin, &end, hex ? 16 : 10);
+  if (errno != 0 || end == begin || *end != '\0') return std::nullopt;
+  return value;
+}
+
+int64_t NumberOption(const std::string& name, const std::string& text, int64_t low, int64_t high) {
+  auto n = ParseNumber(text);
+  if (!n || *n < low || *n > high) {
+    UsageError(name + " takes a number from " + std::to_string(low) + " to " + std::to_string(high));
+  }
+  return *n;
+}
+
+Options ParseOptions(int argc, char** argv) {
+  Options o;
+  o.gameDir = QCoreApplication::applicationDirPath().toStdString();
+  std::string sides;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    auto value = [&]() -> std::string {
+      if (i + 1 >= argc) UsageError(arg + " needs a value");
+      return argv[++i];
+    };
+    if (arg == "--game-dir") {
+      o.gameDir = value();
+    } else if (arg == "--slots") {
+      o.setup.slots = static_cast<int32_t>(NumberOption(arg, value(), 1, MaxSlots));
+    } else if (arg == "--sides") {
+      sides = value();
+    } else if (arg == "--local") {
+      o.setup.local = static_cast<int32_t>(NumberOption(arg, value(), 0, MaxSlots - 1));
+    } else if (arg == "--friendly-fire") {
+      o.setup.friendlyFire = true;
+    } else if (arg == "--seed") {
+      o.setup.seed = static_cast<uint32_t>(NumberOption(arg, value(), 0, UINT32_MAX));
+    } else if (arg == "--ticks") {
+      o.ticks = NumberOption(arg, value(), 0, INT32_MAX);
+    } else if (arg == "--input") {
+      o.inputFile = value();
+    } else if (arg == "--command") {
+      o.commands.push_back(Cp1251FromUtf8(value()));
+    } else if (arg == "--log") {
+      o.log = true;
+    } else if (arg == "--state") {
+      o.state = true;
+    } else if (arg == "--hash") {
+      o.hash = true;
+    } else if (arg.rfind("--", 0) == 0) {
+      UsageError("unknown option " + arg);
+    } else if (o.campaign.empty()) {
+      o.campaign = arg;
+    } else {
+      UsageError("one campaign only");
+    }
+  }
+  if (o.campaign.empty()) UsageError("");
+  if (o.setup.local >= o.setup.slots) UsageError("--local names a slot beyond --slots");
+  if (!sides.empty()) {
+    size_t start = 0;
+    while (start <= sides.size()) {
+      const size_t comma = std::min(sides.find(',', start), sides.size());
+      o.setup.sides.push_back(
+          static_cast<int32_t>(NumberOption("--sides", sides.substr(start, comma - start), 0, 8)));
+      start = comma + 1;
+    }
+    if (static_cast<int32_t>(o.setup.sides.size()) > o.setup.slots) {
+      UsageError("--sides lists more sides than there are slots");
+    }
+  }
+  return o;
+}
+
+InputTable ReadInputs(const Options& o) {
+  InputTable table;
+  if (o.inputFile.empty()) return table;
+  QFile file(QString::fromStdString(o.inputFile));
+  if (!file.open(QIODevice::ReadOnly)) UsageError("cannot read " + o.inputFile);
+  int lineNumber = 0;
+  while (!file.atEnd()) {
+    ++lineNumber;
+    std::string line = file.readLine().toStdString();
+    if (const size_t hash = line.find('#'); hash != std::string::npos) line.resize(hash);
+    std::vector<std::string> words;
+    size_t pos = 0;
+    while (pos < line.size()) {
+      while (pos < line.size() && std::isspace(static_cast<unsigned char>(line[pos]))) ++pos;
+      size_t end = pos;
+      while (end < line.size() && !std::isspace(static_cast<unsigned char>(line[end]))) ++end;
+      if (end > pos) words.push_back(line.substr(pos, end - pos));
+      pos = end;
+    }
+    if (words.empty()) continue;
+    const std::string where = o.inputFile + ":" + std::to_string(lineNumber) + ": ";
+    if (words.size() != 3) UsageError(where + "expected \"TICK SLOT WORD\"");
+    const auto tick = ParseNumber(words[0]);
+    const auto slot = ParseNumber(words[1]);
+    const auto word = ParseNumber(words[2], true);
+    if (!tick || *tick < 1) UsageError(where + "TICK is a step number from 1");
+    if (!slot || *slot < 0 || *slot >= MaxSlots) UsageError(where + "SLOT is 0..15");
+    if (!word || *word < 0 || *word > 0xFFFF) UsageError(where + "WORD is 0..65535 or 0x0..0xFFFF");
+    auto [entry, fresh] = table.try_emplace(*tick, NoInputs());
+    int16_t current = static_cast<int16_t>(entry->second[*slot]);
+    AcceptInput(current, static_cast<uint16_t>(*word));
+    entry->second[*slot] = static_cast<uint16_t>(current);
+  }
+  return table;
+}
+
+void PrintUtf8(const std::string& cp1251) {
+  std::string text = Utf8FromCp1251(cp1251);
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+    out += text[i];
+  }
+  std::fputs(out.c_str(), stdout);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  std::string gameDir = QCoreApplication::applicationDirPath().toStdString();
-  std::string campaign;
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--game-dir") == 0) {
-      if (++i >= argc) return Usage();
-      gameDir = argv[i];
-    } else if (argv[i][0] == '-' && argv[i][1] == '-') {
-      std::fprintf(stderr, "quorvex-sim: unknown option %s\n", argv[i]);
-      return Usage();
-    } else if (campaign.empty()) {
-      campaign = argv[i];
-    } else {
-      return Usage();
-    }
-  }
-  if (campaign.empty()) return Usage();
+  const Options options = ParseOptions(argc, argv);
+  const InputTable inputs = ReadInputs(options);
 
+  HeadlessHost host;
+  host.printErrors = true;  // a script error that would open a box goes to stderr
+  std::unique_ptr<Game> game;
   try {
-    auto catalogue = std::make_shared<const quorvex::Catalogue>(quorvex::LoadCatalogue(gameDir));
-    quorvex::HeadlessHost host;
-    host.printErrors = true;
-    quorvex::Game game(catalogue, host);
-    game.GameDir = gameDir;
-    game.CampaignPath = QFileInfo(QString::fromStdString(campaign)).absoluteFilePath().toStdString();
-    quorvex::LoadCampaign(game);
-    for (size_t m = 0; m < game.Maps.size(); ++m) {
-      const auto& map = game.Maps[m];
-      std::printf("map %zu \"%s\": %d levels, %zu start points\n", m,
-                  quorvex::Utf8FromCp1251(map.name).c_str(), map.level_count(), map.starts.size());
-    }
-    std::printf("objects: %zu\n", game.objects.LiveCount());
-  } catch (const quorvex::GameError& e) {
-    std::fprintf(stderr, "%s\n", quorvex::Utf8FromCp1251(e.what()).c_str());
+    auto catalogue = std::make_shared<const Catalogue>(LoadCatalogue(options.gameDir));
+    game = std::make_unique<Game>(catalogue, host);
+    game->GameDir = options.gameDir;
+    game->CampaignPath =
+        QFileInfo(QString::fromStdString(options.campaign)).absoluteFilePath().toStdString();
+    StartHeadlessGame(*game, options.setup);
+  } catch (const GameError& e) {
+    std::fprintf(stderr, "%s\n", Utf8FromCp1251(e.what()).c_str());
     return 1;
   }
-  return 0;
+
+  Game& g = *game;
+  TMazeObject* figure = g.LocalPlayer != nullptr ? g.objects.Get(g.LocalPlayer->obj) : nullptr;
+  for (const std::string& command : options.commands) RunCommand(g, figure, nullptr, command);
+
+  // The run ends early when the game stops: the single player died, the
+  // campaign is over, or the next map could not start.
+  int status = 0;
+  for (int64_t n = 1; n <= options.ticks && host.timerRunning; ++n) {
+    const auto found = inputs.find(n);
+    const StepInputs step = found != inputs.end() ? found->second : NoInputs();
+    try {
+      WorldStep(g, HeadlessTick(g, options.setup, static_cast<int32_t>(n), step));
+    } catch (const GameError& e) {
+      std::fprintf(stderr, "%s\n", Utf8FromCp1251(e.what()).c_str());
+      status = 1;
+      break;
+    }
+    if (options.hash) {
+      std::printf("%lld %016llx\n", static_cast<long long>(n),
+                  static_cast<unsigned long long>(WorldHash(g)));
+    }
+  }
+  if (options.log) PrintUtf8(g.log.text);
+  if (options.state) std::fputs(WorldJson(g).c_str(), stdout);
+  return status;
 }

@@ -1,0 +1,290 @@
+#include "core/game/object_pass.h"
+
+#include <algorithm>
+
+#include "core/game/game.h"
+#include "core/rules/create.h"
+#include "core/rules/damage.h"
+#include "core/rules/explode.h"
+#include "core/rules/obstacles.h"
+#include "core/rules/touch.h"
+#include "core/script/script.h"
+#include "core/world/catalogue.h"
+#include "core/world/cells.h"
+#include "core/world/tables.h"
+#include "core/world/text.h"
+
+namespace quorvex {
+namespace {
+
+// Calls f for each object of the level's chain standing at (x, y), other than
+// `except`, in chain order. Rules called by f may link new objects; the walk
+// sees those linked after the object it stands on. A chain a script made
+// circular ends the walk after a bounded number of steps.
+template <class F>
+void ForEachAt(Game& g, const TMazeLevel& level, int x, int y, const TMazeObject* except, F&& f) {
+  size_t budget = 2 * g.objects.SlotCount() + 64;
+  for (TMazeObject* q = g.objects.Get(level.objects); q != nullptr && budget > 0; --budget) {
+    if (q != except && q->x == x && q->y == y) f(*q);
+    q = g.objects.Get(q->next);
+  }
+}
+
+int32_t Frames(const Game& g, int32_t t, int32_t s) {
+  const TMazeType* type = FindType(*g.catalogue, t, s);
+  return type != nullptr ? type->frames : 1;
+}
+
+// One step of o in o.dir (act_move). The rules may append cave levels to the
+// map, so the level is looked up afresh after them.
+void Move(Game& g, TMazeMaps& map, int32_t lv, TMazeObject& o, TMazeObject* prev) {
+  if (o.t == 0) {
+    o.wait = 1;
+  } else if (o.t == 1) {
+    const MonsterRow* row = FindMonster(o.s);
+    o.wait = row != nullptr ? row->c0 : 0;
+  } else {
+    o.wait = 0;
+  }
+
+  const int x0 = o.x, y0 = o.y;
+  int tx = x0, ty = y0;
+  switch (o.dir) {
+    case DirUp: --ty; break;
+    case DirRight: ++tx; break;
+    case DirDown: ++ty; break;
+    case DirLeft: --tx; break;
+    default: break;  // the own cell
+  }
+
+  auto cell = [&](int x, int y) { return CellAt(map.levels[lv], x, y); };
+  bool ok = OnGrid(tx, ty) && !IsSubset(CellWall, cell(tx, ty));
+  if (ok && o.player != nullptr && o.player->oxy < -4 && IsSubset(CellWater, cell(tx, ty))) {
+    ok = false;
+    static const std::string noAir = Cp1251FromUtf8("Не хватает кислорода для перемещения.");
+    LogMessage(g, o.player, noAir);
+  }
+
+  if (o.t == 2 && o.s == 2) {
+    // A magic bolt flies to its cell whatever stands there and bursts.
+    ok = false;
+    o.x = tx;
+    o.y = ty;
+    Explode(g, o);
+  } else {
+    // Leaving: the objects of the own cell may hold the mover back.
+    ForEachAt(g, map.levels[lv], x0, y0, &o, [&](TMazeObject& q) {
+      if (ok && q.act != act_hide) ok = CanLeave(g, o, q, o.dir);
+    });
+    // Entering: every object of the target cell hears of it; once one has
+    // refused, the rest still run their commands but are not touched.
+    if (ok) {
+      ForEachAt(g, map.levels[lv], tx, ty, &o, [&](TMazeObject& q) {
+        if (q.act == act_hide || (q.act == act_destroy && q.t != 30)) return;
+        SetCanWalk(g, ok ? 1 : 0);
+        if (o.t == 0 && !q.cmd.empty()) {
+          const std::string command = q.cmd;  // the command may rewrite q.cmd
+          RunCommand(g, &o, &q, command);
+        }
+        if (ok) ok = (CanWalk(g) & 1) != 0;
+        if (ok) ok = Touch(g, o, q, tx, ty);
+      });
+    }
+  }
+
+  if (ok) {
+    if (o.x == x0 && o.y == y0) {
+      o.x = tx;
+      o.y = ty;
+    }
+    if (o.player != nullptr) {
+      if (IsSubset(CellWater, cell(tx, ty))) {  // ok: the target is on the grid
+        o.player->oxy -= 1;
+      } else {
+        o.player->oxy = std::max(o.player->oxy, 0);
+      }
+    }
+  } else if (o.x == x0 || o.y == y0) {
+    Explode(g, o);  // a stopped projectile goes off in its own cell
+  }
+
+  if (o.t == 2 && o.s == 4) Explode(g, o);  // a flame burns every cell it crosses
+
+  if (!ok && prev != nullptr && prev->act == act_destroy && prev->s == 5) {
+    prev->x = 0;  // the last piece of a beam trail vanishes when the beam stops
+    prev->y = 0;
+  }
+
+  if (o.t == 2 && o.s == 5 && o.act == act_move && ok) {
+    // A beam crosses the level within one tick: the moving copy goes on and
+    // is treated next, the object itself stays behind as a trail piece.
+    TMazeObject& c = CreateCopy(g, o);
+    LinkAfter(o, c);
+    o.act = act_destroy;
+    o.up = 1;
+    o.wait = std::max(Frames(g, o.t, o.s) - 1, 0);
+  }
+
+  if (o.t == 2 && o.s == 6 && o.act == act_move) {
+    o.act = act_explosion;  // a thrown charge lies down and goes off later
+    o.wait = 49;
+    o.anim = 0;
+  }
+}
+
+void Shoot(Game& g, int32_t lv, TMazeObject& o) {
+  if (o.t == 0 || o.t == 1) {
+    int32_t k = o.w;
+    if (k > 6) {
+      k = 0;
+      o.w = 0;
+    }
+    const WeaponRow* weapon = FindWeapon(k);
+    if (weapon == nullptr) return;  // a kind below 0 fires nothing
+    if (o.t == 0) {
+      if (o.player != nullptr) o.player->w[k] -= 1;
+    } else {
+      o.v5 += 1;
+    }
+    o.wait = weapon->reload;
+    TMazeObject& p = Create(g);
+    p.lv = lv;
+    p.t = 2;
+    p.s = k;
+    p.dir = o.dir;
+    p.up = 1;
+    p.x = o.x;
+    p.y = o.y;
+    p.v3 = -1;
+    if (o.t == 0) {
+      p.v1 = -1;
+      if (o.player != nullptr) {
+        p.v2 = o.player->a[0] - o.player->a[1];
+        p.v3 = o.player->index;
+      }
+    } else {
+      p.v1 = o.s;
+    }
+    p.v4 = o.t;
+    if (k == 3) p.t = 10;  // kind 3 is laid as a mine
+    p.act = act_move;
+    LinkAfter(o, p);
+  } else if (o.t == 3) {
+    for (int i = 0; i < 4; ++i) {
+      const int64_t every = int64_t{o.V(i)} + 1;
+      if (o.V(i) < 0 || g.TickCount % every != 0) continue;
+      TMazeObject& p = Create(g);
+      p.lv = lv;
+      p.t = 2;
+      p.s = o.s;
+      p.dir = i;
+      p.up = 1;
+      p.x = o.x;
+      p.y = o.y;
+      p.v1 = -2;
+      p.v2 = o.v4;
+      p.v3 = -1;
+      p.v4 = 3;
+      p.act = act_move;
+      LinkAfter(o, p);
+    }
+  } else if (o.t == 4) {
+    const int64_t every = int64_t{o.v5} + 1;
+    if (o.v5 >= 0 && (int64_t{g.TickCount} - o.w) % every == 0) {
+      TMazeObject& m = Create(g);
+      m.lv = lv;
+      m.t = 1;
+      m.s = o.s;
+      m.x = o.x;
+      m.y = o.y;
+      m.act = act_none;
+      m.v0 = o.v0;
+      m.v1 = o.v1;
+      m.v2 = o.v2;
+      m.v3 = o.v3;
+      LinkAfter(o, m);
+    }
+  }
+}
+
+// Damage an obstacle deals to what stands in it when it switches on.
+int32_t ObstacleHarm(int32_t kind) {
+  switch (kind) {
+    case 0:
+    case 2: return 100500;
+    case 1: return 1;
+    case 3:
+    case 4: return 3;
+    default: return 0;
+  }
+}
+
+void ObstacleCycle(Game& g, TMazeLevel& level, TMazeObject& o) {
+  if (o.act == act_switch) {
+    o.act = act_none;
+    o.wait = o.v4 - 1;
+    const int32_t harm = ObstacleHarm(o.s);
+    if (harm == 0) return;
+    ForEachAt(g, level, o.x, o.y, &o, [&](TMazeObject& q) {
+      if (q.act != act_hide) TakeDamage(g, q, harm, o);
+    });
+  } else if (o.act == act_none && o.v3 > 0) {
+    o.act = act_switch;
+    o.wait = o.v3 - 1;
+  }
+}
+
+void Treat(Game& g, TMazeMaps& map, int32_t lv, TMazeObject& o, TMazeObject* prev) {
+  switch (o.act) {
+    case act_move: Move(g, map, lv, o, prev); break;
+    case act_shoot: Shoot(g, lv, o); break;
+    case act_explosion: Explode(g, o); break;
+    case act_none:
+    case act_switch:
+      if (o.t == 12) ObstacleCycle(g, map.levels[lv], o);
+      break;
+    default: break;  // 5, 7, 8: only the closing rules
+  }
+  // Closing rules.
+  if (o.t == 1) o.wait += o.v2;
+  if (o.wait < 0) o.wait = 0;
+  if (o.t != 2 && o.t != 12 && o.act != act_destroy) o.act = act_none;
+}
+
+}  // namespace
+
+void ObjectPass(Game& g, int32_t lv) {
+  TMazeMaps* map = CurrentMap(g);
+  if (map == nullptr || lv < 0 || lv >= map->level_count()) return;
+  const uint32_t pass = ++g.passCounter;
+
+  TMazeObject* prev = nullptr;
+  TMazeObject* o = g.objects.Get(map->levels[lv].objects);
+  while (o != nullptr && o->passMark != pass) {
+    o->passMark = pass;
+    // Rules may append levels to the map: look the level up afresh.
+    TMazeLevel& level = map->levels[lv];
+    if (o->act == act_destroy && o->wait == 0) {
+      if (o->player == nullptr) {
+        const ObjRef next = o->next;
+        if (prev != nullptr) {
+          prev->next = next;
+        } else {
+          level.objects = next;
+        }
+        g.objects.Free(o->self);
+        o = g.objects.Get(next);
+        continue;
+      }
+      o->act = act_none;  // a respawned figure comes back to life
+    } else if (o->wait > 0) {
+      o->wait -= 1;
+    } else if (o->wait == 0 && OnGrid(o->x, o->y) && (o->act != act_none || o->t == 12)) {
+      Treat(g, *map, lv, *o, prev);
+    }
+    prev = o;
+    o = g.objects.Get(o->next);
+  }
+}
+
+}  // namespace quorvex

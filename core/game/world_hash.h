@@ -1,0 +1,19 @@
+// A 64-bit hash of the world: what every machine of a network game must agree
+// on after each step.
+#pragma once
+
+#include <cstdint>
+
+namespace quorvex {
+
+struct Game;
+
+// Hashes the cells of every level (without the `seen` flag, which follows the
+// local player's sight), the objects of every level in chain order with
+// every field, the players with every field the world step shares (not the
+// connection, the idle counter, the pending input, the selected key and the
+// weapon keys, which each machine keeps for itself), the map and tick
+// counters and the random seed.
+uint64_t WorldHash(const Game& g);
+
+}  // namespace quorvex

@@ -1,0 +1,129 @@
+// Damage, death and scoring: the one place where a figure loses armour or a
+// monster loses health, where deaths are decided and kills credited.
+#include "core/rules/damage.h"
+
+#include "core/game/message_log.h"
+#include "core/rules/rule_support.h"
+#include "core/world/tables.h"
+
+namespace quorvex {
+
+using rules::AddTo;
+using rules::Name;
+
+namespace {
+
+// A counter a4..a8 of a player grows by one, and everybody hears of the
+// trophy: the item of group 26 whose kind is the counter's index.
+void CountTrophy(Game& g, TPlayer& p, int counter) {
+  AddTo(p.a[static_cast<size_t>(counter)], 1);
+  static const std::string receives = Cp1251FromUtf8("%s получает %s!");
+  LogMessage(g, nullptr,
+             Format(receives.c_str(), p.name.c_str(), Name(g, 26, counter).c_str()));
+}
+
+void DamageMonster(Game& g, TMazeObject& m, int32_t amount, TMazeObject& source) {
+  // A monster kind without a row in the monster table has no hit points,
+  // reward or drop: such a monster takes no damage at all.
+  const MonsterRow* row = FindMonster(m.s);
+  if (row == nullptr) return;
+  const int32_t kind = m.s;
+
+  AddTo(m.v4, amount);
+  static const std::string takes = Cp1251FromUtf8("%s получает %d урона.");
+  LogMessage(g, nullptr, Format(takes.c_str(), Name(g, 1, kind).c_str(), amount));
+  if (m.v4 <= rules::Wrap(static_cast<int64_t>(row->c1) + m.v0)) return;
+
+  const int32_t reward = rules::Wrap(static_cast<int64_t>(row->c4) + m.v3);
+  if (reward >= 0 && source.v3 >= 0 && source.t != 12) {
+    if (TPlayer* owner = FindPlayer(g, source.v3)) {
+      AddTo(owner->gold, reward);
+      static const std::string gold = Cp1251FromUtf8("Получено %d золота.");
+      LogMessage(g, owner, Format(gold.c_str(), reward));
+    }
+  }
+  static const std::string dies = Cp1251FromUtf8("%s умирает.");
+  LogMessage(g, nullptr, Format(dies.c_str(), Name(g, 1, kind).c_str()));
+
+  // A quarter of the ammunition left (truncated toward zero) stays behind:
+  // the monster's own object becomes the pickup.
+  const int32_t drop = rules::Wrap(static_cast<int64_t>(row->c3) + m.v1 - m.v5) / 4;
+  if (drop > 0 && row->c2 >= 0) {
+    m.t = 5;
+    m.s = row->c2;
+    m.v0 = drop;
+    m.act = act_none;
+    m.anim = 0;
+  } else {
+    m.act = act_destroy;
+  }
+  m.wait = 0;
+}
+
+// The name that a kill message gives to whoever dealt the fatal damage.
+std::string KillerName(Game& g, const TMazeObject& source) {
+  if (source.v1 >= 0 && source.t != 12) return Name(g, 1, source.v1);  // a monster's shot
+  if (source.v3 >= 0 && source.t != 12) {
+    // a player's shot or mine
+    if (const TPlayer* owner = FindPlayer(g, source.v3)) return owner->name;
+  }
+  // The mine, barrel or turret that caused a blast; otherwise the source
+  // itself (an obstacle, say).
+  if (source.t == 2 || source.t == 30) return Name(g, source.v4, source.s);
+  return Name(g, source.t, source.s);
+}
+
+void DamageFigure(Game& g, TMazeObject& f, int32_t amount, TMazeObject& source) {
+  TPlayer* p = f.player;
+  if (p == nullptr) return;  // a figure made by a script without a player has no armour
+  TPlayer* owner = source.v3 >= 0 ? FindPlayer(g, source.v3) : nullptr;
+
+  const bool friendlyFire = (g.LastTick.flags & TickFriendlyFire) != 0;
+  if (owner != nullptr && source.v1 < 0 && !friendlyFire && owner != p && owner->side == p->side) {
+    amount = 0;
+  }
+  // Kind 3 (every blast of weapon kind 3, the guardians' included) never
+  // lowers a player's armour.
+  if (source.s != 3) {
+    AddTo(p->armor, -static_cast<int64_t>(amount));
+    if (amount > 0) {
+      static const std::string damage = Cp1251FromUtf8("Получено %d урона.");
+      LogMessage(g, p, Format(damage.c_str(), amount));
+    }
+  }
+  const bool ownSource = owner == p;
+  if (!(p->armor < 0 || (ownSource && source.s == 2))) return;
+
+  f.act = act_destroy;
+  f.wait = 222;  // ticks until the figure is back in action
+  p->killer = source.self;
+  p->selected = 0;
+  LogMessage(g, nullptr, KillerName(g, source) + " pwned " + p->name + "!");
+
+  if (source.v3 < 0 || source.t == 12 || owner == nullptr) {
+    CountTrophy(g, *p, 6);
+  } else if (!ownSource) {
+    CountTrophy(g, *p, 5);
+    if (owner->side != p->side) CountTrophy(g, *owner, 7);
+  } else if (source.t != 2 && source.s != 2) {
+    CountTrophy(g, *p, 4);
+  }
+}
+
+}  // namespace
+
+void TakeDamage(Game& g, TMazeObject& victim, int32_t amount, TMazeObject& source) {
+  // The owner has left (or never was): the source counts as ownerless, so
+  // that no later step reads an empty slot. An obstacle's v3 is not an owner
+  // but its time off when it blinks: it is left alone (every later step
+  // already ignores v3 for obstacles), or the obstacle would stop blinking
+  // the first time it hurt something.
+  if (source.t != 12 && source.v3 >= 0 && FindPlayer(g, source.v3) == nullptr) source.v3 = -1;
+  if (victim.t == 1) {
+    DamageMonster(g, victim, amount, source);
+  } else if (victim.t == 0 && victim.act != act_destroy) {
+    DamageFigure(g, victim, amount, source);
+  }
+}
+
+}  // namespace quorvex

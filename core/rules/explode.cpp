@@ -1,0 +1,178 @@
+// Explosions and chain reactions. A projectile, mine or explosive barrel
+// becomes a blast on its own cell and the blast is applied to everything
+// within its radius, in chain order.
+#include "core/rules/explode.h"
+
+#include <algorithm>
+
+#include "core/game/message_log.h"
+#include "core/rules/create.h"
+#include "core/rules/damage.h"
+#include "core/rules/rule_support.h"
+#include "core/script/script.h"
+#include "core/world/tables.h"
+
+namespace quorvex {
+
+using rules::Name;
+
+namespace {
+
+// Chains through projectiles run at once, depth first. Each explosion
+// destroys its own object, so a chain could only run away if OnDamage
+// scripts kept making new projectiles inside the blasts; past this depth a
+// projectile set off by a blast is left armed (act_explosion, no wait) and
+// the tick explodes it at its next treatment instead.
+constexpr int MaxChainDepth = 256;
+
+// Frames of the blast picture of kind s; a kind the catalogue lacks counts
+// as one frame, so its blast is removed at the tick's next pass instead of
+// lingering with a negative wait.
+int32_t BlastFrames(const Game& g, int32_t s) {
+  const TMazeType* type = FindType(*g.catalogue, 30, s);
+  return type != nullptr ? type->frames : 1;
+}
+
+// The fire of a kind-4 blast moves on: a new kind-4 projectile on the same
+// cell with one less bonus, linked second in the level's chain.
+void SpreadFire(Game& g, const TMazeObject& self) {
+  TMazeObject& fire = Create(g);
+  fire.t = 2;
+  fire.s = 4;
+  fire.lv = self.lv;
+  fire.x = self.x;
+  fire.y = self.y;
+  fire.dir = self.t == 2 ? self.dir : InPlaceDirection;
+  fire.v0 = self.v0;
+  fire.v1 = self.v1;
+  fire.v2 = self.v2 - 1;  // self.v2 >= -1 here
+  fire.v3 = self.v3;
+  fire.v4 = self.v4;
+  fire.v5 = self.v5;
+  fire.anim = 0;
+  fire.act = act_move;
+  fire.wait = 0;
+  TMazeLevel* level = rules::LevelOf(g, self);
+  if (level == nullptr) return;  // nowhere to link it: the pool keeps it unlinked
+  if (TMazeObject* head = g.objects.Get(level->objects)) {
+    LinkAfter(*head, fire);
+  } else {
+    LinkAtHead(level->objects, fire);
+  }
+}
+
+// The solid pieces that a demolition blast (kind 6) shatters on its own cell.
+bool Shatters(const TMazeObject& m) {
+  switch (m.t) {
+    case 4: return m.v4 < 0;    // a sealed entrance
+    case 22: return m.v0 == 1;  // a weak door
+    case 12: return m.v0 != 1;  // an unprotected obstacle
+    case 11: return m.s != 3;   // every box but the safe
+    case 24: return m.v5 != 1;
+    case 8: return m.v5 != 1;
+    case 1: case 3: case 13: case 16: case 18: case 27: case 28: case 31: case 34: case 35:
+      return true;
+    default: return false;
+  }
+}
+
+void ExplodeAt(Game& g, TMazeObject& self, int depth);
+
+// The blast `self` (damage e) meets object m within its radius.
+void Affect(Game& g, TMazeObject& self, int32_t e, TMazeObject& m, int depth) {
+  if (!m.OnDamage.empty()) {
+    // A copy: the script may rewrite the text it runs from.
+    const std::string text = m.OnDamage;
+    RunCommand(g, &self, &m, text);
+  }
+  switch (m.t) {
+    case 0:
+    case 1:
+      TakeDamage(g, m, e, self);
+      break;
+    case 2:
+      // Chain reaction; fire projectiles are not set off.
+      if (m.s != 4) {
+        if (depth < MaxChainDepth) {
+          ExplodeAt(g, m, depth + 1);
+        } else if (m.act != act_destroy && (m.s != 6 || m.act == act_explosion)) {
+          m.act = act_explosion;
+          m.wait = 0;
+        }
+      }
+      break;
+    case 11:
+      if (e > 0 && m.s == 0) rules::Take(m);  // a fragile box
+      break;
+    case 25:
+      // Armed: it explodes when the wait has run out, keeping the attribution.
+      m.act = act_explosion;
+      m.v0 = 4;
+      m.v1 = self.v1;
+      m.v3 = self.v3;
+      m.wait = 2;
+      break;
+    default:
+      break;  // mines and everything else are not affected by the blast itself
+  }
+
+  if (self.s != 6 || m.act == act_destroy || Distance(self, m) >= 0.01) return;
+  // Demolition on the blast's own cell.
+  if (m.t == 0) {
+    TakeDamage(g, m, 100, self);
+  } else if (Shatters(m)) {
+    rules::Take(m);
+    static const std::string shatters = Cp1251FromUtf8("%s разлетается на куски.");
+    LogMessage(g, nullptr, Format(shatters.c_str(), Name(g, m.t, m.s).c_str()));
+  } else if (m.t == 10) {
+    m.act = act_explosion;
+    m.v0 = 4;
+    m.v1 = self.v1;
+    m.wait = 2;
+    static const std::string explodes = Cp1251FromUtf8("%s взрывается.");
+    LogMessage(g, nullptr, Format(explodes.c_str(), Name(g, 10, m.s).c_str()));
+  }
+}
+
+void ExplodeAt(Game& g, TMazeObject& self, int depth) {
+  if (self.t != 2 && self.t != 10 && self.t != 25) return;
+  if (self.act == act_destroy) return;  // already exploded
+  if ((self.t == 10 || self.s == 6) && self.act != act_explosion) return;
+
+  if (self.s == 4 && self.v2 >= -1) SpreadFire(g, self);
+  if (self.t == 10 || self.t == 25) self.v4 = self.t;
+
+  self.t = 30;
+  self.up = 1;
+  self.act = act_destroy;
+  self.anim = 0;
+  self.wait = BlastFrames(g, self.s) - 1;
+  if (self.s == 4) self.wait = std::max(self.wait, rules::Wrap(static_cast<int64_t>(self.v2) + 4));
+
+  // A kind without a row in the weapon table explodes harmlessly: its blast
+  // has no damage and reaches nothing.
+  const WeaponRow* row = FindWeapon(self.s);
+  if (row == nullptr) return;
+  int32_t e = row->damage;
+  if (e > 0) e = std::max(rules::Wrap(static_cast<int64_t>(e) + self.v2), 1);
+
+  TMazeLevel* level = rules::LevelOf(g, self);
+  if (level == nullptr) return;
+  // Scripts run by OnDamage may change the blast and the chain; the blast
+  // goes on along the chain as it then stands, with the radius of the kind
+  // it then has.
+  rules::WalkChain(g, level->objects, rules::WalkBudget(g), [&](TMazeObject& m) {
+    const WeaponRow* now = FindWeapon(self.s);
+    if (now != nullptr && m.act != act_hide && m.act != act_destroy &&
+        Distance(self, m) <= now->radius) {
+      Affect(g, self, e, m, depth);
+    }
+    return true;
+  });
+}
+
+}  // namespace
+
+void Explode(Game& g, TMazeObject& self) { ExplodeAt(g, self, 0); }
+
+}  // namespace quorvex

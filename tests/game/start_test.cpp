@@ -1,0 +1,146 @@
+#include "tests/game/scenario.h"
+
+namespace quorvex::scenario {
+namespace {
+
+std::string StartError(Scenario& s, const std::string& campaign) {
+  try {
+    s.Start(campaign);
+  } catch (const GameError& e) {
+    return Utf8FromCp1251(e.what());
+  }
+  return "started";
+}
+
+TEST(Start, StartPointsPerSide) {
+  {
+    Scenario s;  // two players of side 1 share the only start point of side 1
+    s.setup.slots = 2;
+    s.Start(Campaign({}, {"S 1 0 4 4", "S 2 0 9 9"}));
+    EXPECT_EQ(s.Figure(0).x, 4);
+    EXPECT_EQ(s.Figure(1).x, 4);
+    EXPECT_EQ(s.Player(1).start_point.x, 4);
+  }
+  {
+    Scenario s;
+    EXPECT_EQ(StartError(s, Campaign({}, {"S 2 0 4 4"})), "Не установлены необходимые точки старта.");
+    EXPECT_FALSE(s.host.timerRunning);
+  }
+  {
+    Scenario s;
+    EXPECT_EQ(StartError(s, Campaign({}, {})), "Карта не содержит точки старта.");
+  }
+  {
+    Scenario s;  // an empty slot makes no player
+    s.setup.slots = 3;
+    s.setup.sides = {1, 0, 2};
+    s.Start(Campaign({}, {"S 0 0 4 4", "S 0 0 5 5", "S 0 0 6 6"}));
+    ASSERT_EQ(s.g.Players.size(), 3u);
+    EXPECT_EQ(s.g.Players[1], nullptr);
+    EXPECT_EQ(s.Player(2).side, 2);
+    EXPECT_EQ(s.Player(2).name, "Player3");
+  }
+}
+
+TEST(Start, StartPointsComeFromTheSharedGenerator) {
+  std::vector<int> xs;
+  for (uint32_t seed : {1u, 1000000000u, 2000000000u, 3000000000u, 4000000000u, 123456789u}) {
+    Scenario s;
+    s.setup.seed = seed;
+    s.Start(Campaign({}, {"S 0 0 2 2", "S 0 0 3 3", "S 0 0 4 4"}));
+    RandomGenerator rng{seed};
+    EXPECT_EQ(s.Figure().x, static_cast<int>(rng.Random(3)) + 2) << seed;
+    xs.push_back(s.Figure().x);
+  }
+  EXPECT_GT(std::set<int>(xs.begin(), xs.end()).size(), 1u);
+}
+
+TEST(Start, FigureStandsOnItsLevelAndTheCaptionNamesIt) {
+  Scenario s;
+  s.Start("Dale~\r\n#\r\n#\r\nN " + test::W("Зал") + "\r\nS 0 1 7 8\r\n$\r\n");
+  const TMazeObject& f = s.Figure();
+  EXPECT_EQ(f.t, 0);
+  EXPECT_EQ(f.lv, 1);
+  EXPECT_EQ(f.up, 1);
+  EXPECT_EQ(f.player, &s.Player());
+  EXPECT_EQ(s.g.Maps[0].levels[1].objects, f.self);  // at the head of the chain
+  EXPECT_EQ(s.g.LevelIndex, 1);
+  EXPECT_EQ(s.g.LocalPlayer, &s.Player());
+  EXPECT_EQ(Utf8FromCp1251(s.host.caption), "Quorvex v0.15 - Dale (уровень Зал)");
+  EXPECT_TRUE(s.host.timerRunning);
+
+  Scenario t;
+  t.Start(Campaign({}, {"S 0 0 7 8"}));
+  EXPECT_EQ(Utf8FromCp1251(t.host.caption), "Quorvex v0.15 - Test (уровень 0)");
+}
+
+TEST(Start, LevelChangesMoveTheFigureAndTheView) {
+  Scenario s;
+  s.setup.slots = 2;
+  s.Start("Dale~\r\n#\r\n#\r\nS 0 0 7 8\r\n$\r\n");
+  const ObjRef old1 = s.Player(1).obj;
+  ContinueGame(s.g, 1, 1);  // a remote player leaves: the view stays
+  EXPECT_EQ(s.g.LevelIndex, 0);
+  EXPECT_EQ(s.Figure(1).lv, 1);
+  EXPECT_EQ(s.g.Maps[0].levels[1].objects, s.Player(1).obj);
+  const TMazeObject* left = s.g.objects.Get(old1);
+  ASSERT_NE(left, nullptr);  // emptied, removed by the next pass of its level
+  EXPECT_EQ(left->act, act_destroy);
+  EXPECT_EQ(left->player, nullptr);
+  EXPECT_EQ(left->x, 0);
+  s.Step();
+  EXPECT_EQ(s.g.objects.Get(old1), nullptr);
+
+  ContinueGame(s.g, 0, 1);
+  EXPECT_EQ(s.g.LevelIndex, 1);
+  EXPECT_EQ(Utf8FromCp1251(s.host.caption), "Quorvex v0.15 - Dale (уровень 1)");
+  const ObjRef old0 = s.g.Maps[0].levels[0].objects;
+  ASSERT_NE(s.g.objects.Get(old0), nullptr);
+  s.Step();  // nobody is on level 0 any more: it stands still
+  EXPECT_NE(s.g.objects.Get(old0), nullptr);
+}
+
+TEST(Start, HostTimerSide) {
+  Scenario s;
+  s.Start(Campaign({}, {"S 0 0 7 8"}));
+  s.g.Speed = 70;
+  s.g.Countdown = 900;
+  s.g.TickCount = 0;
+  EXPECT_EQ(Utf8FromCp1251(TickCaption(s.g)), "Quorvex v0.15 - Test (уровень 0) (осталось 1:03)");
+  s.g.TickCount = 900;
+  EXPECT_EQ(Utf8FromCp1251(TickCaption(s.g)), "Quorvex v0.15 - Test (уровень 0)");
+
+  s.g.MatchTicks = 1000;
+  s.g.IdleMatchTicks = 10;
+  s.g.TickCount = 400;
+  EXPECT_FALSE(MatchOver(s.g));
+  EXPECT_EQ(s.g.Countdown, 600);  // a connected player: the match length counts
+  s.g.SlotSockets[0] = -1;
+  EXPECT_TRUE(MatchOver(s.g));  // nobody connected: the idle length is long over
+  EXPECT_EQ(s.g.TickCount, 0);
+
+  int16_t input = -1;
+  AcceptInput(input, 0xFFFF);  // a word without a direction is replaced
+  AcceptInput(input, Move(DirUp));
+  AcceptInput(input, Move(DirDown));  // the first direction wins
+  EXPECT_EQ(input, static_cast<int16_t>(Move(DirUp)));
+  s.Player().input = input;
+  const TickMessage message = BuildTickMessage(s.g, TickFriendlyFire);
+  EXPECT_EQ(message.inputs[0], input);
+  EXPECT_EQ(message.inputs[1], -1);
+  EXPECT_EQ(message.flags, TickFriendlyFire);
+  EXPECT_EQ(message.seed, s.g.rng.seed);
+}
+
+TEST(Start, NoConnectionKeepsTheHostsTickCountAtZero) {
+  Scenario s;
+  s.Start(Campaign({}, {"S 0 0 7 8"}));
+  s.Steps(3);
+  EXPECT_EQ(s.g.TickCount, 3);
+  s.g.SlotSockets.fill(-1);
+  s.Step();
+  EXPECT_EQ(s.g.TickCount, 0);
+}
+
+}  // namespace
+}  // namespace quorvex::scenario

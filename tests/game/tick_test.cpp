@@ -1,0 +1,260 @@
+#include "tests/game/scenario.h"
+
+namespace quorvex::scenario {
+namespace {
+
+using test::W;
+
+// A room with a wall column at x = 13 and a wall cell right of (5, 5).
+const std::vector<std::string> Room = {
+    "", "", "", "", "     #      #", "", "", "",
+};
+
+TEST(Tick, FigureMovesEverySecondTick) {
+  Scenario s;
+  s.Start(Campaign({}, {"S 0 0 5 10"}));
+  std::vector<int> xs;
+  for (int i = 0; i < 6; ++i) {
+    s.Step({{0, Move(DirRight)}});
+    xs.push_back(s.Figure().x);
+  }
+  EXPECT_EQ(xs, (std::vector<int>{6, 6, 7, 7, 8, 8}));
+  EXPECT_EQ(s.Figure().dir, DirRight);
+}
+
+TEST(Tick, SlowMonsterMovesEvery29thTick) {
+  Scenario s;
+  s.Start(Campaign({}, {"S 0 0 2 2", "O 1 1 10 10 0 0 5 0 0 0"}));
+  TMazeObject* monster = s.Find(1, 1);
+  ASSERT_NE(monster, nullptr);
+  std::vector<int> moves;
+  for (int step = 1; step <= 60; ++step) {
+    monster->act = act_move;  // as the monster planning would order it
+    monster->dir = DirRight;
+    const int x = monster->x;
+    s.Step();
+    if (monster->x != x) moves.push_back(step);
+  }
+  EXPECT_EQ(moves, (std::vector<int>{1, 30, 59}));  // wait 23 + 5 after each step
+}
+
+TEST(Tick, ShotIntoAnAdjacentWallExplodesAtOnce) {
+  Scenario s;
+  s.Start(Campaign(Room, {"S 0 0 5 5"}));
+  s.Player().w[0] = 5;
+  s.Player().armor = 10;
+  s.Step({{0, Fire(0, DirRight)}});
+  const TMazeObject* blast = s.Find(30, 0);
+  ASSERT_NE(blast, nullptr);
+  EXPECT_EQ(blast->x, 5);
+  EXPECT_EQ(blast->y, 5);
+  EXPECT_EQ(s.Player().w[0], 4);
+  EXPECT_EQ(s.Player().armor, 9);  // a kind-0 blast hurts what stands in its cell
+  EXPECT_EQ(s.Figure().wait, WeaponTable[0].reload);
+}
+
+TEST(Tick, BeamLeavesATrailAcrossTheLevelInOneTick) {
+  Scenario s;
+  s.Start(Campaign({"", "", "", "", "            #"}, {"S 0 0 2 5"}));
+  s.Player().w[5] = 1;
+  s.Player().armor = 100;
+  s.Step({{0, Fire(5, DirRight)}});
+  EXPECT_EQ(s.Count(2, 5, act_destroy), 10);  // cells 3..12
+  const TMazeObject* blast = s.Find(30, 5);
+  ASSERT_NE(blast, nullptr);
+  EXPECT_EQ(blast->x, 12);  // the beam stops at the wall and goes off
+  int offGrid = 0;
+  for (TMazeObject* o : s.Chain()) offGrid += o->t == 2 && o->s == 5 && o->x == 0 ? 1 : 0;
+  EXPECT_EQ(offGrid, 1);  // the last piece vanishes with the beam
+}
+
+TEST(Tick, CommandsCanForbidAStep) {
+  Scenario s;
+  s.Start(Campaign({}, {"S 0 0 5 5", "O 6 0 6 5 7 0 0 0 0 0 mov can_walk, 0;",
+                        "O 5 0 5 6 3 0 0 0 0 0 mov can_walk, 0;",
+                        "O 5 0 5 6 3 0 0 0 0 0 msg 'x';"}));
+  s.Step({{0, Move(DirRight)}});
+  EXPECT_EQ(s.Figure().x, 5);  // refused
+  EXPECT_EQ(s.Player().mana, 0);
+  EXPECT_EQ(s.Find(6)->act, act_none);  // not touched, so not taken
+  s.Step();
+  s.Step({{0, Move(DirDown)}});
+  EXPECT_EQ(s.Figure().y, 5);
+  EXPECT_EQ(s.Player().w[0], 0);
+  EXPECT_NE(s.Log().find("X\r\n"), std::string::npos);  // the second command still ran
+}
+
+TEST(Tick, OxygenLimitsMovesIntoWater) {
+  Scenario s;
+  s.Start(Campaign({"", "", "", "", "     ~~"}, {"S 0 0 5 5"}));
+  s.Player().oxy = -5;
+  s.Step({{0, Move(DirRight)}});
+  EXPECT_EQ(s.Figure().x, 5);
+  EXPECT_NE(s.Log().find("Не хватает кислорода для перемещения."), std::string::npos);
+  s.Player().oxy = -4;
+  s.Step();
+  s.Step({{0, Move(DirRight)}});
+  EXPECT_EQ(s.Figure().x, 6);
+  EXPECT_EQ(s.Player().oxy, -5);
+  s.Player().oxy = 3;
+  s.Step();
+  s.Step({{0, Move(DirRight)}});
+  EXPECT_EQ(s.Player().oxy, 2);
+  s.Step();
+  s.Step({{0, Move(DirRight)}});  // back on dry ground
+  EXPECT_EQ(s.Figure().x, 8);
+  EXPECT_EQ(s.Player().oxy, 2);
+  s.Player().oxy = -3;
+  s.Step();
+  s.Step({{0, Move(DirRight)}});
+  EXPECT_EQ(s.Player().oxy, 0);
+}
+
+TEST(Tick, TurretFiresWhenTheTickCountAllows) {
+  Scenario s;
+  s.Start(Campaign({}, {"S 0 0 2 2", "O 3 0 10 20 4 -1 -1 -1 0 0"}));
+  TMazeObject* turret = s.Find(3);
+  ASSERT_NE(turret, nullptr);
+  std::vector<int> shots;
+  for (int step = 1; step <= 12; ++step) {
+    turret->act = act_shoot;  // as the monster planning would order it
+    s.Step();
+    const TMazeObject* next = s.g.objects.Get(turret->next);
+    if (next != nullptr && next->t == 2 && next->dir == DirUp && next->y == 19) shots.push_back(step);
+    EXPECT_EQ(turret->act, act_none);
+  }
+  EXPECT_EQ(shots, (std::vector<int>{5, 10}));
+}
+
+TEST(Tick, ObstacleBlinksAndHurtsWhatStandsInIt) {
+  Scenario s;
+  s.Start(Campaign({}, {"S 0 0 2 2", "O 12 3 20 20 0 0 0 10 20 0", "O 1 2 20 20 0 0 0 0 0 0"}));
+  TMazeObject* obstacle = s.Find(12);
+  TMazeObject* monster = s.Find(1);
+  std::string states;
+  for (int step = 1; step <= 41; ++step) {
+    s.Step();
+    states += obstacle->act == act_switch ? 'o' : 'O';
+  }
+  EXPECT_EQ(states, std::string(10, 'o') + std::string(20, 'O') + std::string(10, 'o') + "O");
+  EXPECT_EQ(monster->v4, 6);  // 3 damage at each switching on
+}
+
+TEST(Tick, DeathOnDeathAndRespawn) {
+  Scenario s;
+  s.setup.slots = 2;
+  s.Start(Campaign(Room, {"S 0 0 5 5"}));
+  s.Player().w[0] = 1;
+  s.Player().OnDeath = "msg 'farewell';";
+  s.Step({{0, Fire(0, DirRight)}});  // point-blank into the wall, no armour
+  EXPECT_EQ(s.Figure().act, act_destroy);
+  EXPECT_EQ(s.Figure().x, -111);
+  EXPECT_EQ(s.Player().a[4], 1);  // a suicide
+  const std::string log = s.Log();
+  EXPECT_NE(log.find("Player1 pwned Player1!"), std::string::npos) << log;
+  EXPECT_NE(log.find("Farewell\r\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("Player1 получает " + Utf8FromCp1251(TypeName(*s.g.catalogue, 26, 4)) + "!"),
+            std::string::npos);
+  for (int i = 0; i < 222; ++i) s.Step();  // the wait of 222 runs out
+  EXPECT_EQ(s.Figure().act, act_destroy);
+  EXPECT_EQ(s.Log().find("снова в строю"), std::string::npos);
+  s.Step();
+  EXPECT_EQ(s.Figure().act, act_none);
+  EXPECT_EQ(s.Figure().x, 5);
+  EXPECT_EQ(s.Figure().y, 5);
+  const std::string after = s.Log();
+  EXPECT_NE(after.find("Player1 снова в строю."), std::string::npos);
+  size_t farewells = 0;
+  for (size_t at = after.find("Farewell"); at != std::string::npos; at = after.find("Farewell", at + 1)) {
+    ++farewells;
+  }
+  EXPECT_EQ(farewells, 1u);
+}
+
+TEST(Tick, SinglePlayersDeathStopsTheGame) {
+  Scenario s;
+  s.Start(Campaign(Room, {"S 0 0 5 5"}));
+  EXPECT_TRUE(s.host.timerRunning);
+  s.Player().w[0] = 1;
+  s.Step({{0, Fire(0, DirRight)}});
+  EXPECT_FALSE(s.host.timerRunning);
+}
+
+TEST(Tick, InputWordsPickTheAction) {
+  struct Case {
+    const char* name;
+    int ammo, mana, wand;
+    uint16_t word;
+    bool moves, fires;
+    int manaAfter;
+  };
+  const Case cases[] = {
+      {"move right", 0, 0, -1, 0xFFF9, true, false, 0},
+      {"no input", 0, 0, -1, 0xFFFF, false, false, 0},
+      {"kind 2 with ammunition", 1, 0, -1, 0x0011, false, true, 0},
+      {"kind 2 cast from a wand", 0, 3, 2, 0x0011, false, true, 2},
+      {"kind 2 without mana", 0, 0, 2, 0x0011, false, false, 0},
+      {"kind 2 not in a wand", 0, 3, -1, 0x0011, false, false, 3},
+      {"kind 2 in place", 0, 0, -1, 0x0014, false, true, 0},
+      {"kind 3 costs 999 mana", 0, 998, 3, 0x0019, false, false, 998},
+      {"kind 8190 has no ammunition", 0, 5, -1, 0xFFF1, false, false, 5},
+  };
+  for (const Case& c : cases) {
+    Scenario s;
+    s.Start(Campaign({}, {"S 0 0 10 10"}));
+    s.Player().w[2] = c.ammo;
+    s.Player().mana = c.mana;
+    s.Player().wand3 = c.wand;
+    s.Player().armor = 50;
+    s.Step({{0, c.word}});
+    bool fired = false;
+    for (TMazeObject* o : s.Chain()) fired = fired || o->t == 2 || o->t == 30;
+    EXPECT_EQ(s.Figure().x == 11, c.moves) << c.name;
+    EXPECT_EQ(fired, c.fires) << c.name;
+    EXPECT_EQ(s.Player().mana, c.manaAfter) << c.name;
+    EXPECT_EQ(s.Figure().w, InputWeapon(c.word)) << c.name;
+  }
+}
+
+TEST(Tick, InvisibilityRunsDown) {
+  Scenario s;
+  s.Start(Campaign({}, {"S 0 0 10 10"}));
+  s.Player().invis = 5;
+  s.Step();
+  EXPECT_EQ(s.Player().invis, 4);
+  s.Player().invis = 0;
+  s.Step();
+  EXPECT_EQ(s.Player().invis, 0);
+}
+
+TEST(Tick, SightMarksCellsAroundThePlayersSide) {
+  Scenario s;
+  s.setup.slots = 3;
+  s.setup.sides = {1, 2, 1};
+  s.Start(Campaign({}, {"S 1 0 10 10", "S 2 0 30 10"}));
+  s.Step();
+  const TMazeLevel& level = s.g.Maps[0].levels[0];
+  auto seen = [&](int x, int y) { return IsSubset(CellSeen, CellAt(level, x, y)); };
+  EXPECT_TRUE(seen(10, 10));
+  EXPECT_TRUE(seen(12, 11));   // distance sqrt 5 < 2.5
+  EXPECT_FALSE(seen(12, 12));  // a corner of the 5 x 5 block
+  EXPECT_FALSE(seen(13, 10));
+  EXPECT_FALSE(seen(30, 10));  // the other side's player sees for itself
+  s.Player(0).a[10] = 2;
+  s.Step();
+  EXPECT_TRUE(seen(12, 12));
+  EXPECT_TRUE(seen(14, 10));
+}
+
+TEST(Tick, ScriptMadeCyclesDoNotHangTheStep) {
+  Scenario s;
+  s.setup.slots = 2;
+  s.Start(Campaign({}, {"S 0 0 10 10", "O 6 0 3 3 1 0 0 0 0 0", "O 7 0 4 4 1 0 0 0 0 0"}));
+  RunCommand(s.g, &s.Figure(), s.Find(7), "mov target.next, owner;");  // the chain becomes a ring
+  for (int i = 0; i < 5; ++i) s.Step({{0, Move(DirRight)}, {1, Move(DirLeft)}});
+  EXPECT_EQ(s.Figure(0).x, 13);
+  EXPECT_NE(WorldHash(s.g), 0u);
+}
+
+}  // namespace
+}  // namespace quorvex::scenario
