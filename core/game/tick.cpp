@@ -159,6 +159,10 @@ void AcceptInput(int16_t& current, uint16_t word) {
 }
 
 void WorldStep(Game& g, const TickMessage& message) {
+  // The interpreter is not re-entrant: while a script's dialog is open the
+  // windows hold the timer and the network holds the messages back, so a
+  // step never begins inside a run.
+  if (ScriptRunning(g)) return;
   g.LastTick = message;
   g.rng.seed = message.seed;
   TMazeMaps* map = CurrentMap(g);

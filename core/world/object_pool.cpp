@@ -21,13 +21,6 @@ TMazeObject& ObjectPool::New() {
   return *slot.object;
 }
 
-TMazeObject* ObjectPool::Get(ObjRef ref) const {
-  if (ref.generation == 0 || ref.index >= slots_.size()) return nullptr;
-  const Slot& slot = slots_[ref.index];
-  if (slot.generation != ref.generation) return nullptr;
-  return slot.object.get();
-}
-
 void ObjectPool::Free(ObjRef ref) {
   if (Get(ref) == nullptr) return;
   Slot& slot = slots_[ref.index];
@@ -39,8 +32,17 @@ void ObjectPool::Free(ObjRef ref) {
 }
 
 void ObjectPool::Clear() {
-  slots_.clear();
+  // Slots are kept with their generations, so that a handle from before the
+  // clear can never name an object made after it.
   free_.clear();
+  for (size_t i = slots_.size(); i-- > 0;) {
+    Slot& slot = slots_[i];
+    if (slot.object) {
+      slot.object.reset();
+      if (++slot.generation == 0) slot.generation = 1;
+    }
+    free_.push_back(static_cast<uint32_t>(i));
+  }
   live_ = 0;
 }
 

@@ -22,7 +22,12 @@ class ObjectPool {
   TMazeObject& New();
 
   // The live object of a handle, or nullptr when the handle is none or stale.
-  TMazeObject* Get(ObjRef ref) const;
+  // (Every chain walk calls this for each link: it stays inline.)
+  TMazeObject* Get(ObjRef ref) const {
+    if (ref.index >= slots_.size()) return nullptr;
+    const Slot& slot = slots_[ref.index];
+    return slot.generation == ref.generation ? slot.object.get() : nullptr;
+  }
 
   // Frees one object (not its chain). A stale handle is ignored.
   void Free(ObjRef ref);

@@ -28,6 +28,19 @@ TEST(ObjectPool, FreedObjectsReadAsNone) {
   EXPECT_EQ(pool.LiveCount(), 1u);
 }
 
+TEST(ObjectPool, HandlesFromBeforeAClearStayDead) {
+  ObjectPool pool;
+  const ObjRef a = pool.New().self;
+  const ObjRef b = pool.New().self;
+  pool.Clear();
+  EXPECT_EQ(pool.LiveCount(), 0u);
+  const ObjRef c = pool.New().self;
+  EXPECT_EQ(c.index, a.index);  // slots are reused in order
+  EXPECT_EQ(pool.Get(a), nullptr);
+  EXPECT_EQ(pool.Get(b), nullptr);
+  EXPECT_NE(pool.Get(c), nullptr);
+}
+
 TEST(ObjectPool, WalksSurviveCyclesAndFreeWholeChains) {
   ObjectPool pool;
   ObjRef head;

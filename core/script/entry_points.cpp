@@ -1,0 +1,144 @@
+// Where script code runs: preparing the script at campaign load, the start
+// section at the start of a game or map, and the event texts of objects and
+// players through RunCommand.
+#include <new>
+#include <string>
+
+#include "core/game/message_log.h"
+#include "core/script/interpreter.h"
+#include "core/world/errors.h"
+#include "core/world/text.h"
+
+namespace quorvex {
+
+using namespace script;
+
+namespace {
+
+// Marks a run in progress for as long as it lives (its error report included).
+class RunningGuard {
+ public:
+  explicit RunningGuard(Script& s) : s_(s) { s_.running = true; }
+  ~RunningGuard() { s_.running = false; }
+  RunningGuard(const RunningGuard&) = delete;
+  RunningGuard& operator=(const RunningGuard&) = delete;
+
+ private:
+  Script& s_;
+};
+
+void ResetBuiltin(TArgData* v, int32_t kind, const char* name) {
+  v->vtype = kind;
+  v->name = name;
+  v->ival = 0;
+  v->sval.clear();
+  v->rval = 0;
+  v->ref = ScriptRef{};
+}
+
+// ScriptVars := owner (obj), target (obj), can_walk (int), all zero; every
+// other global is released.
+void ResetGlobals(Script& s) {
+  for (TArgData* v : s.ScriptVars) {
+    if (v != s.OwnerVar && v != s.TargetVar && v != s.CanWalkVar) ReleaseVar(s, v);
+  }
+  ResetBuiltin(s.OwnerVar, kind_obj, "owner");
+  ResetBuiltin(s.TargetVar, kind_obj, "target");
+  ResetBuiltin(s.CanWalkVar, kind_int, "can_walk");
+  s.ScriptVars = {s.OwnerVar, s.TargetVar, s.CanWalkVar};
+}
+
+// The run is abandoned where it failed; the event goes on with what the
+// command had changed by then. Every machine must see the error the same way:
+// a box only when this is the game's one slot, the shared log otherwise.
+void ReportCommandError(Game& g, const std::string& message) {
+  if (g.Players.size() == 1) {
+    static const std::string caption = Cp1251FromUtf8("Ошибка + рассинхронизация");
+    g.host->ShowError(caption, message);
+  } else {
+    LogMessage(g, nullptr, message);
+  }
+}
+
+}  // namespace
+
+Script::Script() {
+  OwnerVar = NewVar(*this);
+  TargetVar = NewVar(*this);
+  CanWalkVar = NewVar(*this);
+  ResetGlobals(*this);
+}
+
+void ClearScript(Game& g) {
+  Script& s = g.script;
+  ResetGlobals(s);
+  s.ScriptFunctions.clear();
+  s.ScriptText.clear();
+  s.RunText.clear();
+  s.ScriptPos = 0;
+  s.LastVar = nullptr;
+}
+
+// Every "@" starts a function header, wherever it stands (in a comment or a
+// quoted literal too): a name, then the parameter kinds up to ";".
+void PrepareScript(Game& g) {
+  Script& s = g.script;
+  const RunningGuard running(s);
+  s.ScriptFunctions.clear();
+  s.RunText = s.ScriptText;
+  s.ScriptPos = 0;
+  {
+    const LocalsMark mark(s);  // a bracket call in a header may declare locals
+    const int32_t length = TextLength(s);
+    while (s.ScriptPos < length) {
+      ++s.ScriptPos;
+      if (Current(s) != '@') continue;
+      TScriptFunction f;
+      ReadName(g, true);
+      f.name = s.LastName;
+      // Any separator but ";" after the name opens the list; an empty
+      // element is kind 0, so «@f ;» has one int parameter.
+      while (Current(s) != ';') f.params.push_back(static_cast<int32_t>(ReadIntExpr(g)));
+      f.entry = s.ScriptPos + 1;
+      s.ScriptFunctions.push_back(std::move(f));
+    }
+  }
+  ResetGlobals(s);
+}
+
+void RunCommand(Game& g, TMazeObject* owner, TMazeObject* target, const std::string& text) {
+  Script& s = g.script;
+  if (text.empty() || s.running) return;
+  const RunningGuard running(s);
+  // The command runs as one more function body after the script.
+  s.RunText.assign(s.ScriptText);
+  s.RunText += '@';
+  s.RunText += text;
+  s.ScriptPos = static_cast<int32_t>(s.ScriptText.size()) + 2;
+  s.OwnerVar->ref = owner != nullptr ? RefToObject(owner->self) : ScriptRef{};
+  s.TargetVar->ref = target != nullptr ? RefToObject(target->self) : ScriptRef{};
+  try {
+    RunFromPos(g);
+  } catch (const GameError& e) {
+    ReportCommandError(g, e.what());
+  } catch (const std::bad_alloc&) {
+    static const std::string outOfMemory = Cp1251FromUtf8(") Недостаточно памяти");
+    ReportCommandError(g, "(" + std::to_string(s.ScriptPos) + outOfMemory);
+  }
+}
+
+void RunStartSection(Game& g) {
+  Script& s = g.script;
+  if (s.running) return;
+  const RunningGuard running(s);
+  s.ScriptPos = 1;
+  RunFromPos(g);
+}
+
+bool ScriptRunning(const Game& g) { return g.script.running; }
+
+void SetCanWalk(Game& g, int64_t value) { g.script.CanWalkVar->ival = value; }
+
+int64_t CanWalk(const Game& g) { return g.script.CanWalkVar->ival; }
+
+}  // namespace quorvex

@@ -1,0 +1,206 @@
+// Inside the interpreter: the reading position, the readers, the statement
+// executor and the shared operations on variables. Every function takes the
+// Game first; the interpreter's state is g.script.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "core/game/game.h"
+#include "core/script/script.h"
+
+namespace quorvex::script {
+
+// ---- Limits -------------------------------------------------------------
+
+// Nesting of statements and expressions (bracket calls, parentheses, blocks,
+// function calls). Deep enough for any sensible campaign, shallow enough for
+// the machine stack of every build (sanitizer builds included).
+inline constexpr int32_t MaxDepth = 300;
+
+// ---- Errors -------------------------------------------------------------
+
+enum class Msg {
+  EndOfScript,
+  Unrecognised,
+  BadArgument,  // error A of the readers
+  BadInt,
+  BadReal,
+  BadString,
+  BadRef,
+  CommaInsteadOfEnd,
+  BadCounter,
+  NoCounter,
+  BadCommand,
+  ExtraClose,
+  UnclosedBrackets,
+  TooDeep,
+  DivisionByZero,
+  InvalidReal,
+  RealOverflow,
+  IntRange,
+  StringTooLong,
+  NoArgument,    // "%s: Аргумент не получен"
+  WrongType,     // "%s: Аргумент недопустимого типа"
+  Unsupported,   // "%s: Аргумент неподдерживаемого типа"
+  CharIndex,     // "%s: Недопустимый номер символа"
+  ObjLevel,
+  ObjMember,
+  ObjMemberWrite,
+  PlayerMember,
+  PlayerMemberWrite,
+};
+
+// Throws a GameError with the message filled in: the first %d is ScriptPos,
+// a second %d is number, %s is detail (bytes kept as they are).
+[[noreturn]] void Raise(Game& g, Msg msg, std::string_view detail = {}, int64_t number = 0);
+
+// ---- Reading position ---------------------------------------------------
+
+inline int32_t TextLength(const Script& s) { return static_cast<int32_t>(s.RunText.size()); }
+
+// The character at a 1-based position; 0 outside the text.
+inline char At(const Script& s, int32_t pos) {
+  return (pos >= 1 && pos <= TextLength(s)) ? s.RunText[static_cast<size_t>(pos) - 1] : '\0';
+}
+inline char Current(const Script& s) { return At(s, s.ScriptPos); }
+inline bool PastEnd(const Script& s) { return s.ScriptPos > TextLength(s); }
+
+[[noreturn]] void RaiseEndOfScript(Game& g);
+
+// Moves one character on and returns it; fails at the end of the text.
+inline char Advance(Game& g) {
+  Script& s = g.script;
+  if (s.ScriptPos >= TextLength(s)) RaiseEndOfScript(g);
+  if (s.ScriptPos < 0) s.ScriptPos = 0;
+  return s.RunText[static_cast<size_t>(s.ScriptPos++)];
+}
+
+// Blanks: 0, 8, 10, 13 and 32. TAB (9) is an ordinary character.
+inline bool IsBlank(char c) { return c == 0 || c == 8 || c == 10 || c == 13 || c == 32; }
+
+// From a "/" to the CR of its line (or past the end of the text).
+void SkipComment(Game& g);
+
+// Counts one level of nesting for as long as it lives.
+class DepthGuard {
+ public:
+  explicit DepthGuard(Game& g) : s_(g.script) {
+    if (s_.depth >= MaxDepth) Raise(g, Msg::TooDeep);
+    ++s_.depth;
+  }
+  ~DepthGuard() { --s_.depth; }
+  DepthGuard(const DepthGuard&) = delete;
+  DepthGuard& operator=(const DepthGuard&) = delete;
+
+ private:
+  Script& s_;
+};
+
+// ---- Variables ----------------------------------------------------------
+
+// A variable held across further reading: it may be released meanwhile.
+struct VarPin {
+  TArgData* var = nullptr;
+  uint32_t generation = 0;
+
+  VarPin() = default;
+  explicit VarPin(TArgData* v) : var(v), generation(v != nullptr ? v->generation : 0) {}
+  bool Alive() const { return var != nullptr && var->generation == generation; }
+  TArgData* Get() const { return Alive() ? var : nullptr; }
+};
+
+// A fresh variable (every field zero) that belongs to no list yet.
+TArgData* NewVar(Script& s);
+// Returns a variable to the store; it must be in no list any more.
+void ReleaseVar(Script& s, TArgData* v);
+// Releases the newest locals until `count` remain.
+void ReleaseLocalsTo(Script& s, size_t count);
+
+// Releases every local beyond the length it had when built.
+class LocalsMark {
+ public:
+  explicit LocalsMark(Script& s) : s_(s), mark_(s.ScriptLocals.size()) {}
+  ~LocalsMark() { ReleaseLocalsTo(s_, mark_); }
+  LocalsMark(const LocalsMark&) = delete;
+  LocalsMark& operator=(const LocalsMark&) = delete;
+
+ private:
+  Script& s_;
+  size_t mark_;
+};
+
+int ResolveIdentifier(Game& g, std::string_view text);
+int LoadValue(Game& g, TArgData* v);
+int AssignVar(Game& g, TArgData* v);
+void SwapVars(TArgData* a, TArgData* b);
+
+// ---- Conversions --------------------------------------------------------
+
+// Optional sign and decimal digits, or "$" and hexadecimal digits; else 0.
+int64_t TextToInt(std::string_view text);
+// A decimal number with "." as the separator and an optional exponent; else 0.
+long double TextToReal(std::string_view text);
+std::string IntToText(int64_t value);
+void AppendInt(std::string& out, int64_t value);
+
+// Fails on an infinite or undefined real.
+long double CheckReal(Game& g, long double value);
+// Ties to even, whatever the FPU's rounding mode.
+long double RoundHalfEven(long double x);
+// A real as a 64-bit integer; fails outside the range.
+int64_t RealToInt(Game& g, long double x);
+// Fails when a string grows beyond Script::maxStringLength.
+void CheckLength(Game& g, size_t length);
+
+long double Pi();
+
+// ---- References ---------------------------------------------------------
+
+ScriptRef RefToObject(ObjRef obj);
+// A player reference by the player's slot in Players (null when p is none of them).
+ScriptRef RefToPlayer(Game& g, const TPlayer* p);
+TMazeObject* LiveObject(Game& g, const ScriptRef& r);
+TPlayer* LivePlayer(Game& g, const ScriptRef& r);
+// The player of an object, if it is one of the game's players.
+TPlayer* PlayerOfObject(Game& g, const TMazeObject& o);
+
+// ---- Readers ------------------------------------------------------------
+
+int ReadName(Game& g, bool nameOnly);
+int64_t ReadIntExpr(Game& g);
+long double ReadRealExpr(Game& g);
+std::string ReadString(Game& g);
+ScriptRef ReadRef(Game& g, int expectedKind);
+// Moves over a value's text up to "," ";" "]" or "}" at bracket depth 0
+// without evaluating it; ScriptPos ends on that character.
+void SkipValueText(Game& g);
+
+// ---- Statements ---------------------------------------------------------
+
+int ExecStatement(Game& g, bool& flag);
+void RunFromPos(Game& g);
+void SkipStatement(Game& g, bool stopAtClose);
+
+enum class Keyword : uint8_t {
+  None,
+  Call, Break, Continue, Msg, Block, Local, Global, LoopUp, LoopDown, Loop, While, WhileNot,
+  Try, TryNot, If, IfNot, IfMore, IfLess, Else,
+  // the built-ins
+  Swap, Free, Int, Round, Trunc, Exp, Ln, ArcSin, Sin, ArcCos, Cos, Abs, Sqrt, Tg, ArcTg, Ctg,
+  ArcCtg, Mod, Pi, Len, Str, Pos, Copy, Del, Cut, Ins, Div, Inc, Dec, InputBox, Char, SetChar,
+  Mov, Cmp, IsEqual, IsMore, IsLess, Random, CreateObj, Obj, Player, V,
+};
+
+Keyword FindKeyword(std::string_view word);
+int ExecBuiltin(Game& g, Keyword kw);
+
+// ---- Members ------------------------------------------------------------
+
+int ReadObjectMember(Game& g, TArgData& v);
+int ReadPlayerMember(Game& g, TArgData& v);
+void WriteObjectMember(Game& g, TArgData& v);
+void WritePlayerMember(Game& g, TArgData& v);
+
+}  // namespace quorvex::script

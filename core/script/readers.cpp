@@ -1,0 +1,507 @@
+// The readers: each advances the reading position one character at a time,
+// classifies the character by its own table and leaves the position on the
+// character that ended it. A "[" anywhere in an argument runs one statement
+// (a bracket call) and takes its result as a value.
+#include <array>
+#include <cmath>
+#include <string_view>
+
+#include "core/script/interpreter.h"
+
+namespace quorvex::script {
+
+namespace {
+
+// A set of characters, built at compile time from a string of its members.
+class CharSet {
+ public:
+  constexpr CharSet(std::string_view members, bool withBlanks = false) {
+    for (char c : members) Add(c);
+    if (withBlanks) {
+      for (char c : {'\0', '\x08', '\x0A', '\x0D', ' '}) Add(c);
+    }
+  }
+  constexpr bool Has(char c) const {
+    const auto u = static_cast<unsigned char>(c);
+    return (bits_[u >> 6] >> (u & 63)) & 1;
+  }
+
+ private:
+  constexpr void Add(char c) {
+    const auto u = static_cast<unsigned char>(c);
+    bits_[u >> 6] |= uint64_t{1} << (u & 63);
+  }
+  std::array<uint64_t, 4> bits_{};
+};
+
+// ---- The reader tables --------------------------------------------------------
+// A character that a reader's table does not list is part of its current word.
+
+// ReadName: separators are skipped before the name and end it after.
+// Special: '"' embeds a string, '[' a bracket call, '/' a comment.
+constexpr CharSet NameSeparators("#$%&')*+,-;<=>\\]^{|}~", true);
+
+// ReadIntExpr: blanks are skipped everywhere, even inside a word.
+constexpr CharSet IntWordEnds("#%&')*+,-:;<=>\\]^|}~");
+constexpr CharSet IntTerminators("#'),;]}");
+constexpr CharSet IntOperators("%&*+-:<=>\\^|~");
+constexpr CharSet IntOperandStarts("!$([0123456789");
+
+// ReadRealExpr: blanks are skipped everywhere.
+constexpr CharSet RealWordEnds("#')*+,-:;<=>]^}");
+constexpr CharSet RealTerminators(",#');]}");
+constexpr CharSet RealOperators("*+-:<=>^");
+constexpr CharSet RealOperandStarts("$%&(.[\\|~0123456789");
+
+// ReadString: "'" opens a quoted literal, "(" appends integer text, "#" a
+// character by code, "[" a bracket call; ")" "+" and blanks are skipped.
+constexpr CharSet StringWordEnds("\"#'(+,;[]", true);
+constexpr CharSet StringTerminators("\",;]}");
+
+// ReadRef.
+constexpr CharSet RefWordEnds(",;[]", true);
+constexpr CharSet RefTerminators(",;]}");
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// ---- Bracket calls and the conversions of their results -----------------------
+
+// At "[": runs the statement inside; ScriptPos ends on its "]".
+int BracketCall(Game& g) { return ExecStatement(g, g.script.ScratchFlag); }
+
+int64_t IntFromBracket(Game& g) {
+  Script& s = g.script;
+  switch (BracketCall(g)) {
+    case kind_int: return s.IntResult;
+    case kind_str: return TextToInt(s.StrResult);
+    default: Raise(g, Msg::BadInt, s.CurrentCommand);
+  }
+}
+
+long double RealFromBracket(Game& g) {
+  Script& s = g.script;
+  switch (BracketCall(g)) {
+    case kind_int: return static_cast<long double>(s.IntResult);
+    case kind_str: return TextToReal(s.StrResult);
+    case kind_real: return s.RealResult;
+    default: Raise(g, Msg::BadReal, s.CurrentCommand);
+  }
+}
+
+void AppendBracketToString(Game& g, std::string& out) {
+  Script& s = g.script;
+  switch (BracketCall(g)) {
+    case kind_int: AppendInt(out, s.IntResult); break;
+    case kind_str: out += s.StrResult; break;
+    default: Raise(g, Msg::BadString, s.CurrentCommand);
+  }
+  CheckLength(g, out.size());
+}
+
+void AppendBracketToName(Game& g, std::string& name) {
+  Script& s = g.script;
+  switch (BracketCall(g)) {
+    case kind_int: AppendInt(name, s.IntResult); break;
+    case kind_str: name += s.StrResult; break;
+    default: Raise(g, Msg::BadArgument);
+  }
+  CheckLength(g, name.size());
+}
+
+ScriptRef RefFromBracket(Game& g, int expectedKind) {
+  Script& s = g.script;
+  const int kind = BracketCall(g);
+  if (kind == expectedKind) return s.RefResult.kind == expectedKind ? s.RefResult : ScriptRef{};
+  if (kind == kind_none && s.RefResult.IsNull()) return ScriptRef{};
+  Raise(g, Msg::BadRef, s.CurrentCommand);
+}
+
+// ---- Words --------------------------------------------------------------------
+
+int64_t IntFromWord(Game& g, std::string_view word) {
+  Script& s = g.script;
+  switch (ResolveIdentifier(g, word)) {
+    case kind_int: return s.IntResult;
+    case kind_str: return TextToInt(s.StrResult);
+    default: return 0;
+  }
+}
+
+long double RealFromWord(Game& g, std::string_view word) {
+  Script& s = g.script;
+  switch (ResolveIdentifier(g, word)) {
+    case kind_int: return static_cast<long double>(s.IntResult);
+    case kind_str: return TextToReal(s.StrResult);
+    case kind_real: return s.RealResult;
+    default: return 0;
+  }
+}
+
+void AppendWordToString(Game& g, std::string& out, std::string_view word) {
+  Script& s = g.script;
+  switch (ResolveIdentifier(g, word)) {
+    case kind_int: AppendInt(out, s.IntResult); break;
+    case kind_str: out += s.StrResult; break;
+    default: break;  // reals, references and nothing add nothing
+  }
+  CheckLength(g, out.size());
+}
+
+// Moves past the character an operand stopped on; at the end of the text the
+// operand ends and ScriptPos rests just past it.
+bool StepOperand(Script& s) {
+  if (s.ScriptPos >= TextLength(s)) {
+    s.ScriptPos = TextLength(s) + 1;
+    return false;
+  }
+  ++s.ScriptPos;
+  return true;
+}
+
+// ---- Integer expressions --------------------------------------------------------
+
+int64_t ApplyInt(Game& g, char op, int64_t a, int64_t b) {
+  const auto ua = static_cast<uint64_t>(a);
+  const auto ub = static_cast<uint64_t>(b);
+  switch (op) {
+    case '+': return static_cast<int64_t>(ua + ub);
+    case '-': return static_cast<int64_t>(ua - ub);
+    case '*': return static_cast<int64_t>(ua * ub);
+    case ':':
+      if (b == 0) Raise(g, Msg::DivisionByZero);
+      if (b == -1) return static_cast<int64_t>(0 - ua);  // the minimum wraps
+      return a / b;
+    case '%':
+      if (b == 0) Raise(g, Msg::DivisionByZero);
+      if (b == -1) return 0;
+      return a % b;
+    case '&': return a & b;
+    case '|': return a | b;
+    case '\\': return a ^ b;
+    case '<': {
+      const unsigned n = static_cast<unsigned>(ub & 0xFF);
+      return n >= 64 ? 0 : static_cast<int64_t>(ua << n);
+    }
+    case '>': {
+      const unsigned n = static_cast<unsigned>(ub & 0xFF);
+      return n >= 64 ? 0 : static_cast<int64_t>(ua >> n);
+    }
+    case '=': return a == b ? 1 : 0;
+    case '^': return a > b ? 1 : 0;
+    case '~': return a < b ? 1 : 0;
+    default: return a;
+  }
+}
+
+// Starts at the character at ScriptPos; leaves ScriptPos on the first
+// character that is not part of the operand.
+int64_t ReadIntOperand(Game& g) {
+  Script& s = g.script;
+  uint64_t value = 0;
+  bool hex = false;
+  for (;;) {
+    const char c = Current(s);
+    if (IsDigit(c)) {
+      value = value * (hex ? 16 : 10) + static_cast<uint64_t>(c - '0');
+    } else if (c >= 'A' && c <= 'F') {
+      value = value * 16 + static_cast<uint64_t>(c - 'A' + 10);
+    } else if (c >= 'a' && c <= 'f') {
+      value = value * 16 + static_cast<uint64_t>(c - 'a' + 10);
+    } else if (c == '$') {
+      hex = true;
+    } else if (c == '!') {
+      value = ~value;
+    } else if (c == '(') {
+      value = static_cast<uint64_t>(ReadIntExpr(g));
+    } else if (c == '[') {
+      value = static_cast<uint64_t>(IntFromBracket(g));
+    } else {
+      break;
+    }
+    if (!StepOperand(s)) break;
+  }
+  return static_cast<int64_t>(value);
+}
+
+// ---- Real expressions -----------------------------------------------------------
+
+long double ApplyReal(Game& g, char op, long double a, long double b) {
+  CheckReal(g, b);
+  long double r;
+  switch (op) {
+    case '+': r = a + b; break;
+    case '-': r = a - b; break;
+    case '*': r = a * b; break;
+    case ':':
+      if (b == 0) Raise(g, Msg::DivisionByZero);
+      r = a / b;
+      break;
+    case '<': r = a < b ? 1 : 0; break;
+    case '=': r = a == b ? 1 : 0; break;
+    case '>': r = a > b ? 1 : 0; break;
+    case '^': r = std::pow(a, b); break;
+    default: r = a; break;
+  }
+  return CheckReal(g, r);
+}
+
+long double ReadRealOperand(Game& g) {
+  Script& s = g.script;
+  long double value = 0;
+  long double scale = 1;
+  bool fraction = false;
+  for (;;) {
+    const char c = Current(s);
+    if (IsDigit(c)) {
+      if (fraction) {
+        scale *= 10;
+        value += static_cast<long double>(c - '0') / scale;
+      } else {
+        value = value * 10 + static_cast<long double>(c - '0');
+      }
+    } else if (c == '.') {
+      fraction = true;
+    } else if (c == '$') {
+      value = CheckReal(g, std::sin(CheckReal(g, value)));
+    } else if (c == '&') {
+      value = CheckReal(g, std::cos(CheckReal(g, value)));
+    } else if (c == '%') {
+      value = std::fabs(value);
+    } else if (c == '\\') {
+      if (value < 0) Raise(g, Msg::InvalidReal);
+      value = std::sqrt(value);
+    } else if (c == '|') {
+      value = std::trunc(value);
+    } else if (c == '~') {
+      value = RoundHalfEven(value);
+    } else if (c == '(') {
+      value = ReadRealExpr(g);
+    } else if (c == '[') {
+      value = RealFromBracket(g);
+    } else {
+      break;
+    }
+    if (!StepOperand(s)) break;
+  }
+  return value;
+}
+
+}  // namespace
+
+void SkipComment(Game& g) {
+  Script& s = g.script;
+  const int32_t length = TextLength(s);
+  while (s.ScriptPos <= length && At(s, s.ScriptPos) != '\r') ++s.ScriptPos;
+}
+
+int ReadName(Game& g, bool nameOnly) {
+  Script& s = g.script;
+  s.LastName.clear();
+  std::string word;
+  for (;;) {
+    const char c = Advance(g);
+    if (NameSeparators.Has(c)) {
+      if (word.empty()) continue;
+      break;
+    }
+    switch (c) {
+      case '"': word += ReadString(g); break;
+      case '[': AppendBracketToName(g, word); break;
+      case '/': SkipComment(g); break;
+      default: word += c; break;
+    }
+  }
+  s.LastName = word;
+  if (nameOnly) return kind_none;
+  const int kind = ResolveIdentifier(g, word);
+  for (;;) {
+    const char c = Current(s);
+    if (IsBlank(c)) {
+      Advance(g);
+    } else if (c == '/') {
+      SkipComment(g);
+      Advance(g);
+    } else {
+      break;
+    }
+  }
+  return kind;
+}
+
+// No precedence: operators apply strictly left to right, and the pending
+// operator stays in force until another operator character comes, so two
+// operands in a row repeat it («2*3 4» is 24).
+int64_t ReadIntExpr(Game& g) {
+  DepthGuard guard(g);
+  Script& s = g.script;
+  int64_t acc = 0;
+  char op = '+';
+  std::string word;
+  for (;;) {
+    char c = Advance(g);
+    if (word.empty() && IntOperandStarts.Has(c)) {
+      acc = ApplyInt(g, op, acc, ReadIntOperand(g));
+      c = Current(s);
+    }
+    if (!word.empty() && IntWordEnds.Has(c)) {
+      const int64_t value = IntFromWord(g, word);
+      word.clear();
+      acc = ApplyInt(g, op, acc, value);
+    }
+    if (IsBlank(c)) continue;
+    if (c == '/') {
+      SkipComment(g);
+      continue;
+    }
+    if (IntTerminators.Has(c)) return acc;
+    if (IntOperators.Has(c)) {
+      op = c;
+      continue;
+    }
+    word += c;
+  }
+}
+
+long double ReadRealExpr(Game& g) {
+  DepthGuard guard(g);
+  Script& s = g.script;
+  long double acc = 0;
+  char op = '+';
+  std::string word;
+  for (;;) {
+    char c = Advance(g);
+    if (word.empty() && RealOperandStarts.Has(c)) {
+      acc = ApplyReal(g, op, acc, ReadRealOperand(g));
+      c = Current(s);
+    }
+    if (!word.empty() && RealWordEnds.Has(c)) {
+      const long double value = RealFromWord(g, word);
+      word.clear();
+      acc = ApplyReal(g, op, acc, value);
+    }
+    if (IsBlank(c)) continue;
+    if (c == '/') {
+      SkipComment(g);
+      continue;
+    }
+    if (RealTerminators.Has(c)) return acc;
+    if (RealOperators.Has(c)) {
+      op = c;
+      continue;
+    }
+    word += c;
+  }
+}
+
+// A bare word in a string is a name («'x'» is the letter x, «x» the value of
+// the variable x).
+std::string ReadString(Game& g) {
+  Script& s = g.script;
+  std::string result;
+  std::string word;
+  bool quoted = false;
+  for (;;) {
+    const char c = Advance(g);
+    if (quoted) {
+      // A doubled "''" ends and reopens the literal: a quote is written #39.
+      if (c == '\'') {
+        quoted = false;
+      } else {
+        result += c;
+      }
+      continue;
+    }
+    if (!word.empty() && StringWordEnds.Has(c)) {
+      AppendWordToString(g, result, word);
+      word.clear();
+    }
+    if (IsBlank(c) || c == ')' || c == '+') continue;
+    if (StringTerminators.Has(c)) return result;
+    switch (c) {
+      case '\'':
+        quoted = true;
+        break;
+      case '(':
+        AppendInt(result, ReadIntExpr(g));
+        break;
+      case '#':
+        result += static_cast<char>(ReadIntExpr(g) & 0xFF);
+        // The character that ended the number is read again («#13#10»).
+        --s.ScriptPos;
+        break;
+      case '[':
+        AppendBracketToString(g, result);
+        break;
+      case '/':
+        SkipComment(g);
+        break;
+      default:
+        word += c;
+        break;
+    }
+  }
+}
+
+// Words of another kind than the expected one leave the result as it was,
+// so «null», «nil» and any other word give the null reference.
+ScriptRef ReadRef(Game& g, int expectedKind) {
+  Script& s = g.script;
+  ScriptRef result;
+  std::string word;
+  for (;;) {
+    const char c = Advance(g);
+    if (!word.empty() && RefWordEnds.Has(c)) {
+      if (ResolveIdentifier(g, word) == expectedKind) {
+        result = s.RefResult.kind == expectedKind ? s.RefResult : ScriptRef{};
+      }
+      word.clear();
+    }
+    if (IsBlank(c)) continue;
+    if (c == '/') {
+      SkipComment(g);
+      continue;
+    }
+    if (RefTerminators.Has(c)) return result;
+    if (c == '[') {
+      result = RefFromBracket(g, expectedKind);
+      continue;
+    }
+    word += c;
+  }
+}
+
+void SkipValueText(Game& g) {
+  int depth = 0;
+  bool quoted = false;
+  for (;;) {
+    const char c = Advance(g);
+    if (quoted) {
+      if (c == '\'') quoted = false;
+      continue;
+    }
+    switch (c) {
+      case '\'': quoted = true; break;
+      case '/': SkipComment(g); break;
+      case '[':
+      case '{':
+      case '(':
+        ++depth;
+        break;
+      case ')':
+        if (depth > 0) --depth;
+        break;
+      case ']':
+      case '}':
+        if (depth == 0) return;
+        --depth;
+        break;
+      case ',':
+      case ';':
+        if (depth == 0) return;
+        break;
+      default: break;
+    }
+  }
+}
+
+}  // namespace quorvex::script

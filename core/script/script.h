@@ -1,0 +1,143 @@
+// The campaign language interpreter: its state and the entry points the rest
+// of the game calls.
+//
+// The language runs straight from its text. One reading position (ScriptPos)
+// moves through RunText; readers consume characters, statements run as they
+// are read, loops and calls move the position back. Values travel through
+// four result registers. Nothing is tokenised or cached, because campaigns
+// rely on the in-place behaviour (computed names, a pending operator that
+// repeats, a `try` that continues where the error was detected).
+//
+// Ownership: the Script lives inside its Game. Variables (TArgData) live in
+// the script's own store; ScriptLocals and ScriptVars point into it. A
+// released variable's slot stays allocated for reuse and its generation is
+// bumped, so a statement that still holds it (a loop counter freed by its own
+// body, say) sees that it is gone instead of touching freed memory.
+// Functions and globals belong to the loaded campaign (ClearScript releases
+// them); locals live until the end of the run that declared them.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "core/world/records.h"
+
+namespace quorvex {
+
+struct Game;
+
+// Value kinds and statement results.
+inline constexpr int kind_int = 0;
+inline constexpr int kind_str = 1;
+inline constexpr int kind_real = 2;
+inline constexpr int kind_obj = 3;
+inline constexpr int kind_player = 4;
+inline constexpr int kind_none = -1;
+inline constexpr int res_break = -2;
+inline constexpr int res_continue = -3;
+
+// A reference held by the script: an object handle or a player (slot plus the
+// player's serial). Either can outlive what it names; every member access
+// checks that it still designates a live record of the right class.
+struct ScriptRef {
+  int32_t kind = 0;  // 0 null, kind_obj or kind_player
+  ObjRef obj;
+  int32_t slot = 0;
+  uint32_t serial = 0;
+
+  bool IsNull() const { return kind == 0; }
+  friend bool operator==(const ScriptRef&, const ScriptRef&) = default;
+};
+
+// One variable. For kinds 3 and 4, ival holds the kind of the member read
+// last and sval the member path of the current access.
+struct TArgData {
+  int32_t vtype = 0;
+  std::string name;
+  int64_t ival = 0;
+  std::string sval;
+  long double rval = 0;
+  ScriptRef ref;
+
+  uint32_t generation = 0;  // bumped when the variable is released
+};
+
+struct TScriptFunction {
+  std::string name;
+  int32_t entry = 0;            // first character of the body, 1-based
+  std::vector<int32_t> params;  // kind of v0, v1, ...
+};
+
+struct Script {
+  Script();
+  Script(const Script&) = delete;
+  Script& operator=(const Script&) = delete;
+
+  std::string ScriptText;  // the campaign script, lines with CR LF
+  std::string RunText;     // ScriptText, or ScriptText + "@" + a command
+  int32_t ScriptPos = 0;   // 1-based index of the last character consumed
+
+  int64_t IntResult = 0;
+  std::string StrResult;
+  long double RealResult = 0;
+  ScriptRef RefResult;
+
+  std::vector<TArgData*> ScriptLocals;  // newest last
+  std::vector<TArgData*> ScriptVars;    // globals
+  std::vector<TScriptFunction> ScriptFunctions;
+
+  // The three built-in globals. They exist for the whole life of the Script:
+  // a `global` of the same name changes them in place.
+  TArgData* OwnerVar = nullptr;
+  TArgData* TargetVar = nullptr;
+  TArgData* CanWalkVar = nullptr;
+
+  TArgData* LastVar = nullptr;  // found by the last identifier resolution
+  std::string LastName;         // read last by ReadName
+  std::string CurrentCommand;   // keyword of the running statement
+  std::string ErrorMessage;     // caught last by try / trynot
+  bool ScratchFlag = false;
+
+  // Machinery, not part of the language.
+  std::deque<TArgData> store;          // every variable; slots are reused
+  std::vector<TArgData*> freeSlots;
+  int32_t depth = 0;       // nesting of statements and expressions
+  bool running = false;    // a run is in progress (the interpreter is not re-entrant)
+  int64_t stepBudget = -1; // statements left before ScriptStepLimit; -1 = no limit
+  size_t maxStringLength = size_t{1} << 24;  // longest string a script may build
+};
+
+// Thrown when Script::stepBudget runs out. Not a GameError: `try` does not
+// catch it and RunCommand does not report it. Only harnesses set a budget.
+struct ScriptStepLimit {};
+
+// Releases the campaign's globals and functions, empties ScriptText and
+// RunText and leaves the built-ins owner, target (null) and can_walk (0).
+void ClearScript(Game& g);
+
+// Builds ScriptFunctions from ScriptText and resets the three built-in
+// globals. Throws GameError ("(%d) Достигнут конец скрипта" for a header
+// without ";").
+void PrepareScript(Game& g);
+
+// Runs an event text with owner and target bound (either may be null). An
+// error that leaves the run is reported (a message box with one player slot,
+// the message log otherwise) and the call returns normally. Does nothing for
+// an empty text or while another run is in progress.
+void RunCommand(Game& g, TMazeObject* owner, TMazeObject* target, const std::string& text);
+
+// Runs the start section (the text before the first "@"). Errors propagate
+// as GameError. Does nothing while another run is in progress.
+void RunStartSection(Game& g);
+
+// True while a run is in progress, a script's dialog included: the game step
+// must not start while it is.
+bool ScriptRunning(const Game& g);
+
+// The movement permission the object pass hands to commands and reads back.
+void SetCanWalk(Game& g, int64_t value);
+int64_t CanWalk(const Game& g);
+
+}  // namespace quorvex

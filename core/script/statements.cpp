@@ -1,0 +1,433 @@
+// The statement executor, the run loop and the skipper, with the statements
+// that steer execution or declare something: blocks, call, break, continue,
+// msg, local, global, loop, loop_up, loop_down, while, whilenot, try,
+// trynot, if, ifnot, ifmore, ifless, else, and calls of script functions.
+// The built-ins (swap ... v) live in builtins.cpp.
+#include <algorithm>
+#include <array>
+#include <utility>
+
+#include "core/game/message_log.h"
+#include "core/script/interpreter.h"
+#include "core/world/errors.h"
+
+namespace quorvex::script {
+
+namespace {
+
+struct KeywordName {
+  std::string_view name;
+  Keyword keyword;
+};
+
+// In dispatch order. A script function can therefore not replace a keyword.
+constexpr std::array<KeywordName, 61> Keywords = {{
+    {"call", Keyword::Call},         {"break", Keyword::Break},
+    {"continue", Keyword::Continue}, {"msg", Keyword::Msg},
+    {"{", Keyword::Block},           {"local", Keyword::Local},
+    {"global", Keyword::Global},     {"loop_up", Keyword::LoopUp},
+    {"loop_down", Keyword::LoopDown}, {"loop", Keyword::Loop},
+    {"while", Keyword::While},       {"whilenot", Keyword::WhileNot},
+    {"try", Keyword::Try},           {"trynot", Keyword::TryNot},
+    {"if", Keyword::If},             {"ifnot", Keyword::IfNot},
+    {"ifmore", Keyword::IfMore},     {"ifless", Keyword::IfLess},
+    {"else", Keyword::Else},
+    {"swap", Keyword::Swap},         {"free", Keyword::Free},
+    {"int", Keyword::Int},           {"round", Keyword::Round},
+    {"trunc", Keyword::Trunc},       {"exp", Keyword::Exp},
+    {"ln", Keyword::Ln},             {"arcsin", Keyword::ArcSin},
+    {"sin", Keyword::Sin},           {"arccos", Keyword::ArcCos},
+    {"cos", Keyword::Cos},           {"abs", Keyword::Abs},
+    {"sqrt", Keyword::Sqrt},         {"tg", Keyword::Tg},
+    {"arctg", Keyword::ArcTg},       {"ctg", Keyword::Ctg},
+    {"arcctg", Keyword::ArcCtg},     {"mod", Keyword::Mod},
+    {"pi", Keyword::Pi},             {"len", Keyword::Len},
+    {"str", Keyword::Str},           {"pos", Keyword::Pos},
+    {"copy", Keyword::Copy},         {"del", Keyword::Del},
+    {"cut", Keyword::Cut},           {"ins", Keyword::Ins},
+    {"div", Keyword::Div},           {"inc", Keyword::Inc},
+    {"dec", Keyword::Dec},           {"input_box", Keyword::InputBox},
+    {"char", Keyword::Char},         {"set_char", Keyword::SetChar},
+    {"mov", Keyword::Mov},           {"cmp", Keyword::Cmp},
+    {"isequal", Keyword::IsEqual},   {"ismore", Keyword::IsMore},
+    {"isless", Keyword::IsLess},     {"random", Keyword::Random},
+    {"create_obj", Keyword::CreateObj}, {"obj", Keyword::Obj},
+    {"player", Keyword::Player},     {"v", Keyword::V},
+}};
+
+// Keyword separators: the blanks, ";" and "]".
+bool IsKeywordSeparator(char c) { return IsBlank(c) || c == ';' || c == ']'; }
+
+std::string_view KeywordText(Keyword kw) {
+  for (const KeywordName& k : Keywords) {
+    if (k.keyword == kw) return k.name;
+  }
+  return {};
+}
+
+// ---- Blocks -------------------------------------------------------------------
+
+// "{" ... "}": the result of the last statement, or res_break / res_continue
+// when one of its statements gave that. Blocks open no scope for locals.
+int ExecBlock(Game& g) {
+  Script& s = g.script;
+  bool own = true;
+  int result = kind_none;
+  int last = kind_none;
+  while (Current(s) != '}') {
+    result = last;
+    if (last == res_break || last == res_continue) {
+      SkipStatement(g, true);
+      break;
+    }
+    last = ExecStatement(g, own);
+    if (PastEnd(s)) return result;
+  }
+  if (PastEnd(s)) return result;
+  ++s.ScriptPos;
+  return result;
+}
+
+// ---- msg, local, global ---------------------------------------------------------
+
+int ExecMsg(Game& g) {
+  Script& s = g.script;
+  std::string text = ReadString(g);
+  const TPlayer* to = nullptr;
+  if (const TMazeObject* owner = LiveObject(g, s.OwnerVar->ref)) to = PlayerOfObject(g, *owner);
+  LogMessage(g, to, text);
+  s.StrResult = std::move(text);
+  return kind_str;
+}
+
+int ExecLocal(Game& g) {
+  Script& s = g.script;
+  TArgData* v = NewVar(s);
+  s.ScriptLocals.push_back(v);
+  const VarPin pin(v);
+  const auto kind = static_cast<int32_t>(ReadIntExpr(g));
+  if (pin.Alive()) v->vtype = kind;
+  std::string name = ReadString(g);
+  if (pin.Alive()) v->name = std::move(name);
+  AssignVar(g, pin.Get());
+  return kind_none;
+}
+
+// The new variable is built outside every list while its value is read; then
+// it takes the place of a global of the same name (changed in place, so the
+// host's owner, target and can_walk stay valid) or joins the list.
+int ExecGlobal(Game& g) {
+  Script& s = g.script;
+  struct Holder {
+    Script& s;
+    TArgData* v;
+    ~Holder() {
+      if (v != nullptr) ReleaseVar(s, v);
+    }
+  } fresh{s, NewVar(s)};
+  TArgData* v = fresh.v;
+  v->vtype = static_cast<int32_t>(ReadIntExpr(g));
+  v->name = ReadString(g);
+  AssignVar(g, v);
+  for (TArgData* existing : s.ScriptVars) {
+    if (existing->name == v->name) {
+      existing->vtype = v->vtype;
+      existing->ival = v->ival;
+      existing->sval = std::move(v->sval);
+      existing->rval = v->rval;
+      existing->ref = v->ref;
+      return kind_none;
+    }
+  }
+  s.ScriptVars.push_back(v);
+  fresh.v = nullptr;
+  return kind_none;
+}
+
+// ---- Loops ----------------------------------------------------------------------
+
+// loop, loop_up, loop_down counter, from, to, body. The bounds are inclusive
+// and read once; the counter is the variable itself, and the loop ends only
+// when it equals `to` after a pass.
+int ExecLoop(Game& g, Keyword kw) {
+  Script& s = g.script;
+  const std::string_view keyword = KeywordText(kw);
+  const int kind = ReadName(g, false);
+  if (kind != kind_int) Raise(g, Msg::BadCounter, keyword);
+  TArgData* var = s.LastVar;
+  if (var == nullptr) Raise(g, Msg::NoCounter, s.LastName);
+  // «loop owner.x, ...» reads an int member of an obj variable: not a counter.
+  if (var->vtype != kind_int) Raise(g, Msg::BadCounter, keyword);
+  const VarPin counter(var);
+  const int64_t from = ReadIntExpr(g);
+  const int64_t to = ReadIntExpr(g);
+  const bool up = kw == Keyword::LoopUp || (kw == Keyword::Loop && from <= to);
+  const int32_t start = s.ScriptPos;
+  if (counter.Alive()) var->ival = from;
+  int result = kind_none;
+  if (counter.Alive() && (up ? to >= from : to <= from)) {
+    for (;;) {
+      s.ScriptPos = start;
+      const int last = ExecStatement(g, s.ScratchFlag);
+      if (last == res_break) {
+        result = kind_none;
+        break;
+      }
+      result = last;
+      // A body that releases its own counter ends the loop.
+      if (!counter.Alive() || var->ival == to) break;
+      var->ival = static_cast<int64_t>(static_cast<uint64_t>(var->ival) + (up ? 1u : ~uint64_t{0}));
+    }
+  }
+  if (s.ScriptPos == start) SkipStatement(g, false);
+  // A continue in the last pass stops here, as a break does.
+  return result == res_continue ? kind_none : result;
+}
+
+// while, whilenot condition, body: the condition is re-read before every pass.
+int ExecWhile(Game& g, Keyword kw) {
+  Script& s = g.script;
+  const int32_t start = s.ScriptPos;
+  int result = kind_none;
+  for (;;) {
+    const int64_t c = ReadIntExpr(g);
+    const bool go = kw == Keyword::While ? c != 0 : c == 0;
+    if (!go) {
+      SkipStatement(g, false);
+      return result == res_continue ? kind_none : result;
+    }
+    const int last = ExecStatement(g, s.ScratchFlag);
+    if (last == res_break) return kind_none;
+    result = last;
+    s.ScriptPos = start;
+  }
+}
+
+// ---- try and the conditions -----------------------------------------------------
+
+// The failed statement is not rolled back: ScriptPos stays where the error
+// was detected and execution goes on from there.
+int ExecTry(Game& g, Keyword kw, bool& flag) {
+  Script& s = g.script;
+  flag = kw == Keyword::Try;
+  try {
+    return ExecStatement(g, s.ScratchFlag);
+  } catch (const GameError& e) {
+    s.ErrorMessage = e.what();
+    flag = !flag;
+    return kind_none;
+  }
+}
+
+int ExecIf(Game& g, Keyword kw, bool& flag) {
+  Script& s = g.script;
+  const int64_t c = ReadIntExpr(g);
+  switch (kw) {
+    case Keyword::If: flag = c != 0; break;
+    case Keyword::IfNot: flag = c == 0; break;
+    case Keyword::IfMore: flag = c > 0; break;
+    default: flag = c < 0; break;
+  }
+  if (flag) return ExecStatement(g, s.ScratchFlag);
+  SkipStatement(g, false);
+  return kind_none;
+}
+
+int ExecElse(Game& g, bool& flag) {
+  if (flag) {
+    SkipStatement(g, false);
+    return kind_none;
+  }
+  return ExecStatement(g, g.script.ScratchFlag);
+}
+
+// ---- Script functions -----------------------------------------------------------
+
+// Arguments are read into v0, v1, ... before any of them becomes visible; the
+// body runs as its own run; the result is v0 (a function returns a value by
+// assigning to v0).
+int CallFunction(Game& g, std::string_view name) {
+  Script& s = g.script;
+  if (s.ScriptFunctions.empty()) return kind_none;
+  size_t index = 0;
+  while (index < s.ScriptFunctions.size() && s.ScriptFunctions[index].name != name) ++index;
+  if (index == s.ScriptFunctions.size()) Raise(g, Msg::BadCommand, name);
+  const int32_t entry = s.ScriptFunctions[index].entry;
+  const size_t count = s.ScriptFunctions[index].params.size();
+
+  struct Arguments {
+    Script& s;
+    std::vector<TArgData*> vars;
+    ~Arguments() {
+      for (TArgData* v : vars) ReleaseVar(s, v);
+    }
+  } args{s, {}};
+  args.vars.reserve(count);
+  for (size_t k = 0; k < count; ++k) {
+    TArgData* v = NewVar(s);
+    args.vars.push_back(v);
+    v->vtype = s.ScriptFunctions[index].params[k];
+    v->name = "v";
+    AppendInt(v->name, static_cast<int64_t>(k));
+    AssignVar(g, v);
+  }
+  const int32_t callPos = s.ScriptPos;
+  const VarPin first(count > 0 ? args.vars[0] : nullptr);
+  s.ScriptLocals.insert(s.ScriptLocals.end(), args.vars.begin(), args.vars.end());
+  args.vars.clear();  // the locals list owns them now
+  s.ScriptPos = entry;
+  RunFromPos(g);
+  s.ScriptPos = callPos;
+  int result = kind_none;
+  if (first.Alive()) result = LoadValue(g, first.var);
+  ReleaseLocalsTo(s, s.ScriptLocals.size() - std::min(count, s.ScriptLocals.size()));
+  return result;
+}
+
+int Dispatch(Game& g, std::string word, bool& flag) {
+  Script& s = g.script;
+  Keyword kw = FindKeyword(word);
+  // «call 'beep', 3;» is «beep 3;»: the string replaces the keyword.
+  while (kw == Keyword::Call) {
+    word = ReadString(g);
+    s.CurrentCommand = word;
+    kw = FindKeyword(word);
+  }
+  switch (kw) {
+    case Keyword::Break: return res_break;
+    case Keyword::Continue: return res_continue;
+    case Keyword::Msg: return ExecMsg(g);
+    case Keyword::Block: return ExecBlock(g);
+    case Keyword::Local: return ExecLocal(g);
+    case Keyword::Global: return ExecGlobal(g);
+    case Keyword::LoopUp:
+    case Keyword::LoopDown:
+    case Keyword::Loop: return ExecLoop(g, kw);
+    case Keyword::While:
+    case Keyword::WhileNot: return ExecWhile(g, kw);
+    case Keyword::Try:
+    case Keyword::TryNot: return ExecTry(g, kw, flag);
+    case Keyword::If:
+    case Keyword::IfNot:
+    case Keyword::IfMore:
+    case Keyword::IfLess: return ExecIf(g, kw, flag);
+    case Keyword::Else: return ExecElse(g, flag);
+    case Keyword::None:
+      if (word == "}") return kind_none;
+      return CallFunction(g, word);
+    default: return ExecBuiltin(g, kw);
+  }
+}
+
+}  // namespace
+
+Keyword FindKeyword(std::string_view word) {
+  static const auto sorted = [] {
+    std::array<KeywordName, Keywords.size()> out = Keywords;
+    std::sort(out.begin(), out.end(),
+              [](const KeywordName& a, const KeywordName& b) { return a.name < b.name; });
+    return out;
+  }();
+  const auto it = std::lower_bound(
+      sorted.begin(), sorted.end(), word,
+      [](const KeywordName& k, std::string_view w) { return k.name < w; });
+  return it != sorted.end() && it->name == word ? it->keyword : Keyword::None;
+}
+
+int ExecStatement(Game& g, bool& flag) {
+  Script& s = g.script;
+  DepthGuard guard(g);
+  if (s.stepBudget >= 0 && s.stepBudget-- == 0) throw ScriptStepLimit{};
+  const int32_t length = TextLength(s);
+  std::string word;
+  for (;;) {
+    if (s.ScriptPos >= length) {
+      s.ScriptPos = length + 1;
+      return kind_none;
+    }
+    if (s.ScriptPos < 0) s.ScriptPos = 0;
+    const char c = s.RunText[static_cast<size_t>(s.ScriptPos++)];
+    if (c == '@') return kind_none;  // ends every run; ScriptPos stays on it
+    if (c == ',') Raise(g, Msg::CommaInsteadOfEnd);
+    if (c == '/' && word.empty()) {
+      SkipComment(g);
+      continue;
+    }
+    if (IsKeywordSeparator(c)) {
+      if (word.empty()) continue;
+      break;
+    }
+    word += c;
+    if (word.size() == 1) {
+      if (c == '}') return kind_none;  // a block sees its end with ScriptPos on "}"
+      if (c == '{') break;             // a block starts at once
+    }
+  }
+  std::string saved = std::move(s.CurrentCommand);
+  s.CurrentCommand = word;
+  s.LastName.clear();
+  const int result = Dispatch(g, std::move(word), flag);
+  s.CurrentCommand = std::move(saved);
+  return result;
+}
+
+void RunFromPos(Game& g) {
+  Script& s = g.script;
+  if (s.ScriptPos <= 0) return;
+  const LocalsMark mark(s);
+  --s.ScriptPos;
+  bool own = true;
+  for (;;) {
+    if (PastEnd(s)) break;
+    const int last = ExecStatement(g, own);
+    if (last == res_break || last == res_continue) break;
+    if (PastEnd(s) || Current(s) == '@') break;
+  }
+  s.LastVar = nullptr;
+}
+
+// Counts brackets but not keywords: a skipped `if` takes its body with it
+// only as far as the first ";" at depth 0.
+void SkipStatement(Game& g, bool stopAtClose) {
+  Script& s = g.script;
+  const int32_t length = TextLength(s);
+  int64_t depth = 0;
+  bool quoted = false;
+  for (;;) {
+    if (s.ScriptPos >= length) {
+      s.ScriptPos = length + 1;
+      if (depth > 0) Raise(g, Msg::UnclosedBrackets);
+      return;
+    }
+    if (s.ScriptPos < 0) s.ScriptPos = 0;
+    const char c = s.RunText[static_cast<size_t>(s.ScriptPos++)];
+    if (quoted) {
+      if (c == '\'') quoted = false;
+      continue;
+    }
+    switch (c) {
+      case '[':
+      case '{':
+        ++depth;
+        break;
+      case '\'':
+        quoted = true;
+        break;
+      case '/':
+        SkipComment(g);
+        break;
+      case ';':
+        if (depth == 0 && !stopAtClose) return;
+        break;
+      case ']':
+      case '}':
+        if (depth == 0 && stopAtClose) return;
+        if (--depth < 0) Raise(g, Msg::ExtraClose);
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+}  // namespace quorvex::script
