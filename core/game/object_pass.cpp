@@ -13,6 +13,7 @@
 #include "core/world/cells.h"
 #include "core/world/tables.h"
 #include "core/world/text.h"
+#include "core/world/wrap.h"
 
 namespace quorvex {
 namespace {
@@ -99,7 +100,7 @@ void Move(Game& g, TMazeMaps& map, int32_t lv, TMazeObject& o, TMazeObject* prev
     }
     if (o.player != nullptr) {
       if (IsSubset(CellWater, cell(tx, ty))) {  // ok: the target is on the grid
-        o.player->oxy -= 1;
+        AddTo(o.player->oxy, -1);
       } else {
         o.player->oxy = std::max(o.player->oxy, 0);
       }
@@ -142,9 +143,9 @@ void Shoot(Game& g, int32_t lv, TMazeObject& o) {
     const WeaponRow* weapon = FindWeapon(k);
     if (weapon == nullptr) return;  // a kind below 0 fires nothing
     if (o.t == 0) {
-      if (o.player != nullptr) o.player->w[k] -= 1;
+      if (o.player != nullptr) AddTo(o.player->w[k], -1);
     } else {
-      o.v5 += 1;
+      AddTo(o.v5, 1);
     }
     o.wait = weapon->reload;
     TMazeObject& p = Create(g);
@@ -159,7 +160,7 @@ void Shoot(Game& g, int32_t lv, TMazeObject& o) {
     if (o.t == 0) {
       p.v1 = -1;
       if (o.player != nullptr) {
-        p.v2 = o.player->a[0] - o.player->a[1];
+        p.v2 = Wrap(int64_t{o.player->a[0]} - o.player->a[1]);
         p.v3 = o.player->index;
       }
     } else {
@@ -222,7 +223,7 @@ int32_t ObstacleHarm(int32_t kind) {
 void ObstacleCycle(Game& g, TMazeLevel& level, TMazeObject& o) {
   if (o.act == act_switch) {
     o.act = act_none;
-    o.wait = o.v4 - 1;
+    o.wait = Wrap(int64_t{o.v4} - 1);
     const int32_t harm = ObstacleHarm(o.s);
     if (harm == 0) return;
     ForEachAt(g, level, o.x, o.y, &o, [&](TMazeObject& q) {
@@ -230,7 +231,7 @@ void ObstacleCycle(Game& g, TMazeLevel& level, TMazeObject& o) {
     });
   } else if (o.act == act_none && o.v3 > 0) {
     o.act = act_switch;
-    o.wait = o.v3 - 1;
+    o.wait = Wrap(int64_t{o.v3} - 1);
   }
 }
 
@@ -246,7 +247,7 @@ void Treat(Game& g, TMazeMaps& map, int32_t lv, TMazeObject& o, TMazeObject* pre
     default: break;  // 5, 7, 8: only the closing rules
   }
   // Closing rules.
-  if (o.t == 1) o.wait += o.v2;
+  if (o.t == 1) AddTo(o.wait, o.v2);
   if (o.wait < 0) o.wait = 0;
   if (o.t != 2 && o.t != 12 && o.act != act_destroy) o.act = act_none;
 }

@@ -12,6 +12,7 @@
 #include "core/world/cells.h"
 #include "core/world/tables.h"
 #include "core/world/text.h"
+#include "core/world/wrap.h"
 
 namespace quorvex {
 namespace {
@@ -120,7 +121,7 @@ void CaveCollapse(Game& g) {
 }  // namespace
 
 bool MatchOver(Game& g) {
-  g.Countdown = (ConnectedPlayer(g) ? g.MatchTicks : g.IdleMatchTicks) - g.TickCount;
+  g.Countdown = Wrap(int64_t{ConnectedPlayer(g) ? g.MatchTicks : g.IdleMatchTicks} - g.TickCount);
   if (g.MatchTicks > 0 && g.Countdown < 1) {
     g.TickCount = 0;
     return true;
@@ -191,7 +192,7 @@ void WorldStep(Game& g, const TickMessage& message) {
     }
   }
 
-  g.TickCount += 1;
+  AddTo(g.TickCount, 1);
   if (g.IsHost && !AnyConnection(g)) g.TickCount = 0;
 
   for (size_t lv = 0; lv < active.size(); ++lv) {
@@ -230,7 +231,7 @@ void WorldStep(Game& g, const TickMessage& message) {
     }
     p->input = -1;
     if (i < MaxSlots) g.LastTick.inputs[i] = -1;
-    p->idle += 1;
+    AddTo(p->idle, 1);
   }
 
   if (g.ServerMode) return;

@@ -12,16 +12,12 @@
 #include "core/world/object_pool.h"
 #include "core/world/records.h"
 #include "core/world/text.h"
+#include "core/world/wrap.h"
 
 namespace quorvex::rules {
 
-// Counters, amounts and coordinates come from campaign files and scripts and
-// may hold any 32-bit value: sums wrap around as 32-bit integers instead of
-// overflowing (every machine wraps the same way).
-inline int32_t Wrap(int64_t value) {
-  return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(value)));
-}
-inline void AddTo(int32_t& field, int64_t amount) { field = Wrap(field + amount); }
+using ::quorvex::AddTo;
+using ::quorvex::Wrap;
 
 // The level that holds an object (its map and level index), or nullptr when
 // a script has pointed them nowhere.

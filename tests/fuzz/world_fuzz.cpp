@@ -1,0 +1,148 @@
+// Fuzzing the world step: a level filled with arbitrary objects (any group,
+// kind, parameters, state and command) and players sending arbitrary input
+// words must step without a crash, a hang or a memory error, whatever the
+// rules make of it.
+//
+// The input drives a small builder: cells, up to 64 objects, a few start
+// points and players, then up to 300 steps of input words. The catalogue is
+// empty, so every name and picture lookup takes the path of a missing type.
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <QDir>
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "core/game/game.h"
+#include "core/game/headless_game.h"
+#include "core/game/start.h"
+#include "core/game/tick.h"
+#include "core/game/world_hash.h"
+#include "core/rules/create.h"
+#include "core/script/script.h"
+#include "core/world/cells.h"
+#include "core/world/errors.h"
+
+namespace {
+
+using namespace quorvex;
+
+// Object commands a campaign might carry, the world-changing ones included.
+const std::array<const char*, 12> Commands = {
+    "",
+    "",
+    "mov can_walk, 0;",
+    "msg owner.name;",
+    "mov owner.next, target;",
+    "mov target.next, owner;",
+    "mov target.x, owner.x; mov target.y, owner.y+1;",
+    "mov target.act, act_explosion; mov target.t, 25;",
+    "mov owner.t, 2; mov owner.s, 4;",
+    "local player, 'p', owner.player; mov p.level, 7; mov p.armor, -5;",
+    "create_obj target, owner.x, owner.y;",
+    "mov target.lv, 1;",
+};
+
+int32_t SmallOrWide(FuzzedDataProvider& in, int32_t low, int32_t high) {
+  return in.ConsumeBool() ? in.ConsumeIntegralInRange<int32_t>(low, high) : in.ConsumeIntegral<int32_t>();
+}
+
+std::string LogDir() {
+  static const std::string dir = [] {
+    const QString path = QDir::temp().filePath(QStringLiteral("quorvex-world-fuzz"));
+    QDir().mkpath(path + QStringLiteral("/Log"));
+    return path.toStdString();
+  }();
+  return dir;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  FuzzedDataProvider in(data, size);
+  HeadlessHost host;
+  Game g(std::make_shared<const Catalogue>(), host);
+  g.GameDir = LogDir();
+  ClearScript(g);
+  g.script.stepBudget = 20000;
+
+  TMazeMaps& map = g.Maps.emplace_back();
+  const int levels = in.ConsumeIntegralInRange(1, 3);
+  map.levels.resize(static_cast<size_t>(levels));
+  for (TMazeLevel& level : map.levels) {
+    const uint8_t fill = in.ConsumeIntegral<uint8_t>() & 0x1B;
+    for (uint32_t& cell : level.cells) cell = LoadedFloor | (in.ConsumeBool() ? fill : 0);
+  }
+  const int objects = in.ConsumeIntegralInRange(0, 64);
+  for (int i = 0; i < objects; ++i) {
+    TMazeObject& o = Create(g);
+    o.t = in.ConsumeIntegralInRange<int32_t>(0, 36);
+    o.s = SmallOrWide(in, 0, 9);
+    o.x = in.ConsumeIntegralInRange<int32_t>(0, 40);
+    o.y = in.ConsumeIntegralInRange<int32_t>(0, 24);
+    for (int d = 0; d < 6; ++d) o.V(d) = SmallOrWide(in, -3, 12);
+    o.act = in.ConsumeIntegralInRange<int32_t>(0, 8);
+    o.dir = in.ConsumeIntegralInRange<int32_t>(-1, 5);
+    o.w = SmallOrWide(in, 0, 8);
+    o.wait = in.ConsumeIntegralInRange<int32_t>(-1, 5);
+    o.lv = in.ConsumeIntegralInRange<int32_t>(0, levels - 1);
+    o.cmd = Commands[in.ConsumeIntegralInRange<size_t>(0, Commands.size() - 1)];
+    o.OnDamage = Commands[in.ConsumeIntegralInRange<size_t>(0, Commands.size() - 1)];
+    TMazeLevel& level = map.levels[o.lv];
+    if (TMazeObject* last = LastInChain(g.objects, level.objects)) {
+      LinkAfter(*last, o);
+    } else {
+      LinkAtHead(level.objects, o);
+    }
+  }
+  const int starts = in.ConsumeIntegralInRange(1, 4);
+  for (int i = 0; i < starts; ++i) {
+    TStartPoint& sp = map.starts.emplace_back();
+    sp.side = in.ConsumeIntegralInRange(0, 2);
+    sp.level = in.ConsumeIntegralInRange(0, levels - 1);
+    sp.x = in.ConsumeIntegralInRange(1, LevelWidth);
+    sp.y = in.ConsumeIntegralInRange(1, LevelHeight);
+  }
+
+  HeadlessSetup setup;
+  setup.slots = in.ConsumeIntegralInRange(1, 4);
+  GameSetup game;
+  for (int i = 0; i < setup.slots; ++i) {
+    LobbySlot slot;
+    slot.name = "P" + std::to_string(i);
+    slot.side = in.ConsumeIntegralInRange(0, 2);
+    slot.socket = i + 1;
+    g.SlotSockets[i] = slot.socket;
+    game.roster.push_back(slot);
+  }
+  game.ownSlot = in.ConsumeIntegralInRange(0, setup.slots - 1);
+  setup.friendlyFire = in.ConsumeBool();
+  g.IsHost = true;
+  g.GameRunning = true;
+  try {
+    StartGame(g, game, false);
+    for (TPlayer* p = nullptr; auto& player : g.Players) {
+      p = player.get();
+      if (p == nullptr) continue;
+      p->armor = SmallOrWide(in, -1, 20);
+      p->w[in.ConsumeIntegralInRange(0, 7)] = SmallOrWide(in, 0, 5);
+      p->a[in.ConsumeIntegralInRange(0, 10)] = SmallOrWide(in, 0, 3);
+      p->mana = SmallOrWide(in, 0, 5);
+      p->wand1 = SmallOrWide(in, -1, 7);
+    }
+    const int steps = in.ConsumeIntegralInRange(1, 300);
+    for (int n = 1; n <= steps; ++n) {
+      StepInputs inputs = NoInputs();
+      for (int slot = 0; slot < setup.slots; ++slot) inputs[slot] = in.ConsumeIntegral<uint16_t>();
+      WorldStep(g, HeadlessTick(g, setup, n, inputs));
+      g.script.stepBudget = 20000;
+    }
+    WorldHash(g);
+  } catch (const GameError&) {
+  } catch (const ScriptStepLimit&) {
+  }
+  return 0;
+}
