@@ -12,6 +12,6 @@ if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}${QT_QPA_PLATFORM:-}" ]; then
   echo "Run ./play.sh from a desktop session, or start it under a virtual display:"
   echo "  xvfb-run -a build/bin/quorvex $*"
   echo "Checking the campaign headlessly instead:"
-  exec build/bin/quorvex-sim "$@"
+  exec build/bin/quorvex-sim --log "$1"
 fi
 exec build/bin/quorvex "$@"
