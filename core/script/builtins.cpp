@@ -213,8 +213,15 @@ int ExecCmp(Game& g) {
     }
     case kind_obj:
     case kind_player: {
+      // A reference to a record that is gone (or of the other class) counts
+      // as null here too, as it does wherever it is read.
       const ScriptRef x = ReadRef(g, kind);
-      equal = v.Alive() && x == v.var->ref;
+      if (v.Alive()) {
+        const ScriptRef& held = v.var->ref;
+        const bool live = kind == kind_obj ? LiveObject(g, held) != nullptr
+                                           : LivePlayer(g, held) != nullptr;
+        equal = x == (live ? held : ScriptRef{});
+      }
       break;
     }
     default: Raise(g, Msg::Unsupported, "cmp");

@@ -114,8 +114,10 @@ int ExecLocal(Game& g) {
 }
 
 // The new variable is built outside every list while its value is read; then
-// it takes the place of a global of the same name (changed in place, so the
-// host's owner, target and can_walk stay valid) or joins the list.
+// it takes the place of a global of the same name, whose entry is released
+// (a statement still holding the old one sees it gone), or joins the list.
+// owner, target and can_walk are changed in place instead, so the host's
+// references to them stay valid.
 int ExecGlobal(Game& g) {
   Script& s = g.script;
   struct Holder {
@@ -129,8 +131,9 @@ int ExecGlobal(Game& g) {
   v->vtype = static_cast<int32_t>(ReadIntExpr(g));
   v->name = ReadString(g);
   AssignVar(g, v);
-  for (TArgData* existing : s.ScriptVars) {
-    if (existing->name == v->name) {
+  for (TArgData*& existing : s.ScriptVars) {
+    if (existing->name != v->name) continue;
+    if (existing == s.OwnerVar || existing == s.TargetVar || existing == s.CanWalkVar) {
       existing->vtype = v->vtype;
       existing->ival = v->ival;
       existing->sval = std::move(v->sval);
@@ -138,6 +141,11 @@ int ExecGlobal(Game& g) {
       existing->ref = v->ref;
       return kind_none;
     }
+    TArgData* old = existing;
+    existing = v;
+    fresh.v = nullptr;
+    ReleaseVar(s, old);
+    return kind_none;
   }
   s.ScriptVars.push_back(v);
   fresh.v = nullptr;
@@ -312,9 +320,7 @@ int Dispatch(Game& g, std::string word, bool& flag) {
     case Keyword::IfMore:
     case Keyword::IfLess: return ExecIf(g, kw, flag);
     case Keyword::Else: return ExecElse(g, flag);
-    case Keyword::None:
-      if (word == "}") return kind_none;
-      return CallFunction(g, word);
+    case Keyword::None: return CallFunction(g, word);
     default: return ExecBuiltin(g, kw);
   }
 }

@@ -164,16 +164,17 @@ TEST(References, DeadObjectsAndPlayersReadAsNull) {
   w.Command("global obj, 'k', target; global player, 'p', [player 0]; global obj, 'q';", w.ammo2);
   w.g.objects.Free(w.ammo2->self);
   w.g.Players[0].reset();
-  w.Command("msg [int k.x+1] ' ' [int p.gold+1] '<' k.name p.name '>'; mov k.x, 5; mov p.gold, 3; msg [cmp k, null];",
+  w.Command("msg [int k.x+1] ' ' [int p.gold+1] '<' k.name p.name '>'; mov k.x, 5; mov p.gold, 3;"
+            "msg [cmp k, null] [cmp k, k] [cmp p, null] [cmp k, q];",
             nullptr);
-  EXPECT_EQ(w.Output(), "1 1<>|0");
+  EXPECT_EQ(w.Output(), "1 1<>|1111");
 
   // An obj variable that holds a player record reads like null.
   ScriptWorld v;
   v.Command("global obj, 'o';", nullptr);
   v.g.script.ScriptVars.back()->ref = script::RefToPlayer(v.g, v.g.Players[0].get());
-  v.Command("msg [int o.x+1] [int o.gold+1];", nullptr);
-  EXPECT_EQ(v.Output(), "11");
+  v.Command("msg [int o.x+1] [int o.gold+1] [cmp o, null];", nullptr);
+  EXPECT_EQ(v.Output(), "111");
 }
 
 TEST(References, NextMayLinkACycleAndSearchesStayFinite) {

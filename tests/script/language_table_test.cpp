@@ -76,6 +76,9 @@ const Case Cases[] = {
     {"", "global int, 'g', 1; local int, 'g', 2; msg g; free 1; msg g;", "2|1"},
     {"", "msg tick; local int, 'tick', 5; msg tick;", "77|5"},
     {"", "global int, 'n', 1; global str, 'n', 'x'; msg n;", "X"},
+    // Redeclaring a global releases the old variable: inc, still holding it,
+    // changes nothing.
+    {"", "global int, 'g', 1; inc g, [{ global int, 'g', 10; int 2; }]; msg g;", "10"},
     {"", "local int, 'c', 7; msg [v c.x] ' ' [int c.anything+1];", "7 8"},
     {"", "local str, 's'; local obj, 'o'; local real, 'r'; msg '<' s '>' [cmp o, null] [round r];", "<>10"},
     {"", "msg [int m_w*m_h] ' ' [int act_hide+res_break+res_continue] ' ' [int player+obj+real+str+int];", "897 3 10"},
@@ -154,6 +157,9 @@ const Case Cases[] = {
     {"", "foo; msg 'x';", "X"},
     {"@f;", "foo; msg 'x';", "!(8) Недопустимая команда: foo"},
     {"@f;", "call 'fo' 'o'; msg 'x';", "!(18) Недопустимая команда: foo"},
+    // "}" ends a block only as a keyword read from the text; through call it is
+    // just an unknown command.
+    {"@f;", "call '}'; msg 'x';", "!(13) Недопустимая команда: }"},
     // Built-ins: strings.
     {"", "msg [len 'abc'] ' ' [pos 'c', 'abcabc'] ' ' [pos '', 'abc'] ' ' [pos 'x', 'abc'];", "3 3 0 0"},
     {"", "msg [copy 'abcdef', 2, 3] ' ' [copy 'abc', 0, 2] '<' [copy 'abc', 4, 1] [copy 'abc', 2, -1] '>' [copy 'abc', 2, 99];",
