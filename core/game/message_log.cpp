@@ -7,6 +7,7 @@
 #include "core/game/game.h"
 #include "core/world/errors.h"
 #include "core/world/text.h"
+#include "core/world/wrap.h"
 
 namespace quorvex {
 
@@ -21,7 +22,9 @@ void LogMessage(Game& g, const TPlayer* to, std::string_view text) {
 
 int32_t Score(const TPlayer& p) {
   const auto& a = p.a;
-  return a[3] / 10 + 2 * a[8] + a[7] - a[5] - a[6] - 2 * a[4];
+  // Counters may hold any 32-bit value (scripts set them): the score wraps.
+  return Wrap(int64_t{a[3]} / 10 + 2 * int64_t{a[8]} + a[7] - int64_t{a[5]} - a[6] -
+              2 * int64_t{a[4]});
 }
 
 std::string StatisticsLine(const TPlayer& p) {

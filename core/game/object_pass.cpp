@@ -191,7 +191,7 @@ void Shoot(Game& g, int32_t lv, TMazeObject& o) {
     }
   } else if (o.t == 4) {
     const int64_t every = int64_t{o.v5} + 1;
-    if (o.v5 >= 0 && (int64_t{g.TickCount} - o.w) % every == 0) {
+    if (o.v5 >= 0 && Wrap(int64_t{g.TickCount} - o.w) % every == 0) {
       TMazeObject& m = Create(g);
       m.lv = lv;
       m.t = 1;

@@ -82,11 +82,16 @@ void UpdateSight(Game& g, const std::vector<bool>& active) {
       if (o == nullptr || o->lv != static_cast<int32_t>(lv)) continue;
       const double radius = p->a[10] + 2.5 - p->a[9];
       if (!(radius > 0)) continue;
-      const double reach = std::min(radius + 1, 100.0);
-      const int x0 = std::max(1, static_cast<int>(std::floor(o->x - reach)));
-      const int x1 = std::min(LevelWidth, static_cast<int>(std::ceil(o->x + reach)));
-      const int y0 = std::max(1, static_cast<int>(std::floor(o->y - reach)));
-      const int y1 = std::min(LevelHeight, static_cast<int>(std::ceil(o->y + reach)));
+      // The cells within the radius, clipped to the grid before they become
+      // integers: a figure may stand far off the grid (a dead one is parked
+      // at -111) and still see onto it with a large radius.
+      auto clip = [](double v, int high) {
+        return static_cast<int>(std::clamp(v, 1.0, static_cast<double>(high)));
+      };
+      const int x0 = clip(std::floor(o->x - radius), LevelWidth);
+      const int x1 = clip(std::ceil(o->x + radius), LevelWidth);
+      const int y0 = clip(std::floor(o->y - radius), LevelHeight);
+      const int y1 = clip(std::ceil(o->y + radius), LevelHeight);
       TMazeLevel& level = map->levels[lv];
       for (int x = x0; x <= x1; ++x) {
         for (int y = y0; y <= y1; ++y) {
@@ -203,7 +208,16 @@ void WorldStep(Game& g, const TickMessage& message) {
     TPlayer* p = g.Players[i].get();
     if (p == nullptr) continue;
     TMazeObject* o = g.objects.Get(p->obj);
-    if (o != nullptr && o->act == act_destroy && o->wait == 0) Respawn(g, *p, *o);
+    if (o == nullptr || o->act != act_destroy || o->wait != 0) continue;
+    Respawn(g, *p, *o);
+    // The figure comes back to life in this step's pass of its level, even
+    // when it returns to a level nobody stood on: otherwise the end of the
+    // step would take it for a new death (OnDeath again) and it would be
+    // brought back a second time.
+    const TMazeObject* back = g.objects.Get(p->obj);
+    if (back != nullptr && back->lv >= 0 && back->lv < static_cast<int32_t>(active.size())) {
+      active[back->lv] = true;
+    }
   }
 
   for (size_t lv = 0; lv < active.size(); ++lv) {

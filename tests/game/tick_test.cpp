@@ -126,6 +126,41 @@ TEST(Tick, TurretFiresWhenTheTickCountAllows) {
   EXPECT_EQ(shots, (std::vector<int>{5, 10}));
 }
 
+TEST(Tick, SpawnerCountsTicksFromItsWeaponFieldAsWrappingNumbers) {
+  // A spawner spawns when (TickCount - w) is a multiple of v5 + 1; the
+  // difference is a 32-bit number and wraps.
+  struct Case {
+    int32_t w;
+    std::vector<int> spawns;
+  };
+  const Case cases[] = {
+      {0, {3, 6, 9}},
+      {1, {1, 4, 7}},
+      {INT32_MIN, {2, 5, 8}},  // 1 - INT32_MIN wraps to INT32_MIN + 1
+      {INT32_MAX, {1, 4, 7}},
+  };
+  for (const Case& c : cases) {
+    Scenario s;
+    s.Start(Campaign({}, {"S 0 0 2 2", "O 4 0 10 10 0 0 0 0 -1 2"}));
+    TMazeObject* spawner = s.Find(4);
+    ASSERT_NE(spawner, nullptr);
+    std::vector<int> spawns;
+    for (int step = 1; step <= 9; ++step) {
+      spawner->act = act_shoot;  // as the monster planning would order it
+      spawner->w = c.w;
+      const TMazeObject* before = s.g.objects.Get(spawner->next);
+      s.Step();
+      const TMazeObject* after = s.g.objects.Get(spawner->next);
+      if (after != before) {
+        ASSERT_NE(after, nullptr);
+        EXPECT_EQ(after->t, 1);
+        spawns.push_back(step);
+      }
+    }
+    EXPECT_EQ(spawns, c.spawns) << c.w;
+  }
+}
+
 TEST(Tick, ObstacleBlinksAndHurtsWhatStandsInIt) {
   Scenario s;
   s.Start(Campaign({}, {"S 0 0 2 2", "O 12 3 20 20 0 0 0 10 20 0", "O 1 2 20 20 0 0 0 0 0 0"}));
@@ -169,6 +204,32 @@ TEST(Tick, DeathOnDeathAndRespawn) {
     ++farewells;
   }
   EXPECT_EQ(farewells, 1u);
+}
+
+TEST(Tick, RespawnOnAnotherLevelHappensOnce) {
+  Scenario s;
+  s.setup.slots = 2;
+  s.Start("Dale~\r\n#\r\n#\r\n" + CellLine(Room) + "S 0 0 7 8\r\n$\r\n");
+  ContinueGame(s.g, 0, 1);  // both walk to level 1, where player 1 dies
+  ContinueGame(s.g, 1, 1);
+  s.Figure().x = 5;
+  s.Figure().y = 5;
+  s.Player().w[0] = 1;
+  s.Player().OnDeath = "msg 'farewell';";
+  s.Step({{0, Fire(0, DirRight)}});
+  ASSERT_EQ(s.Figure().act, act_destroy);
+  for (int i = 0; i < 223; ++i) s.Step();
+  EXPECT_EQ(s.Figure().act, act_none);
+  EXPECT_EQ(s.Figure().lv, 0);  // back at the start point on level 0
+  EXPECT_EQ(s.Figure().x, 7);
+  const std::string log = s.Log();
+  auto count = [&](const std::string& what) {
+    size_t n = 0;
+    for (size_t at = log.find(what); at != std::string::npos; at = log.find(what, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(count("Farewell"), 1u);
+  EXPECT_EQ(count("снова в строю"), 1u);
 }
 
 TEST(Tick, SinglePlayersDeathStopsTheGame) {
@@ -244,6 +305,32 @@ TEST(Tick, SightMarksCellsAroundThePlayersSide) {
   s.Step();
   EXPECT_TRUE(seen(12, 12));
   EXPECT_TRUE(seen(14, 10));
+}
+
+TEST(Tick, SightReachesTheGridFromAFigureFarOffIt) {
+  // A dead figure parked at (-111, -111) still sees with its radius: the
+  // far corner (39, 23) is 201.1 away, the near one (1, 1) 158.4.
+  struct Case {
+    int32_t a10;
+    bool seesAll;
+  };
+  for (const Case c : {Case{200, true}, Case{100, false}}) {
+    Scenario s;
+    s.Start(Campaign({}, {"S 0 0 5 5"}));
+    TMazeObject& figure = s.Figure();
+    figure.x = -111;
+    figure.y = -111;
+    figure.act = act_destroy;
+    figure.wait = 100;
+    s.Player().a[10] = c.a10;
+    s.Step();
+    const TMazeLevel& level = s.g.Maps[0].levels[0];
+    int seen = 0;
+    for (int x = 1; x <= LevelWidth; ++x) {
+      for (int y = 1; y <= LevelHeight; ++y) seen += IsSubset(CellSeen, CellAt(level, x, y)) ? 1 : 0;
+    }
+    EXPECT_EQ(seen, c.seesAll ? CellCount : 0) << c.a10;
+  }
 }
 
 TEST(Tick, ScriptMadeCyclesDoNotHangTheStep) {
