@@ -343,5 +343,23 @@ TEST(Tick, ScriptMadeCyclesDoNotHangTheStep) {
   EXPECT_NE(WorldHash(s.g), 0u);
 }
 
+TEST(Tick, ScriptsLinkingTwoLevelsTogetherDoNotBreakTheStep) {
+  Scenario s;
+  s.setup.slots = 2;
+  s.Start("Two~\r\n#\r\nS 0 0 10 10\r\nO 6 0 3 3 1 0 0 0 0 0\r\n#\r\nO 7 0 4 4 1 0 0 0 0 0\r\n"
+          "O 5 0 5 5 1 0 0 0 0 0\r\n$\r\n");
+  ContinueGame(s.g, 1, 1);
+  TMazeObject* mana = s.Find(6, -1, 0);
+  TMazeObject* gold = s.Find(7, -1, 1);
+  ASSERT_NE(mana, nullptr);
+  ASSERT_NE(gold, nullptr);
+  RunCommand(s.g, gold, mana, "mov target.next, owner;");  // level 0 runs on into level 1
+  gold->act = act_destroy;  // removed by whichever pass meets it first
+  for (int i = 0; i < 6; ++i) s.Step({{0, Move(DirRight)}, {1, Move(DirLeft)}});
+  EXPECT_EQ(s.Figure(0).x, 13);
+  EXPECT_EQ(s.Figure(0).lv, 0);
+  EXPECT_NE(WorldHash(s.g), 0u);
+}
+
 }  // namespace
 }  // namespace quorvex::scenario
