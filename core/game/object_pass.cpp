@@ -6,6 +6,7 @@
 #include "core/rules/create.h"
 #include "core/rules/damage.h"
 #include "core/rules/explode.h"
+#include "core/rules/rule_support.h"
 #include "core/rules/obstacles.h"
 #include "core/rules/touch.h"
 #include "core/script/script.h"
@@ -24,11 +25,10 @@ namespace {
 // circular ends the walk after a bounded number of steps.
 template <class F>
 void ForEachAt(Game& g, const TMazeLevel& level, int x, int y, const TMazeObject* except, F&& f) {
-  size_t budget = 2 * g.objects.SlotCount() + 64;
-  for (TMazeObject* q = g.objects.Get(level.objects); q != nullptr && budget > 0; --budget) {
-    if (q != except && q->x == x && q->y == y) f(*q);
-    q = g.objects.Get(q->next);
-  }
+  rules::WalkChain(g, level.objects, rules::WalkBudget(g), [&](TMazeObject& q) {
+    if (&q != except && q.x == x && q.y == y) f(q);
+    return true;
+  });
 }
 
 int32_t Frames(const Game& g, int32_t t, int32_t s) {
