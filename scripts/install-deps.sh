@@ -6,7 +6,8 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++          # the build
   clang libclang-rt-14-dev       # the fuzz targets (libFuzzer, sanitizers)
-  qt6-base-dev                   # Qt 6: Core, Gui, Widgets, Network
+  qt6-base-dev                   # Qt 6: Core, Gui, Widgets, Network, Test
+  libsodium-dev pkg-config       # the saved lobby password: authenticated encryption
   libgtest-dev libgmock-dev      # the test suite
   libbenchmark-dev               # the benchmarks
   xvfb xauth                     # a virtual display where there is none
