@@ -53,24 +53,27 @@ QColor WindowsColour(uint32_t bgr) {
                 static_cast<int>((bgr >> 16) & 0xFF));
 }
 
+// Clips one axis of a copy of len pixels from s in the source to d in the
+// destination to both pictures (0 .. srcSize - 1 and 0 .. dstSize - 1).
+void ClipAxis(int64_t& d, int64_t& s, int64_t& len, int64_t srcSize, int64_t dstSize) {
+  const int64_t skip = std::max({int64_t{0}, -s, -d});
+  d += skip;
+  s += skip;
+  len = std::min({len - skip, srcSize - s, dstSize - d});
+}
+
 // Copies the w x h rectangle at (sx, sy) of picture to (dx, dy) of the
 // bitmap; what lies outside the picture or the bitmap is left out, however
 // far out the coordinates are. Pictures with transparent pixels (the
 // black-transparent copies) are copied with transparency, the others opaquely.
 void CopyRect(QPainter& painter, int64_t dx, int64_t dy, const QImage& picture, int64_t sx,
               int64_t sy, int64_t w, int64_t h) {
-  if (sx < 0) { dx -= sx; w += sx; sx = 0; }
-  if (sy < 0) { dy -= sy; h += sy; sy = 0; }
-  w = std::min<int64_t>(w, picture.width() - sx);
-  h = std::min<int64_t>(h, picture.height() - sy);
-  if (dx < 0) { sx -= dx; w += dx; dx = 0; }
-  if (dy < 0) { sy -= dy; h += dy; dy = 0; }
-  w = std::min<int64_t>(w, ViewWidth - dx);
-  h = std::min<int64_t>(h, ViewHeight - dy);
+  ClipAxis(dx, sx, w, picture.width(), ViewWidth);
+  ClipAxis(dy, sy, h, picture.height(), ViewHeight);
   if (w <= 0 || h <= 0) return;
-  painter.drawImage(QPoint(static_cast<int>(dx), static_cast<int>(dy)), picture,
-                    QRect(static_cast<int>(sx), static_cast<int>(sy), static_cast<int>(w),
-                          static_cast<int>(h)));
+  painter.drawImage(
+      QPoint(static_cast<int>(dx), static_cast<int>(dy)), picture,
+      QRect(static_cast<int>(sx), static_cast<int>(sy), static_cast<int>(w), static_cast<int>(h)));
 }
 
 // The frame of an animated background strip for the tick count: (tick div
@@ -177,8 +180,7 @@ void Animate(Game& g, TMazeObject& obj, const TMazeType& type) {
     AddTo(obj.anim, 1);
   }
   if (obj.anim >= type.frames) {
-    const uint32_t r =
-        Random(g, static_cast<uint32_t>(int64_t{type.pause_max} - type.pause_min));
+    const uint32_t r = Random(g, static_cast<uint32_t>(int64_t{type.pause_max} - type.pause_min));
     obj.anim = Wrap(-(int64_t{r} + type.pause_min));
   }
 }
@@ -188,9 +190,8 @@ void Animate(Game& g, TMazeObject& obj, const TMazeType& type) {
 // side-coloured outline (twelve shifted copies) under the white text keeps it
 // readable on any floor.
 void DrawName(PaintContext& c, const TMazeObject& obj, const TPlayer& p, int32_t score) {
-  static constexpr int kOutline[12][2] = {{-1, -1}, {1, 1},  {-1, 1}, {1, -1},
-                                          {-1, 0},  {1, 0},  {0, 1},  {0, -1},
-                                          {-2, 0},  {2, 0},  {0, 2},  {0, -2}};
+  static constexpr int kOutline[12][2] = {{-1, -1}, {1, 1},  {-1, 1}, {1, -1}, {-1, 0}, {1, 0},
+                                          {0, 1},   {0, -1}, {-2, 0}, {2, 0},  {0, 2},  {0, -2}};
   const QString text = QStringFromCp1251(NameText(p, score));
   const int w = c.view.metrics.horizontalAdvance(text);
   int bx = obj.x * CellSize;
@@ -202,8 +203,8 @@ void DrawName(PaintContext& c, const TMazeObject& obj, const TPlayer& p, int32_t
   by = std::max(by, 0);
   // (bx, by) is the top left of the text; Qt places text by its baseline.
   const int baseline = by + c.view.metrics.ascent();
-  const QRgb side = p.index >= 0 && p.index < MaxSlots ? c.options.slotColours[p.index]
-                                                       : qRgb(0, 0, 0);
+  const QRgb side =
+      p.index >= 0 && p.index < MaxSlots ? c.options.slotColours[p.index] : qRgb(0, 0, 0);
   c.painter.setPen(QColor(qRed(side), qGreen(side), qBlue(side)));
   for (const auto& d : kOutline) c.painter.drawText(QPoint(bx + d[0], baseline + d[1]), text);
   c.painter.setPen(QColor(255, 255, 255));
@@ -254,8 +255,8 @@ void WeaponMarker(PaintContext& c) {
   const int64_t kind = SelectedKind(*c.g.LocalPlayer);
   const QImage* marker = kind >= 0 ? Sprite(c.view, 29, kind) : nullptr;
   if (marker != nullptr && c.me != nullptr) {
-    CopyRect(c.painter, int64_t{c.me->x - 1} * CellSize, int64_t{c.me->y - 1} * CellSize,
-             *marker, 0, 0, CellSize, CellSize);
+    CopyRect(c.painter, int64_t{c.me->x - 1} * CellSize, int64_t{c.me->y - 1} * CellSize, *marker,
+             0, 0, CellSize, CellSize);
   }
   const TMazeType* weapon = kind >= 0 ? FindType(*c.view.catalogue, 2, kind) : nullptr;
   c.labels.LPrepare = weapon != nullptr ? weapon->name : none;

@@ -44,7 +44,8 @@ std::string Seconds(int32_t ticks, int32_t intervalMs) {
   const uint64_t hundredths = (magnitude + 5) / 10;
   std::string text = ms < 0 && hundredths != 0 ? "-" : "";
   const uint64_t fraction = hundredths % 100;
-  text += std::to_string(hundredths / 100) + (fraction < 10 ? ".0" : ".") + std::to_string(fraction);
+  text +=
+      std::to_string(hundredths / 100) + (fraction < 10 ? ".0" : ".") + std::to_string(fraction);
   return text;
 }
 

@@ -22,9 +22,10 @@ struct StatusPanelTexts {
   std::string LGold;   // "Золото: 10"
   std::string LDef;    // "Инструменты: 2"
   std::string LOxy;    // "Кислород: 0"
-  std::string LInvis;  // "Респаун через: 9.80 сек" while the figure is destroyed, else "Невидимость: ..."
-  std::string LWand;   // the held wand and its spell slots; empty without a wand
-  std::string LRes;    // "Боеприпасы:", "Ключи:" and "Предметы:" with their lists
+  // "Респаун через: 9.80 сек" while the figure is destroyed, else "Невидимость: 1.05 сек"
+  std::string LInvis;
+  std::string LWand;  // the held wand and its spell slots; empty without a wand
+  std::string LRes;   // "Боеприпасы:", "Ключи:" and "Предметы:" with their lists
 };
 
 // The panel texts of player p; intervalMs is the game timer's interval, which

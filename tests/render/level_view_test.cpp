@@ -2,10 +2,10 @@
 // placement and facing, animation, the weapon marker, names and slot labels;
 // checked pixel by pixel on a level of flat-coloured pictures.
 #include <QPainter>
+#include <gtest/gtest.h>
 
 #include <climits>
 #include <functional>
-#include <set>
 #include <utility>
 
 #include "core/world/random.h"
@@ -24,17 +24,17 @@ constexpr int MeX = 10, MeY = 10;
 
 struct CellCase {
   const char* name;
-  uint32_t cell;      // the word of the cell at (MeX + dx, MeY + dy)
+  uint32_t cell;  // the word of the cell at (MeX + dx, MeY + dy)
   int dx, dy;
   int32_t tick;
-  QRgb centre;        // colour at the cell's centre
-  QRgb corner;        // colour at pixel (1, 1) of the cell (under the mist's corner)
+  QRgb centre;  // colour at the cell's centre
+  QRgb corner;  // colour at pixel (1, 1) of the cell (under the mist's corner)
 };
 
 TEST(LevelViewCells, FloorWallWaterMistAndFog) {
   const uint32_t seen = LoadedFloor | CellSeen;
   const CellCase cases[] = {
-      {"seen floor", seen, 3, 0, 0, FloorColour, FloorColour},
+      {"seen floor", seen, 3, 0, 0, GreyFloor, GreyFloor},
       {"own floor colour, 0x00BBGGRR", 0x11223300u | CellSeen, 3, 0, 0, 0x332211, 0x332211},
       {"unseen floor", LoadedFloor, 3, 0, 0, FogColour, FogColour},
       {"unseen wall", LoadedFloor | CellWall, 1, 0, 0, FogColour, FogColour},
@@ -44,12 +44,12 @@ TEST(LevelViewCells, FloorWallWaterMistAndFog) {
       {"water at tick 5", seen | CellWater, 3, 0, 5, WaterColour[0], WaterColour[0]},
       {"water at tick -3", seen | CellWater, 3, 0, -3, WaterColour[1], WaterColour[1]},
       {"dark at distance 2", seen | CellDark, 2, 0, 0, FogColour, FogColour},
-      {"dark at distance sqrt 2", seen | CellDark, 1, 1, 0, FloorColour, FloorColour},
+      {"dark at distance sqrt 2", seen | CellDark, 1, 1, 0, GreyFloor, GreyFloor},
       {"dark wall at distance 3", seen | CellDark | CellWall, 0, 3, 0, FogColour, FogColour},
       {"dark wall at distance 1", seen | CellDark | CellWall, 0, 1, 0, WallColour, WallColour},
-      {"mist near", seen | CellMist, 1, 0, 0, FloorColour, MistColour[0]},
-      {"mist far", seen | CellMist, 5, 5, 0, FloorColour, MistColour[0]},
-      {"mist at tick 15", seen | CellMist, 5, 0, 15, FloorColour, MistColour[1]},
+      {"mist near", seen | CellMist, 1, 0, 0, GreyFloor, MistColour[0]},
+      {"mist far", seen | CellMist, 5, 5, 0, GreyFloor, MistColour[0]},
+      {"mist at tick 15", seen | CellMist, 5, 0, 15, GreyFloor, MistColour[1]},
       {"mist over water", seen | CellMist | CellWater, 5, 0, 0, WaterColour[0], MistColour[0]},
       {"unseen mist", LoadedFloor | CellMist, 1, 0, 0, FogColour, FogColour},
       {"dark mist far", seen | CellMist | CellDark, 4, 0, 0, FogColour, FogColour},
@@ -63,7 +63,7 @@ TEST(LevelViewCells, FloorWallWaterMistAndFog) {
     ASSERT_TRUE(w.Paint());
     EXPECT_EQ(w.CellPixel(MeX + c.dx, MeY + c.dy), c.centre);
     EXPECT_EQ(w.CellPixel(MeX + c.dx, MeY + c.dy, 1, 1), c.corner);
-    EXPECT_EQ(w.CellPixel(1, 1), FloorColour);  // the rest of the level is untouched
+    EXPECT_EQ(w.CellPixel(1, 1), GreyFloor);  // the rest of the level is untouched
   }
 }
 
@@ -72,7 +72,9 @@ TEST(LevelViewCells, EveryCellIsDrawnInItsPlace) {
   w.Figure(w.AddPlayer("Ann"), 1, 1);
   // Each cell gets its own floor colour; the figure's cell is checked apart.
   for (int x = 1; x <= LevelWidth; ++x) {
-    for (int y = 1; y <= LevelHeight; ++y) w.Cell(x, y) = (uint32_t(x) << 8 | uint32_t(y) << 16) | CellSeen;
+    for (int y = 1; y <= LevelHeight; ++y) {
+      w.Cell(x, y) = (uint32_t(x) << 8 | uint32_t(y) << 16) | CellSeen;
+    }
   }
   ASSERT_TRUE(w.Paint());
   for (int x = 1; x <= LevelWidth; ++x) {
@@ -135,8 +137,8 @@ TEST(LevelViewObjects, WhatIsHiddenAndWhatShows) {
       EXPECT_EQ(w.CellPixel(x, y), sprite);
     } else {
       EXPECT_NE(w.CellPixel(x, y), sprite);
-      EXPECT_EQ(w.CellPixel(x, y, 1, 1) == FogColour, !IsSubset(CellSeen, c.cell) ||
-                                                          IsSubset(CellDark, c.cell));
+      EXPECT_EQ(w.CellPixel(x, y, 1, 1) == FogColour,
+                !IsSubset(CellSeen, c.cell) || IsSubset(CellDark, c.cell));
     }
   }
 }
@@ -160,7 +162,7 @@ TEST(LevelViewObjects, InvisibleOtherPlayerHiddenOwnFigureShown) {
   other.invis = 50;
   ASSERT_TRUE(w.Paint());
   EXPECT_EQ(w.CellPixel(MeX, MeY), SpriteColour(0, 0));
-  EXPECT_EQ(w.CellPixel(MeX + 1, MeY), FloorColour);
+  EXPECT_EQ(w.CellPixel(MeX + 1, MeY), GreyFloor);
   // The hidden figure's slot label is rewritten all the same.
   EXPECT_TRUE(w.labels.slotTouched[1]);
 
@@ -216,7 +218,7 @@ TEST(LevelViewObjects, SpritesAreCentredOnTheirCellAndClipped) {
     ASSERT_TRUE(w.Paint());
     for (const auto& [pixel, covered] : c.pixels) {
       EXPECT_EQ(w.Pixel(pixel.first, pixel.second),
-                covered ? (c.kind == BigKind ? big : small) : FloorColour)
+                covered ? (c.kind == BigKind ? big : small) : GreyFloor)
           << pixel.first << "," << pixel.second;
     }
   }
@@ -230,7 +232,7 @@ TEST(LevelViewObjects, FacingPicksTheTurnedRow) {
     int u, v;  // a pixel of the cell inside the coloured half
   };
   const Case cases[] = {{-1, 12, 4}, {0, 12, 4}, {1, 19, 12}, {2, 12, 19},
-                        {3, 4, 12}, {4, 12, 4}, {5, 19, 12}, {INT_MIN, 12, 4}};
+                        {3, 4, 12},  {4, 12, 4}, {5, 19, 12}, {INT_MIN, 12, 4}};
   const QRgb colour = SpriteColour(1, HalfKind);
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "dir " << c.dir);
@@ -239,36 +241,33 @@ TEST(LevelViewObjects, FacingPicksTheTurnedRow) {
     w.Place(1, HalfKind, 5, 5).dir = c.dir;
     ASSERT_TRUE(w.Paint());
     EXPECT_EQ(w.CellPixel(5, 5, c.u, c.v), colour);
-    EXPECT_EQ(w.CellPixel(5, 5, 23 - c.u, 23 - c.v), FloorColour);  // the opposite half
+    EXPECT_EQ(w.CellPixel(5, 5, 23 - c.u, 23 - c.v), GreyFloor);  // the opposite half
   }
 }
 
 TEST(LevelViewObjects, BackingSquareUnderClosedDoorsAndCheckpoints) {
   struct Case {
-    int t;
-    std::function<void(TMazeObject&)> set;
+    int t, v0, v5;
     bool backed;
   };
   const Case cases[] = {
-      {22, [](TMazeObject& o) { o.v0 = 1; }, true},
-      {22, [](TMazeObject& o) { o.v0 = 0; }, false},
-      {8, [](TMazeObject& o) { o.v5 = 1; }, true},
-      {24, [](TMazeObject& o) { o.v5 = 1; }, true},
-      {24, [](TMazeObject& o) { o.v0 = 1; }, false},
-      {7, [](TMazeObject& o) { o.v0 = 1; o.v5 = 1; }, false},
+      {22, 1, 0, true}, {22, 0, 1, false}, {8, 0, 1, true},
+      {24, 0, 1, true}, {24, 1, 0, false}, {7, 1, 1, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "group " << c.t);
     RenderWorld w;
     w.Figure(w.AddPlayer("Ann"), 1, 1);
-    c.set(w.Place(c.t, 0, 5, 5));
+    TMazeObject& o = w.Place(c.t, 0, 5, 5);
+    o.v0 = c.v0;
+    o.v5 = c.v5;
     ASSERT_TRUE(w.Paint());
     // The sprite's transparent border shows the 20 x 20 square at (2..21).
-    const QRgb border = c.backed ? WallColour : FloorColour;
+    const QRgb border = c.backed ? WallColour : GreyFloor;
     EXPECT_EQ(w.CellPixel(5, 5, 2, 2), border);
     EXPECT_EQ(w.CellPixel(5, 5, 21, 21), border);
-    EXPECT_EQ(w.CellPixel(5, 5, 1, 1), FloorColour);
-    EXPECT_EQ(w.CellPixel(5, 5, 22, 22), FloorColour);
+    EXPECT_EQ(w.CellPixel(5, 5, 1, 1), GreyFloor);
+    EXPECT_EQ(w.CellPixel(5, 5, 22, 22), GreyFloor);
     EXPECT_EQ(w.CellPixel(5, 5), SpriteColour(c.t, 0));
   }
 }
@@ -337,36 +336,34 @@ TEST(LevelViewAnimation, SwitchShowsFrameOneWhileThrown) {
 
 struct MarkerCase {
   const char* name;
-  std::function<void(TPlayer&)> set;
-  int kind;  // -1: no marker
+  int selected;
+  int held;  // the kind the selected weapon key or spell key holds
+  int kind;  // the marker shown, -1 none
   const char* prepare;
 };
 
 TEST(LevelViewMarker, SelectedWeaponOrSpellMarksTheFigureAndNamesTheKind) {
   const MarkerCase cases[] = {
-      {"weapon key 2", [](TPlayer& p) { p.selected = 2; }, 1, "Ракета"},
-      {"weapon key 8 holding kind 7 shows kind 0",
-       [](TPlayer& p) { p.selected = 8; p.weapon_slots[7] = 7; }, 0, "Пуля"},
-      {"weapon key 10 holding kind 6", [](TPlayer& p) { p.selected = 10; p.weapon_slots[9] = 6; }, 6,
-       "Граната"},
-      {"weapon key holding a negative kind", [](TPlayer& p) { p.selected = 3; p.weapon_slots[2] = -4; },
-       -1, "Нет"},
-      {"spell key 1", [](TPlayer& p) { p.selected = -1; p.wand1 = 3; }, 3, "Огненный шар"},
-      {"spell key 5 holding kind 7 keeps it", [](TPlayer& p) { p.selected = -5; p.wand5 = 7; }, 7,
-       "Дротик"},
-      {"empty spell slot", [](TPlayer& p) { p.selected = -2; }, -1, "Нет"},
-      {"spell kind beyond the catalogue", [](TPlayer& p) { p.selected = -3; p.wand3 = 40; }, -1,
-       "Нет"},
-      {"nothing selected", [](TPlayer& p) { p.selected = 0; }, -1, "Нет"},
-      {"selection beyond the keys", [](TPlayer& p) { p.selected = 11; }, -1, "Нет"},
-      {"selection below the spell keys", [](TPlayer& p) { p.selected = -6; }, -1, "Нет"},
+      {"weapon key 2", 2, 1, 1, "Ракета"},
+      {"weapon key 8 holding kind 7 shows kind 0", 8, 7, 0, "Пуля"},
+      {"weapon key 10 holding kind 6", 10, 6, 6, "Граната"},
+      {"weapon key holding a negative kind", 3, -4, -1, "Нет"},
+      {"spell key 1", -1, 3, 3, "Огненный шар"},
+      {"spell key 5 holding kind 7 keeps it", -5, 7, 7, "Дротик"},
+      {"empty spell slot", -2, -1, -1, "Нет"},
+      {"spell kind beyond the catalogue", -3, 40, -1, "Нет"},
+      {"nothing selected", 0, 0, -1, "Нет"},
+      {"selection beyond the keys", 11, 0, -1, "Нет"},
+      {"selection below the spell keys", -6, 0, -1, "Нет"},
   };
   for (const MarkerCase& c : cases) {
     SCOPED_TRACE(c.name);
     RenderWorld w;
     TPlayer& me = w.AddPlayer("Ann");
     w.Figure(me, MeX, MeY);
-    c.set(me);
+    me.selected = c.selected;
+    if (c.selected >= 1 && c.selected <= 10) me.weapon_slots[c.selected - 1] = c.held;
+    if (c.selected >= -5 && c.selected <= -1) me.Wand(-c.selected) = c.held;
     ASSERT_TRUE(w.Paint());
     // The marker's 8 x 8 centre lies over the figure's 16 x 16 square.
     EXPECT_EQ(w.CellPixel(MeX, MeY), c.kind >= 0 ? SpriteColour(29, c.kind) : SpriteColour(0, 0));
@@ -443,7 +440,8 @@ TEST(LevelViewNames, BesideTheFigureFlippedAtTheRightEdgeAndKeptInside) {
     // The outline reaches two pixels round the white text, no further.
     const QRect outline = PixelsOf(w.view.OffscreenBitmap, 0xFF0000);
     ASSERT_FALSE(outline.isEmpty());
-    EXPECT_EQ(outline, white.adjusted(-2, -2, 2, 2).intersected(QRect(0, 0, ViewWidth, ViewHeight)));
+    EXPECT_EQ(outline,
+              white.adjusted(-2, -2, 2, 2).intersected(QRect(0, 0, ViewWidth, ViewHeight)));
   }
 }
 
@@ -537,7 +535,7 @@ TEST(LevelViewPaint, WithoutAFigureEverythingCountsAsFar) {
   w.Place(7, 1, 7, 7);
   ASSERT_TRUE(w.Paint());
   EXPECT_EQ(w.CellPixel(5, 5), FogColour);
-  EXPECT_EQ(w.CellPixel(6, 6), FloorColour);
+  EXPECT_EQ(w.CellPixel(6, 6), GreyFloor);
   EXPECT_EQ(w.CellPixel(7, 7), SpriteColour(7, 1));
   EXPECT_EQ(Utf8FromCp1251(w.labels.LPrepare), "Пуля");
 }
@@ -558,9 +556,9 @@ TEST(LevelViewPaint, OutlandishFieldsDrawNothingAndDoNoHarm) {
   w.Place(7, INT_MIN, 9, 9);
   w.g.TickCount = INT_MIN;
   ASSERT_TRUE(w.Paint());
-  EXPECT_EQ(w.CellPixel(8, 8), FloorColour);  // its frame lies beyond the sheet
-  EXPECT_LT(wild.anim, 0);                     // and its counter wraps into a pause
-  EXPECT_EQ(w.CellPixel(9, 9), FloorColour);
+  EXPECT_EQ(w.CellPixel(8, 8), GreyFloor);  // its frame lies beyond the sheet
+  EXPECT_LT(wild.anim, 0);                  // and its counter wraps into a pause
+  EXPECT_EQ(w.CellPixel(9, 9), GreyFloor);
   for (bool touched : w.labels.slotTouched) EXPECT_FALSE(touched);
 
   f.x = -111;  // the local figure off the grid: no marker anywhere

@@ -5,9 +5,9 @@
 
 #include <QGuiApplication>
 #include <QImage>
+#include <QPainter>
 
-#include <gtest/gtest.h>
-
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,7 +22,8 @@
 
 namespace quorvex::render_test {
 
-// Text needs a QGuiApplication; the tests run it on the offscreen platform.
+// Text needs a QGuiApplication; the tests and the benchmark run it on the
+// offscreen platform unless told otherwise.
 inline void EnsureGuiApplication() {
   static int argc = 1;
   static char name[] = "test_render";
@@ -37,19 +38,21 @@ inline constexpr QRgb WallColour = 0x808080;
 inline constexpr QRgb FogColour = 0x202020;
 inline constexpr QRgb WaterColour[2] = {0x0000C0, 0x0000A0};
 inline constexpr QRgb MistColour[2] = {0xE0E0FF, 0xD0D0F0};
-inline constexpr QRgb FloorColour = 0xC0C0C0;  // of LoadedFloor cells
+inline constexpr QRgb GreyFloor = 0xC0C0C0;  // of LoadedFloor cells
 
 // Every type's own colour; never black, grey, white or a background colour.
 inline QRgb SpriteColour(int t, int s) {
   return qRgb(30 + t * 7, 40 + s * 20, 170 + (t + s) % 5) & 0xFFFFFFu;
 }
 // The frames of the animated type (group 4 kind 0).
-inline QRgb FrameColour(int f) { return qRgb(250, 60 + 60 * f, 10) & 0xFFFFFFu; }
+inline QRgb FrameColour(int f) {
+  return qRgb(250, 60 + 60 * f, 10) & 0xFFFFFFu;
+}
 
 // The kinds of groups whose pictures the tests look at:
-inline constexpr int BigKind = 0;     // group 18: a 32 x 32 sprite without black
-inline constexpr int SmallKind = 1;   // group 18: a 16 x 16 sprite without black
-inline constexpr int HalfKind = 0;    // group 1: only the top half is coloured, turned rows 1..3
+inline constexpr int BigKind = 0;       // group 18: a 32 x 32 sprite without black
+inline constexpr int SmallKind = 1;     // group 18: a 16 x 16 sprite without black
+inline constexpr int HalfKind = 0;      // group 1: only the top half is coloured, turned rows 1..3
 inline constexpr int AnimatedKind = 0;  // group 4: three frames, pauses of 2..6 drawings
 
 inline QImage Picture(int width, int height, QRgb fill) {
@@ -91,6 +94,18 @@ inline QImage Framed(QRgb colour, int border = 4) {
   return image;
 }
 
+// Framed squares of the given colours side by side: the frames of a type.
+inline QImage Strip(std::initializer_list<QRgb> colours) {
+  QImage strip = Picture(24 * static_cast<int>(colours.size()), 24, 0);
+  QPainter painter(&strip);
+  int x = 0;
+  for (QRgb colour : colours) {
+    painter.drawImage(x, 0, Framed(colour));
+    x += 24;
+  }
+  return strip;
+}
+
 inline std::shared_ptr<const Catalogue> TestCatalogue() {
   static const std::shared_ptr<const Catalogue> shared = [] {
     auto cat = std::make_shared<Catalogue>();
@@ -105,13 +120,16 @@ inline std::shared_ptr<const Catalogue> TestCatalogue() {
     cat->MistPicture = Picture(48, 24, 0);
     for (int f = 0; f < 2; ++f) {
       for (int y = 0; y < 4; ++y) {
-        for (int x = 0; x < 4; ++x) cat->MistPicture.setPixel(24 * f + x, y, 0xFF000000u | MistColour[f]);
+        for (int x = 0; x < 4; ++x) {
+          cat->MistPicture.setPixel(24 * f + x, y, 0xFF000000u | MistColour[f]);
+        }
       }
     }
     cat->MistFrames = 2;
 
-    const char* weapons[] = {"Пуля", "Ракета", "Искра", "Огненный шар", "Стрела", "Копьё",
-                             "Граната", "Дротик", "Камень", "Игла"};
+    const char* weapons[] = {"Пуля", "Ракета", "Искра", "Огненный шар", "Стрела",
+                             "Копьё", "Граната", "Дротик", "Камень", "Игла"};
+    // Items 3..8 are the counters the rules keep (amulets, suicides, deaths, kills, wins).
     const char* items[] = {"Череп", "Кубок", "Свиток", "Амулет монстра", "Самоубийства",
                            "Гибель от игроков", "Прочие смерти", "Убийства", "Победы",
                            "Зоркость", "Дальнозоркость"};
@@ -128,29 +146,23 @@ inline std::shared_ptr<const Catalogue> TestCatalogue() {
     }
     cat->ObjectTypes[26].clear();
     for (int s = 0; s < 11; ++s) {
-      cat->ObjectTypes[26].push_back(Type(Framed(SpriteColour(26, s)), -1, -1, {0, 0, 0, 0}, items[s]));
+      cat->ObjectTypes[26].push_back(
+          Type(Framed(SpriteColour(26, s)), -1, -1, {0, 0, 0, 0}, items[s]));
     }
-    cat->ObjectTypes[18][BigKind] = Type(Picture(32, 32, SpriteColour(18, BigKind)), -1, -1, {0, 0, 0, 0}, "Big");
-    cat->ObjectTypes[18][SmallKind] = Type(Picture(16, 16, SpriteColour(18, SmallKind)), -1, -1, {0, 0, 0, 0}, "Small");
+    cat->ObjectTypes[18][BigKind] =
+        Type(Picture(32, 32, SpriteColour(18, BigKind)), -1, -1, {0, 0, 0, 0}, "Big");
+    cat->ObjectTypes[18][SmallKind] =
+        Type(Picture(16, 16, SpriteColour(18, SmallKind)), -1, -1, {0, 0, 0, 0}, "Small");
     QImage half = Picture(24, 24, 0);
     for (int y = 0; y < 12; ++y) {
       for (int x = 0; x < 24; ++x) half.setPixel(x, y, 0xFF000000u | SpriteColour(1, HalfKind));
     }
     cat->ObjectTypes[1][HalfKind] = Type(half, -1, -1, {0, 1, 2, 3}, "Half");
-    QImage frames = Picture(72, 24, 0);
-    for (int f = 0; f < 3; ++f) {
-      for (int y = 4; y < 20; ++y) {
-        for (int x = 4; x < 20; ++x) frames.setPixel(24 * f + x, y, 0xFF000000u | FrameColour(f));
-      }
-    }
-    cat->ObjectTypes[4][AnimatedKind] = Type(frames, 2, 7, {0, 0, 0, 0}, "Animated");
+    cat->ObjectTypes[4][AnimatedKind] =
+        Type(Strip({FrameColour(0), FrameColour(1), FrameColour(2)}), 2, 7, {0, 0, 0, 0},
+             "Animated");
     // Switches show frame 1 while thrown.
-    QImage two = Picture(48, 24, 0);
-    for (int f = 0; f < 2; ++f) {
-      for (int y = 4; y < 20; ++y) {
-        for (int x = 4; x < 20; ++x) two.setPixel(24 * f + x, y, 0xFF000000u | FrameColour(f));
-      }
-    }
+    const QImage two = Strip({FrameColour(0), FrameColour(1)});
     cat->ObjectTypes[13][0] = Type(two, -1, -1, {0, 0, 0, 0}, "Switch");
     return std::shared_ptr<const Catalogue>(std::move(cat));
   }();

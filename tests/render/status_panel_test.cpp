@@ -1,10 +1,12 @@
 // The status panel's texts: counters, respawn and invisibility seconds, the
 // held wand with its spells, and the inventory sections.
+#include "core/render/status_panel.h"
+
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 
-#include "core/render/status_panel.h"
 #include "tests/render/render_world.h"
 
 namespace quorvex::render_test {
@@ -68,9 +70,9 @@ TEST(StatusPanel, RespawnOrInvisibilityInSeconds) {
       {act_none, 140, 15, 70, true, "Невидимость: 1.05 сек"},
       {act_move, 0, 0, 70, true, "Невидимость: 0.00 сек"},
       {act_none, 0, 15, 70, false, "Невидимость: 1.05 сек"},
-      {act_none, 0, 1, 5, true, "Невидимость: 0.01 сек"},     // 0.005 rounds up
-      {act_none, 0, 3, 5, true, "Невидимость: 0.02 сек"},     // 0.015 too
-      {act_none, 0, 1, 4, true, "Невидимость: 0.00 сек"},     // 0.004 down
+      {act_none, 0, 1, 5, true, "Невидимость: 0.01 сек"},  // 0.005 rounds up
+      {act_none, 0, 3, 5, true, "Невидимость: 0.02 сек"},  // 0.015 too
+      {act_none, 0, 1, 4, true, "Невидимость: 0.00 сек"},  // 0.004 down
       {act_none, 0, 1000, 500, true, "Невидимость: 500.00 сек"},
       {act_destroy, -7, 0, 70, true, "Респаун через: -0.49 сек"},
       {act_none, 0, 2147483647, 500, true, "Невидимость: 1073741823.50 сек"},
@@ -91,37 +93,26 @@ TEST(StatusPanel, RespawnOrInvisibilityInSeconds) {
 TEST(StatusPanel, WandAndItsSpells) {
   struct Case {
     const char* name;
-    std::function<void(TPlayer&)> set;
+    int wandType, regen;
+    std::array<int, 5> spells;  // wand1 .. wand5
     const char* text;
   };
   const Case cases[] = {
-      {"no wand, slots filled",
-       [](TPlayer& p) { p.wand1 = 2; p.wand3 = 3; }, ""},
-      {"wand without spells", [](TPlayer& p) { p.wand_type = 1; p.regen = 0; },
-       "\"Жезл\"\r\n(регенерация маны +0)"},
-      {"spells in slots 1 and 3",
-       [](TPlayer& p) {
-         p.wand_type = 0;
-         p.regen = 2;
-         p.wand1 = 2;
-         p.wand3 = 3;
-       },
+      {"no wand, slots filled", -1, 0, {2, -1, 3, -1, -1}, ""},
+      {"wand without spells", 1, 0, {-1, -1, -1, -1, -1}, "\"Жезл\"\r\n(регенерация маны +0)"},
+      {"spells in slots 1 and 3", 0, 2, {2, -1, 3, -1, -1},
        "\"Посох огня\"\r\n(регенерация маны +2)\r\n• [1] Искра: 1м\r\n• [3] Огненный шар: 999м"},
-      {"a kind that cannot be cast, and one beyond the weapon table",
-       [](TPlayer& p) {
-         p.wand_type = 0;
-         p.regen = -1;
-         p.wand2 = 0;
-         p.wand5 = 9;
-       },
+      {"a kind that cannot be cast, and one beyond the weapon table", 0, -1, {-1, 0, -1, -1, 9},
        "\"Посох огня\"\r\n(регенерация маны +-1)\r\n• [2] Пуля: -1м\r\n• [5] Игла: -1м"},
-      {"a wand beyond the catalogue", [](TPlayer& p) { p.wand_type = 77; p.wand4 = 40; },
+      {"a wand beyond the catalogue", 77, 0, {-1, -1, -1, 40, -1},
        "\"\"\r\n(регенерация маны +0)\r\n• [4] : -1м"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     PanelWorld w;
-    c.set(w.Me());
+    w.Me().wand_type = c.wandType;
+    w.Me().regen = c.regen;
+    for (int i = 1; i <= 5; ++i) w.Me().Wand(i) = c.spells[i - 1];
     EXPECT_EQ(U(w.Texts().LWand), c.text);
   }
 }
@@ -141,8 +132,7 @@ TEST(StatusPanel, InventorySections) {
          p.w[4] = 3;
          p.weapon_slots[4] = 9;
          p.w[6] = 1;
-         p.weapon_slots[8] = 6;
-         p.weapon_slots[2] = 6;
+         p.weapon_slots[8] = p.weapon_slots[2] = 6;
        },
        "Боеприпасы:\r\n\r\n• Стрела: 3 ед.\r\n• {3} Граната: 1 ед."
        "\r\n\r\nКлючи:\r\n\r\n\r\nПредметы:\r\n"},
@@ -150,19 +140,17 @@ TEST(StatusPanel, InventorySections) {
        [](TPlayer& p) {
          p.w[1] = 0;
          p.w[2] = -4;
-         p.w[10] = 5;
-         p.k[10] = 1;
-         p.a[11] = 1;
+         p.w[10] = p.k[10] = p.a[11] = 5;
          p.w[9] = 2;
        },
        "Боеприпасы:\r\n\r\n• {10} Игла: 2 ед.\r\n\r\nКлючи:\r\n\r\n\r\nПредметы:\r\n"},
-      {"keys and the statistics counters among the items",
+      {"keys, and the statistics counters among the items",
        [](TPlayer& p) {
          p.k[0] = 2;
          p.k[1] = 1;
+         p.a[0] = 3;
          p.a[3] = 25;
          p.a[8] = 1;
-         p.a[0] = 3;
        },
        "Боеприпасы:\r\n\r\n\r\nКлючи:\r\n\r\n• Красный ключ: 2 шт.\r\n• Синий ключ: 1 шт."
        "\r\n\r\nПредметы:\r\n\r\n• Череп x3\r\n• Амулет монстра x25\r\n• Победы x1"},
