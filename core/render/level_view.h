@@ -7,7 +7,9 @@
 // step), calls PaintLevelView and then copies view.OffscreenBitmap in one
 // piece to (LevelViewLeft, LevelViewTop) of its client area, whether or not
 // PaintLevelView drew: when there is nothing to draw the window shows the last
-// picture. Afterwards it writes the texts of ViewLabels into its labels.
+// picture. A dedicated server (ServerMode) neither paints nor copies. After a
+// paint the window writes the texts of ViewLabels (Windows-1251; see
+// QStringFromCp1251 in core/world/text.h) into its labels.
 //
 // Nothing here needs a display, but text needs a QGuiApplication (Qt's
 // offscreen platform will do): create one before the LevelView.
@@ -66,7 +68,7 @@ struct ViewOptions {
   // The check mark of menu item N8 "Показывать имена..." (Tab): draw names.
   bool showNames = false;
   // Colour of label StaticText(n + 1) for slot n: the side colour the lobby
-  // gives it. Names are outlined in it.
+  // gives it, as Qt's 0xAARRGGBB (the alpha is ignored). Names are outlined in it.
   std::array<QRgb, MaxSlots> slotColours{};
 };
 
