@@ -8,6 +8,7 @@ packages=(
   clang libclang-rt-14-dev       # the fuzz targets (libFuzzer, sanitizers)
   qt6-base-dev                   # Qt 6: Core, Gui, Widgets, Network, Test
   libsodium-dev pkg-config       # the saved lobby password: authenticated encryption
+  fonts-dejavu-core              # the font of the players' names over the level
   libgtest-dev libgmock-dev      # the test suite
   libbenchmark-dev               # the benchmarks
   xvfb xauth                     # a virtual display where there is none

@@ -45,7 +45,8 @@ void Object(Hasher& h, const Game& g, const TMazeObject& o) {
   for (int32_t v : {o.x, o.y, o.t, o.s, o.v0, o.v1, o.v2, o.v3, o.v4, o.v5}) h.Int(v);
   h.Text(o.cmd);
   h.Int(o.up);
-  h.Int(o.anim);
+  // anim is left out: it advances with every paint, and a window repaints
+  // whenever its system asks.
   for (int32_t v : {o.act, o.dir, o.w, o.wait, o.lv, o.mp}) h.Int(v);
   h.Int(o.player != nullptr ? o.player->index : -1);
   h.Int(o.roam);

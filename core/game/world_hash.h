@@ -10,7 +10,7 @@ struct Game;
 
 // Hashes the cells of every level (without the `seen` flag, which follows the
 // local player's sight), the objects of every level in chain order with
-// every field, the players with every field the world step shares (not the
+// every field but the animation frame (it advances with each paint), the players with every field the world step shares (not the
 // connection, the idle counter, the pending input, the selected key and the
 // weapon keys, which each machine keeps for itself), the map and tick
 // counters and the random seed.
