@@ -104,36 +104,36 @@ void TSetups::BuildControls() {
   // Key boxes: directions and spells on the left, weapons with their lists
   // on the right. Labels Label5.. follow the boxes in order.
   int labelNumber = 5;
-  const auto keyRow = [&](int box, const QString& caption, int x, int y) {
+  const auto keyRow = [&](int box, const QString& caption, int x, int y, int width) {
     AddLabel(this, QStringLiteral("Label%1").arg(labelNumber++), caption, x, y + 4);
     auto* key = new KeyBox(this);
     key->setObjectName(QStringLiteral("HotKey%1").arg(box + 1));
-    key->setGeometry(x + 52, y, 116, 22);
+    key->setGeometry(x + 56, y, width, 22);
     connect(key, &KeyBox::shortcutChanged, this, &TSetups::HotKey1Change);
     HotKeys[static_cast<size_t>(box)] = key;
   };
   const char* const directions[] = {"Вверх", "Вправо", "Вниз", "Влево"};
-  for (int i = 0; i < 4; ++i) keyRow(i, U(directions[i]), 8, 108 + i * 26);
-  AddLabel(this, QStringLiteral("Label%1").arg(labelNumber++), U("Для магии:"), 8, 216);
-  for (int i = 0; i < 5; ++i) keyRow(4 + i, U("Закл.%1").arg(i + 1), 8, 236 + i * 26);
+  for (int i = 0; i < 4; ++i) keyRow(i, U(directions[i]), 8, 108 + i * 24, 112);
+  AddLabel(this, QStringLiteral("Label%1").arg(labelNumber++), U("Для магии:"), 8, 208);
+  for (int i = 0; i < 5; ++i) keyRow(4 + i, U("Закл.%1").arg(i + 1), 8, 228 + i * 24, 112);
   AddLabel(this, QStringLiteral("Label%1").arg(labelNumber++), U("Для оружия:"), 190, 86);
 
   QStringList weaponNames;
   for (size_t k = 0; k < kWeaponKinds; ++k) weaponNames << QStringFromCp1251(TypeName(*game_.catalogue, 2, static_cast<int64_t>(k)));
   for (int i = 0; i < 10; ++i) {
     const int y = 108 + i * 24;
-    keyRow(9 + i, U("Оруж.%1").arg(i + 1), 190, y);
+    keyRow(9 + i, U("Оруж.%1").arg(i + 1), 190, y, 96);
     auto* list = new QComboBox(this);
     list->setObjectName(QStringLiteral("ComboBox%1").arg(i + 1));
     list->setProperty("tag", i);
     list->addItems(weaponNames);
-    list->setGeometry(364, y, 132, 22);
+    list->setGeometry(348, y, 148, 22);
     connect(list, &QComboBox::currentIndexChanged, this, [this, i](int index) { ComboBox1Change(i, index); });
     ComboBoxes[static_cast<size_t>(i)] = list;
   }
 
   AddLabel(this, QStringLiteral("Label26"),
-           U("Если вылазит Num <...> там где вы его не ставили - это визуальный глюк."), 8, 360);
+           U("Если вылазит Num <...> там где вы его не ставили - это визуальный глюк."), 8, 358);
   AddLabel(this, QStringLiteral("Label27"), U("Работать все должно правильно. Позже будет исправлено."), 8, 378);
 }
 
