@@ -76,6 +76,8 @@ void MakeKeyFolder(const std::string& keyPath) {
 
 std::string DefaultPasswordKeyPath() {
   const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+  // No home folder: no key, rather than one in the root of the file system.
+  if (config.isEmpty()) return {};
   return QFile::encodeName(config + QStringLiteral("/quorvex/password.key")).toStdString();
 }
 
@@ -95,6 +97,7 @@ std::optional<PasswordKey> LoadPasswordKey(const std::string& keyPath) {
 
 PasswordKey LoadOrCreatePasswordKey(const std::string& keyPath) {
   if (auto key = LoadPasswordKey(keyPath)) return *key;
+  if (keyPath.empty()) Fail("Не найдена папка настроек пользователя для ключа пароля.");
   EnsureSodium();
   MakeKeyFolder(keyPath);
 

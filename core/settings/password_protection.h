@@ -26,7 +26,7 @@ struct PasswordKey {
 };
 
 // The key file of this user: the config folder (GenericConfigLocation) +
-// "/quorvex/password.key".
+// "/quorvex/password.key"; empty when the user has no config folder.
 std::string DefaultPasswordKeyPath();
 
 // The key in keyPath; nullopt when the file is missing, unreadable or not
@@ -37,7 +37,7 @@ std::optional<PasswordKey> LoadPasswordKey(const std::string& keyPath);
 // written to a private temporary file and moved into place, so a reader
 // never sees half a key and two programs starting at once end with one key.
 // The key's folder is created with mode 0700 when missing. Throws GameError
-// when the key can be neither read nor made.
+// when the key can be neither read nor made (an empty keyPath included).
 PasswordKey LoadOrCreatePasswordKey(const std::string& keyPath);
 
 // True when the line has the sealed form's prefix.

@@ -116,16 +116,19 @@ TEST_F(PasswordTest, SetupDatKeepsThePasswordSealedForItsUserOnly) {
 
 TEST_F(PasswordTest, WithoutAKeyThePasswordIsDroppedNotWrittenInTheClear) {
   test::TempGameDir game;
-  // The key's folder cannot be made: a plain file stands where it should be.
+  // The key's folder cannot be made where a plain file stands; an empty key
+  // path is a user without a config folder.
   game.Write("blocker", "x");
-  SetupFile setup;
-  setup.lobby.password = "hunter2";
-  ASSERT_TRUE(WriteSetupFile(game.Path(), setup, game.PathOf("blocker/quorvex/password.key")));
-  QFile file(QString::fromStdString(game.PathOf("setup.dat")));
-  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-  const std::string bytes = file.readAll().toStdString();
-  EXPECT_EQ(bytes.find("hunter2"), std::string::npos);
-  EXPECT_NE(bytes.find("PlayerName\r\n\r\n"), std::string::npos) << bytes;
+  for (const std::string& keyPath : {game.PathOf("blocker/quorvex/password.key"), std::string()}) {
+    SetupFile setup;
+    setup.lobby.password = "hunter2";
+    ASSERT_TRUE(WriteSetupFile(game.Path(), setup, keyPath));
+    QFile file(QString::fromStdString(game.PathOf("setup.dat")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const std::string bytes = file.readAll().toStdString();
+    EXPECT_EQ(bytes.find("hunter2"), std::string::npos) << "key path \"" << keyPath << "\"";
+    EXPECT_NE(bytes.find("PlayerName\r\n\r\n"), std::string::npos) << bytes;
+  }
 }
 
 }  // namespace
