@@ -155,6 +155,7 @@ std::string OpenPasswordLine(const std::optional<PasswordKey>& key, std::string_
   if (!IsSealedPassword(line)) return std::string(line);
   if (!key || sodium_init() < 0) return {};
   const std::string_view text = line.substr(SealedPasswordPrefix.size());
+  if (text.empty()) return {};
   std::vector<unsigned char> sealed(text.size());
   size_t sealedLength = 0;
   const char* end = nullptr;

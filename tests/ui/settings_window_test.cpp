@@ -20,14 +20,25 @@ namespace {
 using test::TempGameDir;
 using test::W;
 
-// The widgets need one application object for the whole test program.
-void EnsureApplication() {
-  if (QApplication::instance() != nullptr) return;
-  static int argc = 1;
-  static char name[] = "test_ui";
-  static char* argv[] = {name, nullptr};
-  new QApplication(argc, argv);  // lives until the program ends
-}
+// The widgets need one application object. It is made before the first test
+// and destroyed after the last, while Qt's own statics are still alive (a
+// static QApplication would be destroyed after them, at exit).
+class ApplicationEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    if (QApplication::instance() == nullptr) app_ = std::make_unique<QApplication>(argc_, argv_);
+  }
+  void TearDown() override { app_.reset(); }
+
+ private:
+  int argc_ = 1;
+  char name_[8] = "test_ui";
+  char* argv_[2] = {name_, nullptr};
+  std::unique_ptr<QApplication> app_;
+};
+
+[[maybe_unused]] ::testing::Environment* const kApplication =
+    ::testing::AddGlobalTestEnvironment(new ApplicationEnvironment);
 
 std::string FileWith(const std::string& firstLine) {
   return firstLine + "\r\n38\r\n39\r\n40\r\n37\r\n32\r\n36\r\n33\r\n34\r\n35\r\n45\r\n"
@@ -40,7 +51,6 @@ std::string FileWith(const std::string& firstLine) {
 class SettingsWindowTest : public ::testing::Test {
  protected:
   SettingsWindowTest() : game(test::ShippedCatalogue(), host) {
-    EnsureApplication();
     for (const char* name : {"slowpoke.bmp", "fastpoke.bmp"}) {
       QFile::copy(QString::fromStdString(test::BuiltGameDir() + "/pic/" + name),
                   QString::fromStdString(dir.PathOf(std::string("pic/") + name)));
