@@ -119,7 +119,8 @@ void TSetups::BuildControls() {
   AddLabel(this, QStringLiteral("Label%1").arg(labelNumber++), U("Для оружия:"), 190, 86);
 
   QStringList weaponNames;
-  for (size_t k = 0; k < kWeaponKinds; ++k) weaponNames << QStringFromCp1251(TypeName(*game_.catalogue, 2, static_cast<int64_t>(k)));
+  for (size_t k = 0; k < kWeaponKinds; ++k)
+    weaponNames << QStringFromCp1251(TypeName(*game_.catalogue, 2, static_cast<int64_t>(k)));
   for (int i = 0; i < 10; ++i) {
     const int y = 108 + i * 24;
     keyRow(9 + i, U("Оруж.%1").arg(i + 1), 190, y, 96);

@@ -61,8 +61,8 @@ SetupReadResult ParseSetupFile(std::string_view bytes, const std::optional<Passw
     }
     const std::optional<int32_t> number = LeadingNumber(text);
     if (!number) {
-      result.error = GameError(Cp1251FromUtf8("Ошибка чтения файла setup.dat: в строке ") + std::to_string(line) +
-                               Cp1251FromUtf8(" ожидается число."));
+      result.error = GameError(Cp1251FromUtf8("Ошибка чтения файла setup.dat: в строке ") +
+                               std::to_string(line) + Cp1251FromUtf8(" ожидается число."));
       break;
     }
     if (line == kIntervalLine) {
