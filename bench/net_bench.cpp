@@ -1,7 +1,9 @@
 // A dedicated server (the real program, in its own process) with 16 clients
-// of ours on loopback at 40 ms ticks. Counters: the server's CPU time as a
+// of ours on loopback at 40 ms ticks, in an arena with monsters; every client
+// moves or shoots on every tick. Counters: the server's CPU time as a
 // share of one core over the measured time, ticks per second, and how many
-// clients ended in step (the same tick count and world as the first).
+// clients ended in step (the same tick count and world as the first). The
+// clients all join within the first idle match (50 ticks) and enter together.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -18,6 +20,8 @@
 
 #include "core/game/world_hash.h"
 #include "core/world/digest.h"
+#include "core/world/records.h"
+#include "core/world/text.h"
 #include "net/headless_view.h"
 #include "net/session.h"
 #include "tests/support/fixtures.h"
@@ -55,6 +59,29 @@ double ProcessCpuSeconds(qint64 pid) {
   return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
+// A walled room with 16 start points, 20 monsters and 60 pickups.
+std::string ArenaCampaign() {
+  std::string text = "Arena\r\nSixteen players.~\r\n#\r\nM ";
+  for (int y = 1; y <= LevelHeight; ++y) {
+    for (int x = 1; x <= LevelWidth; ++x) {
+      text += x == 1 || y == 1 || x == LevelWidth || y == LevelHeight ? "01" : "00";
+    }
+  }
+  text += "~\r\n";
+  for (int i = 0; i < MaxSlots; ++i) {
+    text += "S 0 0 " + std::to_string(3 + (i % 8) * 4) + " " + std::to_string(i < 8 ? 3 : 20) + "\r\n";
+  }
+  for (int i = 0; i < 20; ++i) {
+    text += "O 1 " + std::to_string(i % 5) + " " + std::to_string(3 + (i * 7) % 34) + " " +
+            std::to_string(6 + (i * 5) % 12) + " 0 0 0 0 0 0\r\n";
+  }
+  for (int i = 0; i < 60; ++i) {
+    text += "O 5 " + std::to_string(i % 3) + " " + std::to_string(2 + (i * 11) % 36) + " " +
+            std::to_string(5 + (i * 13) % 14) + " 1 0 0 0 0 0\r\n";
+  }
+  return text + "$\r\n";
+}
+
 struct Client {
   HeadlessView view;
   std::unique_ptr<Session> session;
@@ -63,11 +90,12 @@ struct Client {
 void BM_DedicatedServer16Clients(benchmark::State& state) {
   EnsureApp();
   const QString program = QString::fromStdString(test::BuiltGameDir() + "/quorvex");
-  const std::string campaign = test::BuiltGameDir() + "/map/first.mmc";
   test::TempGameDir dir;
+  dir.Write("map/arena.mmc", ArenaCampaign());
+  const std::string campaign = dir.PathOf("map/arena.mmc");
   for (auto _ : state) {
     QProcess server;
-    server.start(program, {QString::fromStdString(campaign), QStringLiteral("100000"), QStringLiteral("3"),
+    server.start(program, {QString::fromStdString(campaign), QStringLiteral("100000"), QStringLiteral("50"),
                            QStringLiteral("0"), QStringLiteral("40")});
     QByteArray out;
     QRegularExpressionMatch match;
@@ -107,6 +135,13 @@ void BM_DedicatedServer16Clients(benchmark::State& state) {
         },
         20000);
     if (!allPlaying) {
+      for (auto& c : clients) {
+        const Session& s = *c->session;
+        std::fprintf(stderr, "%s running %d slot %d/%d side %d errors %zu %s\n", s.form.name.c_str(),
+                     s.game.GameRunning, s.received.your_slot, s.received.slot_count,
+                     s.received.sides[s.received.your_slot], c->view.errors.size(),
+                     c->view.errors.empty() ? "" : Utf8FromCp1251(c->view.errors.back().second).c_str());
+      }
       state.SkipWithError("the clients did not enter the game");
       return;
     }
