@@ -1,6 +1,9 @@
-// quorvex: the game. For now it loads the catalogue and the campaign named by
-// its first parameter and shows what the campaign holds.
+// quorvex: the game. With parameter 2 >= 0 it is a dedicated server without
+// a window; otherwise, for now, it loads the catalogue and the campaign named
+// by its first parameter and shows what the campaign holds.
+//   quorvex [CAMPAIGN [MATCH_TICKS [IDLE_MATCH_TICKS [PORT [SPEED]]]]]
 #include <QApplication>
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QLabel>
 #include <QMainWindow>
@@ -16,6 +19,8 @@
 #include "core/world/digest.h"
 #include "core/world/errors.h"
 #include "core/world/text.h"
+#include "net/command_line.h"
+#include "net/dedicated_server.h"
 
 namespace {
 
@@ -38,9 +43,21 @@ QString Summary(const quorvex::Game& game) {
   return text;
 }
 
-}  // namespace
+// The dedicated server needs no display: it runs on the core application
+// alone and never opens a window.
+int RunServer(int argc, char** argv, const quorvex::CommandLine& line) {
+  QCoreApplication app(argc, argv);
+  return quorvex::RunDedicatedServer(line, QCoreApplication::applicationDirPath().toStdString(),
+                                     QCoreApplication::applicationFilePath().toStdString());
+}
 
-int main(int argc, char** argv) {
+quorvex::CommandLine ReadArguments(int argc, char** argv) {
+  QStringList arguments;
+  for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+  return quorvex::ReadCommandLine(arguments);
+}
+
+int RunWindowed(int argc, char** argv) {
   if (!HasDisplay()) {
     std::fprintf(stderr,
                  "quorvex: no display found (DISPLAY is not set).\n"
@@ -85,4 +102,12 @@ int main(int argc, char** argv) {
   window.resize(520, 320);
   window.show();
   return app.exec();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const quorvex::CommandLine line = ReadArguments(argc, argv);
+  if (line.DedicatedServer()) return RunServer(argc, argv, line);
+  return RunWindowed(argc, argv);
 }

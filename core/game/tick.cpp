@@ -134,18 +134,20 @@ bool MatchOver(Game& g) {
   return false;
 }
 
+std::string TimeLeftText(int64_t ticks, int32_t speed) {
+  static const std::string suffix = Cp1251FromUtf8(" (осталось %d:%d%d)");
+  const double seconds = static_cast<double>(ticks) * speed / 1000.0;
+  const auto m = static_cast<int64_t>(seconds / 60);
+  const auto r = static_cast<int64_t>(std::nearbyint(seconds));  // ties to even
+  return Format(suffix.c_str(), static_cast<int>(m), static_cast<int>(r % 60 / 10),
+                static_cast<int>(r % 10));
+}
+
 std::string TickCaption(Game& g) {
   std::string caption = LevelCaption(g);
   const int64_t n = g.ServerMode ? 0 : g.TickCount;
   const int64_t left = int64_t{g.Countdown} - n;
-  if (left > 0) {
-    static const std::string suffix = Cp1251FromUtf8(" (осталось %d:%d%d)");
-    const double seconds = static_cast<double>(left) * g.Speed / 1000.0;
-    const auto m = static_cast<int64_t>(seconds / 60);
-    const auto r = static_cast<int64_t>(std::nearbyint(seconds));  // ties to even
-    caption += Format(suffix.c_str(), static_cast<int>(m), static_cast<int>(r % 60 / 10),
-                      static_cast<int>(r % 10));
-  }
+  if (left > 0) caption += TimeLeftText(left, g.Speed);
   return caption;
 }
 

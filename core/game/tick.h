@@ -24,6 +24,11 @@ bool MatchOver(Game& g);
 // runs, " (осталось m:ss)".
 std::string TickCaption(Game& g);
 
+// " (осталось m:du)" for `ticks` ticks of `speed` ms: m whole minutes, and
+// with R the seconds rounded (halves to even), d = (R mod 60) div 10 and
+// u = R mod 10. The lobby's countdown shows the same text.
+std::string TimeLeftText(int64_t ticks, int32_t speed);
+
 // The host's tick message: reseeds the generator from the clock and takes
 // each existing player's latest input word (slots without a player send -1).
 TickMessage BuildTickMessage(Game& g, uint32_t flags);

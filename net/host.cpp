@@ -1,0 +1,213 @@
+// The host's side of the connections: the server, the slot table, the
+// framing of what each client sends, hellos and inputs.
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+
+#include <algorithm>
+
+#include "core/game/tick.h"
+#include "core/world/errors.h"
+#include "core/world/text.h"
+#include "net/session.h"
+
+namespace quorvex {
+namespace {
+
+// How long a closed connection may take to deliver what was written to it.
+constexpr int CloseGraceMs = 5000;
+
+}  // namespace
+
+uint16_t Session::ServerPort() const {
+  return server_ != nullptr && server_->isListening() ? server_->serverPort() : 0;
+}
+
+bool Session::ServerListening() const { return server_ != nullptr && server_->isListening(); }
+
+void Session::StartServer() {
+  if (ServerListening()) return;
+  if (server_ == nullptr) {
+    server_ = new QTcpServer(&anchor_);
+    QObject::connect(server_, &QTcpServer::newConnection, &anchor_, [this] { Server1Accept(); });
+  }
+  const auto port = static_cast<quint16>(std::clamp(options.port, 0, 65535));
+  if (!server_->listen(QHostAddress::Any, port)) {
+    Fail("Не удается открыть порт сервера: ", std::to_string(options.port));
+  }
+}
+
+void Session::StopServer() {
+  if (server_ != nullptr) server_->close();
+  // Closing a connection frees its slot and broadcasts; the server no longer
+  // listens, so nothing is sent.
+  while (!peers_.empty()) ClosePeer(peers_.begin()->first);
+}
+
+void Session::Server1Accept() {
+  while (server_ != nullptr && server_->hasPendingConnections()) {
+    QTcpSocket* socket = server_->nextPendingConnection();
+    if (socket == nullptr) break;
+    socket->setParent(&anchor_);
+    socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    const int32_t id = nextPeerId_++;
+    peers_[id] = Peer{socket, false};
+    QObject::connect(socket, &QTcpSocket::readyRead, &anchor_,
+                     [this, id] { RunGuarded([&] { Server1ClientRead(id); }); });
+    QObject::connect(socket, &QTcpSocket::disconnected, &anchor_,
+                     [this, id] { RunGuarded([&] { ClosePeer(id); }); });
+    // A socket error frees the slot and closes the connection, silently.
+    QObject::connect(socket, &QTcpSocket::errorOccurred, &anchor_,
+                     [this, id] { RunGuarded([&] { ClosePeer(id); }); });
+    // Bytes may have arrived before the signals were connected.
+    if (socket->bytesAvailable() > 0) Server1ClientRead(id);
+  }
+}
+
+int32_t Session::SlotOf(int32_t id) const {
+  for (int32_t i = 0; i < MaxSlots; ++i) {
+    if (game.SlotSockets[i] == id) return i;
+  }
+  return -1;
+}
+
+bool Session::InRunningGame(int32_t slot) const {
+  if (!game.GameRunning || slot < 0 || slot >= MaxSlots) return false;
+  if (slot >= static_cast<int32_t>(game.Players.size()) || !game.Players[slot]) return false;
+  return game.Players[slot]->socket >= 0 && game.Players[slot]->socket == game.SlotSockets[slot];
+}
+
+bool Session::ConnectedPlayer() const {
+  for (int32_t i = 0; i < MaxSlots && i < static_cast<int32_t>(game.Players.size()); ++i) {
+    const TPlayer* p = game.Players[i].get();
+    if (p != nullptr && p->socket >= 0 && p->socket == game.SlotSockets[i]) return true;
+  }
+  return false;
+}
+
+void Session::Server1ClientRead(int32_t id) {
+  batching_ = true;
+  while (ReadPeerMessage(id)) {
+  }
+  batching_ = false;
+  if (broadcastPending_) {
+    broadcastPending_ = false;
+    BroadcastState(false);
+  }
+}
+
+// Reads and handles the next whole message of connection id. False when
+// fewer bytes than that message has arrived, or the connection is gone.
+bool Session::ReadPeerMessage(int32_t id) {
+  auto it = peers_.find(id);
+  if (it == peers_.end()) return false;
+  QTcpSocket* socket = it->second.socket;
+  const int32_t slot = SlotOf(id);
+  size_t size = HelloSize;
+  if (it->second.helloRest) {
+    size = HelloSize - InputSize;
+  } else if (InRunningGame(slot)) {
+    size = InputSize;
+  }
+  if (socket->bytesAvailable() < static_cast<qint64>(size)) return false;
+  Bytes bytes(size);
+  if (socket->read(reinterpret_cast<char*>(bytes.data()), static_cast<qint64>(size)) !=
+      static_cast<qint64>(size)) {
+    return false;
+  }
+  if (it->second.helloRest) {
+    // The rest of a hello sent during the game: read and dropped.
+    it->second.helloRest = false;
+    return true;
+  }
+  if (size == InputSize) {
+    HostInput(slot, *DecodeInput(bytes));
+    if (*DecodeInput(bytes) == HelloKind) it->second.helloRest = true;
+    return true;
+  }
+  HostHello(id, *DecodeHello(bytes));
+  return peers_.count(id) != 0;
+}
+
+void Session::HostInput(int32_t slot, uint16_t word) {
+  TPlayer* p = FindPlayer(game, slot);
+  if (p == nullptr) return;
+  p->idle = 0;
+  if (word == HelloKind) return;
+  AcceptInput(p->input, word);
+}
+
+void Session::HostHello(int32_t id, const Hello& hello) {
+  int32_t slot = SlotOf(id);
+  if (slot < 0) {
+    if (hello.password != form.password) {
+      ClosePeer(id);
+      return;
+    }
+    for (int32_t i = 0; i < MaxSlots && slot < 0; ++i) {
+      if (game.SlotSockets[i] < 0) slot = i;
+    }
+    if (slot < 0) {
+      ClosePeer(id);
+      return;
+    }
+    game.SlotSockets[slot] = id;
+  } else if (form.noChanges) {
+    return;
+  }
+  roster.names[slot] = hello.name;
+  roster.chars[slot] = static_cast<uint16_t>(hello.character);
+  roster.sides[slot] = 0;
+  const uint8_t side = HelloSide(hello.side);
+  if (SideFits(side)) roster.sides[slot] = side;
+  if (batching_) {
+    broadcastPending_ = true;
+  } else {
+    BroadcastState(false);
+  }
+}
+
+void Session::SendToPeer(int32_t id, const Bytes& bytes) {
+  auto it = peers_.find(id);
+  if (it == peers_.end()) return;
+  it->second.socket->write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
+}
+
+// Closes connection id and runs the host's disconnect handling at once: the
+// bytes it still sends are not read.
+void Session::ClosePeer(int32_t id) {
+  auto it = peers_.find(id);
+  if (it == peers_.end()) return;
+  QTcpSocket* socket = it->second.socket;
+  peers_.erase(it);
+  QObject::disconnect(socket, nullptr, &anchor_, nullptr);
+  // What was written to it still goes out; then the socket goes.
+  QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+  socket->disconnectFromHost();
+  if (socket->state() == QAbstractSocket::UnconnectedState) {
+    socket->deleteLater();
+  } else {
+    // A peer that reads nothing would keep the closing socket for ever.
+    QTimer::singleShot(CloseGraceMs, socket, [socket] {
+      socket->abort();
+      socket->deleteLater();
+    });
+  }
+  Server1ClientDisconnect(id);
+}
+
+void Session::Server1ClientDisconnect(int32_t id) {
+  const int32_t slot = SlotOf(id);
+  if (slot >= 0) {
+    game.SlotSockets[slot] = -1;
+    roster.names[slot].clear();
+    roster.sides[slot] = 0;
+    roster.chars[slot] = 0;
+  }
+  bool any = false;
+  for (int32_t s : game.SlotSockets) any = any || s >= 0;
+  if (!any) game.TickCount = 0;
+  BroadcastState(false);
+}
+
+}  // namespace quorvex

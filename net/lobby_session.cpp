@@ -1,0 +1,302 @@
+// The lobby's logic in a session: campaign and mode, the roster on the host
+// (hellos fill it, the slot menu edits it, BroadcastState sends it), the
+// roster a client receives (ApplyState), the start and the lobby's timer.
+#include <QDateTime>
+#include <QFileInfo>
+#include <QTcpSocket>
+
+#include <algorithm>
+
+#include "core/game/tick.h"
+#include "core/world/campaign.h"
+#include "core/world/catalogue.h"
+#include "core/world/errors.h"
+#include "core/world/text.h"
+#include "net/session.h"
+
+namespace quorvex {
+
+Session::Session(std::shared_ptr<const Catalogue> catalogue, SessionView& v, const SessionOptions& o)
+    : view(v), options(o), game(std::move(catalogue), *this) {
+  game.IsHost = true;  // as at program start: the first lobby showing drops it
+  game.MatchTicks = options.matchTicks;
+  game.ServerMode = options.matchTicks >= 0;
+  game.IdleMatchTicks = options.idleMatchTicks;
+  game.Speed = options.speed;
+  game.MapIndex = 0;
+  form.speedText = std::to_string(options.speed);
+  timer1_.setTimerType(Qt::PreciseTimer);
+  QObject::connect(&timer1_, &QTimer::timeout, &anchor_, [this] { RunGuarded([&] { Timer1Timer(true); }); });
+  QObject::connect(&waitTimer_, &QTimer::timeout, &anchor_, [this] { RunGuarded([&] { WaitTimerTimer(); }); });
+  waitTimer_.setInterval(40);
+  StartWaitTimer();
+}
+
+Session::~Session() {
+  // No signal of a socket or timer reaches the half-destroyed session.
+  QObject::disconnect(&timer1_, nullptr, &anchor_, nullptr);
+  QObject::disconnect(&waitTimer_, nullptr, &anchor_, nullptr);
+  for (QObject* child : anchor_.children()) QObject::disconnect(child, nullptr, &anchor_, nullptr);
+}
+
+void Session::RunGuarded(const std::function<void()>& handler) {
+  try {
+    handler();
+  } catch (const std::exception& e) {
+    // What the window toolkit's general handler does: the message in a box,
+    // the interrupted action abandoned.
+    view.ShowError(ErrorCaption(), e.what());
+  }
+}
+
+// --- Host of the core ---
+
+void Session::ShowError(const std::string& caption, const std::string& text) { view.ShowError(caption, text); }
+void Session::ShowInfo(const std::string& caption, const std::string& text) { view.ShowInfo(caption, text); }
+std::string Session::InputBox(const std::string& caption, const std::string& prompt,
+                              const std::string& defaultText) {
+  return view.InputBox(caption, prompt, defaultText);
+}
+void Session::SetCaption(const std::string& text) { view.SetCaption(text); }
+void Session::Repaint() { view.Repaint(); }
+void Session::LogChanged() { view.LogChanged(); }
+TimeOfDay Session::UtcTimeOfDay() { return view.UtcTimeOfDay(); }
+LocalDateTime Session::LocalNow() { return view.LocalNow(); }
+
+void Session::StartGameTimer() {
+  timerEnabled_ = true;
+  timer1_.setInterval(std::max(1, game.Speed));
+  if (!options.manualTimers) timer1_.start();
+}
+
+void Session::StopGameTimer() {
+  timerEnabled_ = false;
+  timer1_.stop();
+}
+
+// The game closes the connection itself (a campaign finished alone): no
+// message about a broken connection.
+void Session::CloseClientConnection() {
+  const bool quiet = QuietDisconnect;
+  QuietDisconnect = true;
+  Client1Disconnect();
+  QuietDisconnect = quiet;
+}
+
+void Session::StartWaitTimer() {
+  waitEnabled_ = true;
+  if (!options.manualTimers) waitTimer_.start();
+}
+
+void Session::StopWaitTimer() {
+  waitEnabled_ = false;
+  waitTimer_.stop();
+}
+
+// Destroys the players. The figures of the world that stays on show lose
+// their link to them first.
+void Session::ForgetPlayers() {
+  for (TMazeMaps& map : game.Maps) {
+    for (TMazeLevel& level : map.levels) {
+      ForEachInChain(game.objects, level.objects, [](TMazeObject& o) { o.player = nullptr; });
+    }
+  }
+  game.Players.clear();
+  game.LocalPlayer = nullptr;
+}
+
+// --- Campaign and mode ---
+
+void Session::OpenCampaign(const std::string& path) {
+  game.SlotSockets.fill(-1);
+  StopGameTimer();
+  game.GameRunning = false;
+  form.mode = LobbyMode::None;
+  game.CampaignPath = path;
+  LoadCampaign(game);
+  game.MapIndex = 0;
+  if (game.ServerMode) {
+    game.IsHost = false;
+    SetMode(LobbyMode::Host);
+  } else {
+    SetMode(LobbyMode::None);  // the lobby's first showing
+    view.ShowLobby();
+  }
+}
+
+void Session::SetMode(LobbyMode mode) {
+  form.mode = mode;
+  game.GameRunning = false;
+  const bool host = mode == LobbyMode::Host;
+  if (host == game.IsHost) {
+    view.LobbyChanged();
+    return;
+  }
+  game.IsHost = host;
+  ForgetPlayers();
+  QuietDisconnect = true;
+  struct Unquiet {
+    bool& flag;
+    ~Unquiet() { flag = false; }
+  } unquiet{QuietDisconnect};
+  StopServer();
+  Client1Disconnect();
+  StopClient();
+  if (host) {
+    StartServer();
+    if (game.ServerMode) {
+      DoStartClick();
+    } else {
+      Connect("127.0.0.1", ServerPort());
+    }
+  }
+  view.LobbyChanged();
+}
+
+// --- The roster on the host ---
+
+bool Session::SideFits(int32_t side) const {
+  static const std::vector<TStartPoint> none;
+  return quorvex::SideFits(roster, game.Maps.empty() ? none : game.Maps[0].starts, side);
+}
+
+void Session::BroadcastState(bool start) {
+  if (!game.IsHost || !ServerListening()) return;
+  LobbyState& s = roster;
+  if (!game.ServerMode) {
+    s.countdown = -1;
+  } else if (start) {
+    s.countdown = game.MatchTicks;
+  } else {
+    const int64_t limit = ConnectedPlayer() ? game.MatchTicks : game.IdleMatchTicks;
+    s.countdown = static_cast<int32_t>(limit - game.TickCount);
+  }
+  for (int32_t i = MaxSlots - 1; i >= 0; --i) {
+    if (game.SlotSockets[i] >= 0) {
+      s.slot_count = static_cast<uint8_t>(i + 1);
+      break;
+    }
+  }
+  s.flags = (form.friendlyFire ? StateFriendlyFire : 0) | (form.noChanges ? StateNoChanges : 0) |
+            (start ? StateStart : 0);
+  s.campaign_digest = game.CampaignDigest;
+  s.exe_digest = game.ExeDigest;
+  s.script_digest = game.ScriptDigest;
+  s.map_name = game.Maps.empty() ? std::string() : game.Maps[0].name.substr(0, MapNameCapacity);
+  s.seed = game.rng.seed;
+  s.speed = SpeedOfBox(form.speedText);
+  for (int32_t i = 0; i < std::min<int32_t>(s.slot_count, MaxSlots); ++i) {
+    if (game.SlotSockets[i] < 0 || InRunningGame(i)) continue;
+    if (start && s.sides[i] == 0) continue;
+    s.your_slot = static_cast<uint8_t>(i);
+    SendToPeer(game.SlotSockets[i], EncodeState(s));
+  }
+  s.your_slot = 0;
+  // The start goes out once; the tick messages take their flags from here.
+  s.flags &= ~StateStart;
+}
+
+void Session::DoStartClick() {
+  if (!game.IsHost) return;
+  if (!SideFits(-1)) {
+    static const std::string tooMany = Cp1251FromUtf8(
+        "Количество игроков превышает количество стартовых позиций для какой-то из сторон.");
+    view.ShowError(ErrorCaption(), tooMany);
+  }
+  if (game.ServerMode) game.GameRunning = false;
+  BroadcastState(true);
+  if (!game.ServerMode) return;
+  game.GameRunning = true;
+  view.CloseLobby();
+  tickLength_ = TickLength(roster.slot_count);
+  N2Click(false);
+}
+
+void Session::EditNameChange() {
+  if (ClientOpen()) SendHello();
+}
+
+void Session::OptionsChanged() { BroadcastState(false); }
+
+void Session::SetSlotCharacter(int32_t slot, int32_t character) {
+  if (slot < 0 || slot >= MaxSlots) return;
+  if (game.IsHost && game.SlotSockets[slot] >= 0) {
+    roster.chars[slot] = static_cast<uint16_t>(character);
+    BroadcastState(false);
+  }
+  view.LobbyChanged();
+}
+
+void Session::SetSlotSide(int32_t slot, int32_t side) {
+  if (!game.IsHost || slot < 0 || slot >= MaxSlots || side < 1 || side > SideCount) return;
+  roster.sides[slot] = static_cast<uint8_t>(side);
+  BroadcastState(false);
+}
+
+void Session::RenameSlot(int32_t slot) {
+  if (!game.IsHost || slot < 0 || slot >= MaxSlots) return;
+  static const std::string caption = Cp1251FromUtf8("Переименовать");
+  static const std::string prompt = Cp1251FromUtf8("Введите новое имя для игрока:");
+  roster.names[slot] = view.InputBox(caption, prompt, roster.names[slot]).substr(0, NameCapacity);
+  BroadcastState(false);
+}
+
+void Session::DeleteSlot(int32_t slot) {
+  if (!game.IsHost || slot < 0 || slot >= MaxSlots) return;
+  if (game.SlotSockets[slot] >= 0) ClosePeer(game.SlotSockets[slot]);
+}
+
+// --- The roster on every machine ---
+
+void Session::ApplyState() {
+  LobbyState& s = received;
+  form.friendlyFire = (s.flags & StateFriendlyFire) != 0;
+  form.noChanges = (s.flags & StateNoChanges) != 0;
+  tickLength_ = TickLength(s.slot_count);
+  const int32_t last = LastCharacter(*game.catalogue);
+  for (int32_t i = 0; i < MaxSlots; ++i) {
+    if (s.chars[i] > last) s.chars[i] = 0;
+    if (i >= s.slot_count) {
+      s.names[i] = EmptySlotName();
+      s.sides[i] = 0;
+      s.chars[i] = 0;
+    }
+  }
+  game.rng.seed = s.seed;
+
+  StopWaitTimer();
+  if (s.speed < MinSpeed) s.speed = static_cast<uint16_t>(std::clamp(game.Speed, 0, 0xFFFF));
+  game.Speed = s.speed;
+  game.Countdown = s.countdown;
+  timer1_.setInterval(std::max(1, game.Speed));
+  waitTimer_.setInterval(std::max(1, game.Speed));
+  StartWaitTimer();
+  const std::string speedText = std::to_string(s.speed);
+  const bool speedChanged = speedText != form.speedText;
+  form.speedText = speedText;
+  view.LobbyChanged();
+  // The speed box's change event says hello again, as any change of the own
+  // details does.
+  if (speedChanged) EditNameChange();
+
+  if ((s.flags & StateStart) == 0) return;
+  s.flags &= ~StateStart;
+  game.GameRunning = true;
+  view.CloseLobby();
+  N2Click(false);
+}
+
+void Session::WaitTimerTimer() {
+  if (game.GameRunning) return;
+  LobbyState& s = game.ServerMode ? roster : received;
+  std::string caption = LobbyCaption(s.map_name);
+  if (!game.IsHost && s.countdown > 0) {
+    s.countdown -= 1;
+    caption += TimeLeftText(s.countdown, s.speed);
+    const int32_t every = HelloEvery(s.speed);
+    if (every > 0 && s.countdown % every == 200) EditNameChange();
+  }
+  view.SetLobbyCaption(caption);
+}
+
+}  // namespace quorvex

@@ -1,0 +1,240 @@
+// One running instance of the game on the network: the game state, the
+// lobby's roster and form, the host's server with its client connections,
+// the client connection (the host's own one included), the lockstep and the
+// game tick's driver. Everything runs on the thread of the Qt event loop that
+// delivers the socket and timer events: no threads, no locks.
+//
+// A window (or a test) drives a session like this:
+//   OpenCampaign(path)       "Открыть кампанию..." and the first show; a
+//                            dedicated server then hosts and starts at once
+//   SetMode(mode)            the lobby's mode buttons (RadioButton1Click)
+//   form.* then EditNameChange / OptionsChanged
+//                            the own details and the host's option boxes
+//   DoConnectClick()         "Подключиться"; SpeedButton1Click the official
+//                            server's button (lookup.h: the endpoint setting)
+//   DoStartClick()           "Начать игру"
+//   SetSlotSide / RenameSlot / DeleteSlot / SetSlotCharacter
+//                            the host's slot menu and roster lists
+//   N2Click(true)            "Начать заново"
+//   Timer1Timer(true)        the game timer (the session's own QTimer calls it)
+//   WaitTimerTimer()         the lobby timer (likewise)
+// and reads `game`, `form` and `received` to show them.
+//
+// The session is the core's Host of its game: dialogs, caption and repaint go
+// to the view; the game timer is the session's own.
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+
+#include <array>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "core/game/game.h"
+#include "core/game/host.h"
+#include "net/lobby.h"
+#include "net/session_view.h"
+#include "net/wire.h"
+
+class QTcpServer;
+class QTcpSocket;
+
+namespace quorvex {
+
+struct Catalogue;
+
+// The command line's part in a session.
+struct SessionOptions {
+  int32_t port = DefaultServerPort;  // parameter 4: the server's port (0 = any free one)
+  int32_t matchTicks = -1;           // parameter 2: >= 0 makes a dedicated server
+  int32_t idleMatchTicks = 10;       // parameter 3
+  int32_t speed = 70;                // game timer interval: setup.dat or parameter 5
+  // The tests drive Timer1Timer and WaitTimerTimer themselves; the session's
+  // timers then only record whether they would run.
+  bool manualTimers = false;
+};
+
+enum class LobbyMode { None, Host, Client };  // both mode buttons cleared, or one set
+
+// The lobby window's own boxes, as the user left them. Texts Windows-1251.
+struct LobbyForm {
+  LobbyMode mode = LobbyMode::None;
+  std::string address;                  // EditIP: host, optionally ":port"
+  std::string name = "PlayerName";      // EditName, at most 16 characters
+  std::string password;                 // EditPassword, at most 64 characters
+  int32_t character = 0;                // ComboBoxEx0: item index
+  int32_t side = 1;                     // SideList: item index, -1 = no selection
+  bool friendlyFire = false;            // CheckBox1 "Огонь по своим"
+  bool noChanges = false;               // CheckBox2 "Запретить изменения"
+  std::string speedText = "70";         // EditSpeed
+};
+
+class Session : public Host {
+ public:
+  Session(std::shared_ptr<const Catalogue> catalogue, SessionView& view, const SessionOptions& options);
+  ~Session() override;
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+
+  // --- Campaign and lobby (lobby_session.cpp) ---
+
+  // Opens a campaign: forgets the lobby's connections, stops the game,
+  // clears both mode buttons, loads the file. A dedicated server then enters
+  // host mode, which starts the server and the game; any other instance
+  // shows the lobby. Throws GameError from the loader.
+  void OpenCampaign(const std::string& path);
+  // The mode buttons: host mode starts the server and connects the own
+  // client (a dedicated server starts the game instead); client mode waits
+  // for DoConnectClick. Throws GameError when the server cannot listen.
+  void SetMode(LobbyMode mode);
+  // "Начать игру" (host only): the roster with the start flag to every
+  // client with a side; a dedicated server starts its own game at once.
+  void DoStartClick();
+  // The own name, character, side or speed box changed: say hello again.
+  void EditNameChange();
+  // One of the host's option boxes changed.
+  void OptionsChanged();
+  // A roster list changed to `character` for `slot` (on a client the list
+  // goes back to the roster's value).
+  void SetSlotCharacter(int32_t slot, int32_t character);
+  // The slot menu (host only): side 1..8, "Переименовать", "Удалить".
+  void SetSlotSide(int32_t slot, int32_t side);
+  void RenameSlot(int32_t slot);
+  void DeleteSlot(int32_t slot);
+  // The lobby's timer: caption and, on a client, the countdown.
+  void WaitTimerTimer();
+  // Sends the roster to the clients in the lobby (host only).
+  void BroadcastState(bool start);
+  // The capacity rule over the host's roster and the first map.
+  bool SideFits(int32_t side) const;
+
+  // --- Client side (client.cpp) ---
+
+  // The official server's button (lookup.cpp): asks the lookup endpoint for
+  // the campaign's server address, puts it into the address box and
+  // connects; without an answer it shows the address it asked.
+  void SpeedButton1Click(const std::string& endpoint);
+  // "Подключиться": (re)opens the client connection to the address box.
+  void DoConnectClick();
+  // Opens the client connection to host:port.
+  void Connect(const std::string& host, uint16_t port);
+  bool ClientOpen() const;
+  void SendHello();
+  void SendInput(uint16_t word);
+
+  // --- Host side (host.cpp) ---
+
+  // The port the server listens on, 0 when it does not.
+  uint16_t ServerPort() const;
+  bool ServerListening() const;
+  // The number of connections the server holds (slotted or not).
+  size_t ConnectionCount() const { return peers_.size(); }
+
+  // --- The tick (tick_driver.cpp) ---
+
+  // The game timer's handler. fromTimer true on a timer event: the host
+  // checks the match limit, reads its keys, builds and sends the tick (a
+  // dedicated server steps right away); a client reads its keys and sends
+  // its input. fromTimer false when a tick message has arrived: the world
+  // steps with LastTick.
+  void Timer1Timer(bool fromTimer);
+  // "Начать заново" (withSender true: the menu or the match limit) restarts
+  // a running game through the lobby; withSender false begins the game the
+  // lobby has set up: reloads the campaign and starts it.
+  void N2Click(bool withSender);
+  bool GameTimerRunning() const { return timerEnabled_; }
+  bool WaitTimerRunning() const { return waitEnabled_; }
+  size_t TickMessageLength() const { return tickLength_; }
+
+  // --- Host, for the core ---
+  void ShowError(const std::string& caption, const std::string& text) override;
+  void ShowInfo(const std::string& caption, const std::string& text) override;
+  std::string InputBox(const std::string& caption, const std::string& prompt,
+                       const std::string& defaultText) override;
+  void SetCaption(const std::string& text) override;
+  void StartGameTimer() override;
+  void StopGameTimer() override;
+  void CloseClientConnection() override;
+  void Repaint() override;
+  void LogChanged() override;
+  TimeOfDay UtcTimeOfDay() override;
+  LocalDateTime LocalNow() override;
+
+  SessionView& view;
+  const SessionOptions options;
+  Game game;
+  LobbyForm form;
+  // The roster: `roster` is the host's own copy, which it edits and sends;
+  // `received` is the last state this machine's client received (every
+  // machine shows and starts its game from it).
+  LobbyState roster;
+  LobbyState received;
+  // True while the lobby itself closes connections: a broken connection
+  // then shows no message.
+  bool QuietDisconnect = false;
+
+ private:
+  struct Peer {
+    QTcpSocket* socket = nullptr;
+    bool helloRest = false;  // an in-game connection sent the hello marker
+  };
+
+  // lobby_session.cpp
+  void ApplyState();
+  void StartWaitTimer();
+  void StopWaitTimer();
+  void ForgetPlayers();
+
+  // client.cpp
+  void Client1Connect();
+  void Client1Read();
+  void Client1Error();
+  void Client1Disconnect();
+  bool CheckDigests();
+  void StopClient();
+  bool ReadClientMessage();
+
+  // host.cpp
+  void StartServer();
+  void StopServer();
+  void Server1Accept();
+  void Server1ClientRead(int32_t id);
+  void Server1ClientDisconnect(int32_t id);
+  void ClosePeer(int32_t id);
+  bool ReadPeerMessage(int32_t id);
+  void HostHello(int32_t id, const Hello& hello);
+  void HostInput(int32_t slot, uint16_t word);
+  void SendToPeer(int32_t id, const Bytes& bytes);
+  int32_t SlotOf(int32_t id) const;
+  bool InRunningGame(int32_t slot) const;
+  bool ConnectedPlayer() const;
+
+  // tick_driver.cpp
+  void BeginGame(const GameSetup& setup);
+  void SendTick(const TickMessage& tick);
+  void WaitProcessingEvents(int milliseconds);
+  void RunGuarded(const std::function<void()>& handler);
+
+  QObject anchor_;  // owns the sockets and timers, and ends their signals
+  QTimer timer1_;
+  QTimer waitTimer_;
+  bool timerEnabled_ = false;
+  bool waitEnabled_ = false;
+  QTcpServer* server_ = nullptr;
+  std::map<int32_t, Peer> peers_;  // by connection id, in order
+  int32_t nextPeerId_ = 1;
+  QPointer<QTcpSocket> client_;
+  bool clientActive_ = false;  // opened and not yet handled as disconnected
+  bool clientReading_ = false;
+  // A burst of hellos from one read answers with one broadcast.
+  bool batching_ = false;
+  bool broadcastPending_ = false;
+  size_t tickLength_ = TickHeaderSize;
+};
+
+}  // namespace quorvex

@@ -1,0 +1,113 @@
+// The game tick's driver: what a dedicated server, an ordinary host and a
+// client do on a timer event and when a tick message arrives; the lockstep
+// send; the start and the restart of a game.
+//
+//                      timer event                       tick message arrived
+//   dedicated server   match limit, caption, build and   never (no client)
+//                      send, then the world step
+//   ordinary host      match limit, caption, keys,       caption, keys, the step
+//                      build and send                    with LastTick
+//   client             caption, keys and their input     caption, the step
+//                                                        with LastTick
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+
+#include "core/game/tick.h"
+#include "core/script/script.h"
+#include "core/world/campaign.h"
+#include "net/session.h"
+
+namespace quorvex {
+namespace {
+
+// The pause of a restart, in which the host's own client takes the restart
+// tick and leaves the game.
+constexpr int RestartPauseMs = 30;
+// How long the host waits at most for its own client to take the restart.
+constexpr int RestartPatienceMs = 2000;
+
+}  // namespace
+
+void Session::Timer1Timer(bool fromTimer) {
+  // A script's dialog is open (its event loop delivers our timer): no tick
+  // may run a script inside the running one.
+  if (ScriptRunning(game)) return;
+  const bool hostTick = game.IsHost && fromTimer;
+
+  if (hostTick && MatchOver(game)) {
+    N2Click(true);
+    return;
+  }
+
+  SetCaption(TickCaption(game));
+
+  if (fromTimer || game.IsHost) {
+    const std::optional<KeyPoll> keys = view.PollKeys(game, fromTimer);
+    // The input goes to the host on a timer event while a direction is held,
+    // and every 100th tick whatever is held.
+    if (keys && fromTimer && ClientOpen() &&
+        ((keys->direction >= 0 && keys->direction <= InPlaceDirection) || game.TickCount % 100 == 0)) {
+      SendInput(keys->word);
+    }
+  }
+
+  TickMessage tick = game.LastTick;
+  if (hostTick) {
+    tick = BuildTickMessage(game, roster.flags);
+    if (view.SettingsOpen()) return;  // the game pauses on every machine
+    if (game.GameRunning) SendTick(tick);
+    if (game.ServerMode) game.LastTick = tick;
+  }
+
+  if (!game.ServerMode && fromTimer) return;
+  WorldStep(game, tick);
+}
+
+// The tick to every player whose connection is still its slot's.
+void Session::SendTick(const TickMessage& tick) {
+  const Bytes bytes = EncodeTick(tick, tickLength_);
+  for (int32_t i = 0; i < MaxSlots && i < static_cast<int32_t>(game.Players.size()); ++i) {
+    const TPlayer* p = game.Players[i].get();
+    if (p != nullptr && p->socket >= 0 && p->socket == game.SlotSockets[i]) SendToPeer(p->socket, bytes);
+  }
+}
+
+void Session::WaitProcessingEvents(int milliseconds) {
+  QElapsedTimer clock;
+  clock.start();
+  while (clock.elapsed() < milliseconds) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents,
+                                    static_cast<int>(std::max<qint64>(1, milliseconds - clock.elapsed())));
+  }
+}
+
+void Session::N2Click(bool withSender) {
+  if (!withSender) {
+    const LobbyState& from = game.ServerMode ? roster : received;
+    BeginGame(RosterSetup(from, *game.catalogue, game.SlotSockets, game.ServerMode ? -1 : OwnSlotOf(from)));
+    return;
+  }
+  if (!((game.IsHost && ClientOpen()) || game.ServerMode) || !game.GameRunning) return;
+  game.LastTick.flags |= TickRestart;
+  StopGameTimer();
+  SendTick(game.LastTick);
+  WaitProcessingEvents(RestartPauseMs);
+  // The host's own client must have left the game before the start goes
+  // out, or the start would skip it and every other player still in it.
+  QElapsedTimer patience;
+  patience.start();
+  while (!game.ServerMode && game.GameRunning && ClientOpen() && patience.elapsed() < RestartPatienceMs) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  }
+  DoStartClick();
+}
+
+void Session::BeginGame(const GameSetup& setup) {
+  if (!QFileInfo::exists(QString::fromStdString(game.CampaignPath))) return;
+  LoadCampaign(game);
+  game.MapIndex = 0;
+  StartGame(game, setup, false);
+}
+
+}  // namespace quorvex
