@@ -120,7 +120,7 @@ TMain::TMain(QWidget* parent) : QMainWindow(parent), host_(std::make_unique<Wind
 }
 
 TMain::~TMain() {
-  qApp->removeEventFilter(this);
+  if (QCoreApplication* app = QCoreApplication::instance()) app->removeEventFilter(this);
   // The game goes before its host.
   game_.reset();
 }
@@ -176,7 +176,9 @@ void TMain::FormCreate(const QStringList& arguments, const QString& exePath) {
   g.MapIndex = 0;
 
   host_->SetLog(&g.log);
-  host_->SetUnattended(g.ServerMode && QGuiApplication::platformName() == QLatin1String("offscreen"));
+  const QString platform = QGuiApplication::platformName();
+  host_->SetUnattended(g.ServerMode && (platform == QLatin1String("offscreen") ||
+                                        platform == QLatin1String("minimal")));
   gameView_->SetServerMode(g.ServerMode);
 }
 

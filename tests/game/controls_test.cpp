@@ -158,6 +158,7 @@ TEST(Controls, ClientSendsOnTimerPollsWithADirectionOrEveryHundredTicks) {
   const std::vector<Case> cases = {
       {0, 100, KeyCall::TimerPoll, true, true},     {0, 101, KeyCall::TimerPoll, true, false},
       {0, 0, KeyCall::TimerPoll, true, true},       {0, 99, KeyCall::TimerPoll, true, false},
+      {0, 110, KeyCall::TimerPoll, true, false},    {0, 1300, KeyCall::TimerPoll, true, true},
       {Up, 101, KeyCall::TimerPoll, true, true},    {Enter, 7, KeyCall::TimerPoll, true, true},
       {Up, 101, KeyCall::TimerPoll, false, false},  {0, 200, KeyCall::TimerPoll, false, false},
       {Up, 100, KeyCall::WorldStep, true, false},   {Up, 100, KeyCall::Press, true, false},

@@ -16,6 +16,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <ostream>
 #include <string>
 
 #include "core/game/game.h"
@@ -23,6 +24,9 @@
 #include "tests/game/scenario.h"
 #include "tests/support/fixtures.h"
 #include "ui/main_window.h"
+
+// QStrings in test failures read as text.
+inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
 namespace quorvex::test {
 
