@@ -30,16 +30,27 @@ inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << tex
 
 namespace quorvex::test {
 
-// The application object, made on first use.
+// The application object, made on first use and deleted when the last test
+// has run (not among the exit handlers, where Qt's own globals may be gone).
+class AppEnvironment : public ::testing::Environment {
+ public:
+  explicit AppEnvironment(QApplication* app) : app_(app) {}
+  void TearDown() override { delete app_; }
+
+ private:
+  QApplication* app_;
+};
+
 inline QApplication& App() {
   if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) return *app;
   static int argc = 1;
   static char name[] = "test_ui";
   static char* argv[] = {name, nullptr};
-  static QApplication app(argc, argv);
+  auto* app = new QApplication(argc, argv);
+  ::testing::AddGlobalTestEnvironment(new AppEnvironment(app));
   // Tests close many windows; none of them ends the program.
   QApplication::setQuitOnLastWindowClosed(false);
-  return app;
+  return *app;
 }
 
 // Waits until a modal dialog is up and hands it to answer, which must close
