@@ -64,8 +64,9 @@ class TMain : public QMainWindow {
   ~TMain() override;
 
   // Creation, in this order: the caption "Quorvex v0.15"; ExeDigest = MD5 of
-  // the executable exePath; the view's picture; GameDir = exePath's folder
-  // and the open dialog's folder GameDir/map; the background pictures and
+  // the executable exePath (the view's black picture exists since the
+  // window was made); GameDir = exePath's folder and the open dialog's
+  // folder GameDir/map; the background pictures and
   // the catalogue; MatchTicks and, when it is >= 0, ServerMode from
   // parameter 2; IdleMatchTicks from parameter 3; MapIndex = 0. arguments
   // are the program's (arguments[0] the program). Throws GameError (the
