@@ -1,0 +1,123 @@
+// What the window tests share: one QApplication for the test program (on the
+// offscreen platform under CTest), a game folder of their own next to a fake
+// executable, a main window created in it, and a way to answer the next
+// modal dialog.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
+
+#include <cstdlib>
+#include <functional>
+#include <ostream>
+#include <string>
+
+#include "core/game/game.h"
+#include "core/game/start.h"
+#include "tests/game/scenario.h"
+#include "tests/support/fixtures.h"
+#include "ui/main_window.h"
+
+// QStrings in test failures read as text.
+inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+
+namespace quorvex::test {
+
+// The application object, made on first use and deleted when the last test
+// has run (not among the exit handlers, where Qt's own globals may be gone).
+class AppEnvironment : public ::testing::Environment {
+ public:
+  explicit AppEnvironment(QApplication* app) : app_(app) {}
+  void TearDown() override { delete app_; }
+
+ private:
+  QApplication* app_;
+};
+
+inline QApplication& App() {
+  if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) return *app;
+  static int argc = 1;
+  static char name[] = "test_ui";
+  static char* argv[] = {name, nullptr};
+  auto* app = new QApplication(argc, argv);
+  ::testing::AddGlobalTestEnvironment(new AppEnvironment(app));
+  // Tests close many windows; none of them ends the program.
+  QApplication::setQuitOnLastWindowClosed(false);
+  return *app;
+}
+
+// Waits until a modal dialog is up and hands it to answer, which must close
+// it. Call before the code that opens the dialog. Deleting the returned
+// timer stops the wait.
+inline QPointer<QTimer> AnswerNextDialog(std::function<void(QWidget*)> answer) {
+  auto* poll = new QTimer(&App());
+  poll->setInterval(5);
+  QObject::connect(poll, &QTimer::timeout, poll, [poll, answer = std::move(answer)] {
+    QWidget* dialog = QApplication::activeModalWidget();
+    if (dialog == nullptr || !dialog->isVisible()) return;
+    poll->stop();
+    poll->deleteLater();
+    answer(dialog);
+  });
+  poll->start();
+  return poll;
+}
+
+// A game folder with the shipped pictures and catalogue (pic/ links to the
+// build's), an empty map/ and Log/, and a file standing in for the program,
+// so that the main window's creation reads its digest and finds its folder
+// here. Removing the folder removes the link, not the pictures.
+class WindowGameDir : public TempGameDir {
+ public:
+  WindowGameDir() {
+    const QString pic = QString::fromStdString(PathOf("pic"));
+    if (!QDir().rmdir(pic) || !QFile::link(QString::fromStdString(BuiltGameDir() + "/pic"), pic)) {
+      std::abort();
+    }
+    Write("quorvex", "the program");
+  }
+  QString Exe() const { return QString::fromStdString(PathOf("quorvex")); }
+  QString File(const std::string& relative) const { return QString::fromStdString(PathOf(relative)); }
+};
+
+// A main window created as the program creates it, in a game folder of its
+// own that holds a one-map campaign map/t.mmc ("Test", "A test map.", one
+// start point at (5, 5)); a parameter "@t" stands for that campaign's path.
+struct Window {
+  QApplication& app = App();
+  WindowGameDir dir;
+  TMain main;
+
+  explicit Window(QStringList parameters = {}) {
+    dir.Write("map/t.mmc", scenario::Campaign({}, {"S 0 0 5 5"}));
+    parameters.replaceInStrings(QStringLiteral("@t"), Campaign());
+    main.FormCreate(QStringList{QStringLiteral("quorvex")} + parameters, dir.Exe());
+  }
+
+  QString Campaign() const { return dir.File("map/t.mmc"); }
+
+  // Loads the campaign of parameter 1 and begins a one-slot game for "Ann"
+  // as a client, or as a host (which shows the map description first).
+  bool StartGame(bool host = false) {
+    if (!main.N3Click(true)) return false;
+    Game& g = main.game();
+    g.IsHost = host;
+    g.GameRunning = true;
+    GameSetup setup;
+    setup.roster.push_back({"Ann", 1, 0, host ? 1 : -1});
+    return main.StartNewGame(setup);
+  }
+
+  void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTest::keyClick(main.windowHandle(), key, modifiers);
+  }
+};
+
+}  // namespace quorvex::test

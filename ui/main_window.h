@@ -1,0 +1,205 @@
+// TMain, the main window: the game view, the status panel, the message log,
+// the sixteen scoreboard labels, the status bar with the open campaign, the
+// menu and the game timer Timer1. It owns the game instance (created by
+// FormCreate, with the catalogue), the window host through which the core
+// calls out, and the key reader's state.
+//
+// Keys reach the window before its controls: the window watches every key
+// event of its own top-level window. A key press first records the key as
+// held, then goes to the menu when it is one of the menu's shortcuts (Space,
+// Tab, F9, F5, as a menu's accelerators take keys before the window does),
+// and otherwise to the key reader, which consumes it while a game runs for a
+// local player. A shortcut key bound as a game key therefore still counts as
+// held for the timer's polls, but its press does not change the selection.
+// Releases are recorded and go on. When the window loses the keyboard every
+// key is taken as released.
+//
+// What the window does itself: FormCreate, the choice and loading of a
+// campaign (N3Click), N6 (hide a server's window), N8 (the names check mark),
+// repainting when the "Игра" menu opens, and FormClose (statistics and log
+// file). What it leaves to its owner, through signals: N2 with a sender
+// (RestartRequested), the lobby's part of opening a campaign
+// (CampaignClosing, CampaignOpened), N5 (SettingsRequested) and the end of
+// the window (Closing).
+#pragma once
+
+#include <QMainWindow>
+#include <QRgb>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <memory>
+
+#include "core/game/controls.h"
+#include "core/settings/key_bindings.h"
+#include "ui/command_line.h"
+
+class QAction;
+class QFileDialog;
+class QKeyEvent;
+class QLabel;
+class QMenu;
+class QPlainTextEdit;
+class QTimer;
+
+namespace quorvex {
+
+struct Game;
+struct GameSetup;
+class GameView;
+class StatusPanelWidget;
+class WindowHost;
+
+class TMain : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  static constexpr int ClientWidth = 1113;
+  static constexpr int ClientHeight = 678;  // below the menu bar, status bar included
+  static constexpr int StatusBarHeight = 19;
+  static constexpr int SlotCount = 16;
+
+  explicit TMain(QWidget* parent = nullptr);
+  ~TMain() override;
+
+  // Creation, in this order: the caption "Quorvex v0.15"; ExeDigest = MD5 of
+  // the executable exePath (the view's black picture exists since the
+  // window was made); GameDir = exePath's folder and the open dialog's
+  // folder GameDir/map; the background pictures and
+  // the catalogue; MatchTicks and, when it is >= 0, ServerMode from
+  // parameter 2; IdleMatchTicks from parameter 3; MapIndex = 0. arguments
+  // are the program's (arguments[0] the program). Throws GameError (the
+  // executable cannot be read, a picture or the catalogue failed): start-up
+  // then ends with the message.
+  void FormCreate(const QStringList& arguments, const QString& exePath);
+
+  // The game instance; FormCreate makes it, so these need FormCreate first.
+  Game& game() { return *game_; }
+  bool HasGame() const { return game_ != nullptr; }
+  WindowHost& host() { return *host_; }
+  const CommandLine& commandLine() const { return commandLine_; }
+
+  // The key reader's state, fed by the window's key events; the tick driver
+  // passes it to ReadKeys on its timer polls and world steps.
+  Controls& controls() { return controls_; }
+  // The key tables the reader uses: the settings window's. Not owned; must
+  // outlive the window. nullptr: the default keys.
+  void SetKeyBindings(const KeyBindings* bindings);
+  const KeyBindings& keyBindings() const { return bindings_ != nullptr ? *bindings_ : defaultBindings_; }
+
+  // The game timer, disabled until a game starts; its interval is the game
+  // speed (the settings and the lobby set it). The tick driver connects to
+  // its timeout.
+  QTimer* Timer1() const { return timer1_; }
+
+  // Controls.
+  GameView* gameView() const { return gameView_; }
+  StatusPanelWidget* panel1() const { return panel1_; }
+  QPlainTextEdit* memo1() const { return memo1_; }
+  QLabel* staticText(int n) const;  // n = 1..16, nullptr outside
+  QFileDialog* openDialog1() const { return openDialog1_; }
+  QMenu* menuGame() const { return n1_; }
+  QMenu* menuService() const { return n4_; }
+  QAction* actionRestart() const { return n2_; }
+  QAction* actionOpen() const { return n3_; }
+  QAction* actionNames() const { return n8_; }
+  QAction* actionSettings() const { return n5_; }
+  QAction* actionHide() const { return n6_; }
+
+  // The check mark of N8 "Показывать имена...": names are drawn above the
+  // players while it is on.
+  bool ShowNames() const;
+
+  // Scoreboard label of lobby slot 0..15 (StaticText slot + 1): white text
+  // on the side colour. Slots outside 0..15 are ignored.
+  void SetSlotCaption(int slot, const QString& text);
+  QString SlotCaption(int slot) const;
+  void SetSlotColour(int slot, QRgb colour);
+  QRgb SlotColour(int slot) const;  // black outside 0..15
+
+  // The path in the status bar: the open campaign file.
+  QString CampaignPathText() const;
+
+  // Memo1 follows the message log (Windows-1251, CR LF): new lines are
+  // appended, a log that was cleared or rewritten is shown anew; the view
+  // scrolls to the last line.
+  void ShowLog(const std::string& logText);
+
+  // FormPaint now: the game view paints at once (the paint hook draws).
+  void RepaintView();
+
+  // N3Click. firstShow: the window's first show, which takes parameter 1
+  // when that file exists; otherwise (and later) the open dialog asks. A
+  // choice stops the game timer, sets GameRunning = false, emits
+  // CampaignClosing, puts the path into the status bar and loads the
+  // campaign with MapIndex = 0; then CampaignOpened follows. A load error
+  // is shown in a box (the old campaign is gone by then). Returns whether a
+  // campaign was loaded.
+  bool N3Click(bool firstShow);
+
+  // N2Click without a sender (the lobby begins a game; GameRunning is set):
+  // when the campaign file in the status bar exists, reload it and start the
+  // game with new players from setup; StartGame starts the timer. Errors
+  // are shown in a box. Returns whether the game started.
+  bool StartNewGame(const GameSetup& setup);
+
+  // The key press handler: keeps the keyboard state and runs the menu
+  // shortcut or the key reader. True when the key goes no further.
+  bool FormKeyDown(const QKeyEvent& event);
+  void FormKeyUp(const QKeyEvent& event);
+
+ Q_SIGNALS:
+  // N2 "Начать заново" (Space): restart the game (host or server only).
+  void RestartRequested();
+  // A campaign was chosen and is about to be loaded: forget the lobby's
+  // connections and uncheck its mode buttons.
+  void CampaignClosing();
+  // The campaign is loaded: show the lobby (a server starts hosting).
+  void CampaignOpened();
+  // N5 "Настройки..." (F9): show the settings window.
+  void SettingsRequested();
+  // The window's first show, before the campaign is chosen.
+  void FirstShown();
+  // The window closes; the statistics and the log file are written.
+  void Closing();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void changeEvent(QEvent* event) override;
+
+ private:
+  void BuildMenu();
+  void N6Click();
+  // Shows a game error in a box on this window.
+  void ShowGameError(const std::string& message);
+
+  std::unique_ptr<WindowHost> host_;
+  std::unique_ptr<Game> game_;  // after host_: the game refers to its host
+  CommandLine commandLine_;
+  Controls controls_;
+  KeyBindings defaultBindings_;
+  const KeyBindings* bindings_ = nullptr;
+  std::string shownLog_;
+  bool shown_ = false;
+
+  QTimer* timer1_ = nullptr;
+  GameView* gameView_ = nullptr;
+  StatusPanelWidget* panel1_ = nullptr;
+  QPlainTextEdit* memo1_ = nullptr;
+  std::array<QLabel*, SlotCount> staticTexts_{};
+  std::array<QRgb, SlotCount> slotColours_{};
+  QLabel* statusText_ = nullptr;
+  QFileDialog* openDialog1_ = nullptr;
+  QMenu* n1_ = nullptr;
+  QMenu* n4_ = nullptr;
+  QAction* n2_ = nullptr;
+  QAction* n3_ = nullptr;
+  QAction* n8_ = nullptr;
+  QAction* n5_ = nullptr;
+  QAction* n6_ = nullptr;
+};
+
+}  // namespace quorvex
