@@ -170,14 +170,11 @@ class Carver {
   // A sealed copy of the entrance that spawns monsters of its kind without
   // a reward, the sooner the deeper the cave.
   void PlaceLair(int x, int y) {
-    TMazeObject& o = CreateCopy(g_, entrance_);
+    TMazeObject& o = RestingCopy();
     o.t = 4;
     o.v3 = Wrap(-int64_t{row_.c4});
     o.v4 = -1;
     o.v5 = std::max(Wrap(30 * (10 - int64_t{entrance_.v4})), 15);
-    o.w = 0;
-    o.act = act_none;
-    o.wait = 0;
     Link(o, x, y);
   }
 
@@ -191,14 +188,21 @@ class Carver {
 
   // A monster of the entrance's kind with the entrance's v0..v3.
   void PlaceMonster(int x, int y) {
-    TMazeObject& o = CreateCopy(g_, entrance_);
+    TMazeObject& o = RestingCopy();
     o.t = 1;
     o.v4 = 0;
     o.v5 = 0;
+    Link(o, x, y);
+  }
+
+  // A copy of the entrance (lairs and monsters are made from it) that has
+  // not acted yet.
+  TMazeObject& RestingCopy() {
+    TMazeObject& o = CreateCopy(g_, entrance_);
     o.w = 0;
     o.act = act_none;
     o.wait = 0;
-    Link(o, x, y);
+    return o;
   }
 
   Game& g_;

@@ -54,7 +54,8 @@ LevelFigures FiguresOn(Game& g, int32_t level);
 // flight of projectiles, objects, monsters) and floods the land grid, then the
 // water grid, from the figures. Draws one Random(4) for every cell the floods
 // expand. Writes `roam` of the level's objects (0, or 1 for a monster standing
-// on a cell its own grid does not open). The level must exist.
+// on a cell its own grid does not open). The current map and its level
+// `level` must exist.
 void BuildMonsterGrids(Game& g, int32_t level, const LevelFigures& figures, MonsterGrids& grids);
 
 // Floods `grid` (grids.land or grids.water) from the figures: every cell a
