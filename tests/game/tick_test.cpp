@@ -146,6 +146,10 @@ TEST(Tick, SpawnerCountsTicksFromItsWeaponFieldAsWrappingNumbers) {
     ASSERT_NE(spawner, nullptr);
     std::vector<int> spawns;
     for (int step = 1; step <= 9; ++step) {
+      // Spawned monsters step off at once, so that none blocks the spawner.
+      for (TMazeObject* o : s.Chain()) {
+        if (o->t == 1) o->x = 30;
+      }
       spawner->act = act_shoot;  // as the monster planning would order it
       spawner->w = c.w;
       const TMazeObject* before = s.g.objects.Get(spawner->next);
@@ -166,6 +170,7 @@ TEST(Tick, ObstacleBlinksAndHurtsWhatStandsInIt) {
   s.Start(Campaign({}, {"S 0 0 2 2", "O 12 3 20 20 0 0 0 10 20 0", "O 1 2 20 20 0 0 0 0 0 0"}));
   TMazeObject* obstacle = s.Find(12);
   TMazeObject* monster = s.Find(1);
+  monster->wait = 1000;  // holds it in the obstacle: the planner leaves waiting monsters alone
   std::string states;
   for (int step = 1; step <= 41; ++step) {
     s.Step();

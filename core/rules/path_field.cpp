@@ -1,0 +1,234 @@
+#include "core/rules/path_field.h"
+
+#include <cstdlib>
+
+#include "core/game/game.h"
+#include "core/rules/rule_support.h"
+#include "core/world/object_pool.h"
+#include "core/world/tables.h"
+
+namespace quorvex {
+namespace {
+
+constexpr int CellX(int index) { return index / LevelHeight + 1; }
+constexpr int CellY(int index) { return index % LevelHeight + 1; }
+
+// Squared cell distance above 1: neither the same cell nor an orthogonal
+// neighbour. Coordinates may be anything a script wrote, so no squares.
+bool FartherThanNeighbour(int64_t ax, int64_t ay, int64_t bx, int64_t by) {
+  const int64_t dx = std::llabs(ax - bx);
+  const int64_t dy = std::llabs(ay - by);
+  return dx > 1 || dy > 1 || (dx == 1 && dy == 1);
+}
+
+bool SwimsOnly(const TMazeObject& o) {
+  const MonsterRow* row = FindMonster(o.s);
+  return row != nullptr && (row->c5 & 1) != 0;
+}
+
+// Groups a monster may share a cell with (they do not close the walking grids).
+bool LetsMonstersThrough(int32_t t) {
+  switch (t) {
+    case 0: case 1: case 2: case 10: case 15: case 29: case 30: return true;
+    default: return false;
+  }
+}
+
+// Groups that stop a shot.
+bool StopsShots(int32_t t) {
+  switch (t) {
+    case 4: case 8: case 11: case 13: case 22: case 24: case 25: case 27: case 28: return true;
+    default: return false;
+  }
+}
+
+// A walking grid's cell under object b. `kind4Opens` says whether an
+// obstacle of kind 4 opens it (always in the water grid, only on dry cells
+// in the land grid).
+// Returns false when the cell was not open before b: a monster there roams.
+bool CloseUnder(uint8_t& cell, const TMazeObject& b, bool kind4Opens) {
+  if (cell != GridOpen) return false;
+  if (!LetsMonstersThrough(b.t)) cell = GridClosed;
+  if (b.t == 12) {
+    if (b.s == 4 && kind4Opens) cell = GridOpen;
+    if (b.act == act_switch || b.s == 9) cell = GridOpen;
+    if (b.s >= GridOneWayFirst && b.s <= GridOneWayLast && b.act != act_switch) {
+      cell = static_cast<uint8_t>(b.s);
+    }
+  }
+  return true;
+}
+
+// Stretches of flight: a projectile closes the cells it is about to cross, so
+// that no monster steps into its way.
+void CloseLineOfFlight(MonsterGrids& grids, const TMazeObject& p) {
+  const int64_t n = p.s == 4 ? int64_t{p.v2} + 3 : 8;
+  int64_t x = p.x, y = p.y;
+  // Every step moves one cell and the walk stops off the grid, so it ends
+  // within a row's length whatever n is.
+  for (int64_t i = 0; i < n; ++i) {
+    switch (p.dir) {
+      case DirUp: --y; break;
+      case DirRight: ++x; break;
+      case DirDown: ++y; break;
+      default: --x; break;
+    }
+    if (!rules::OnGrid64(x, y)) return;
+    const int c = CellIndex(static_cast<int>(x), static_cast<int>(y));
+    if (grids.land[c] == GridClosed && grids.water[c] == GridClosed) return;
+    grids.land[c] = GridClosed;
+    grids.water[c] = GridClosed;
+  }
+}
+
+// The flood's queue of cell indices. Within one figure's flood a cell is
+// appended at most once (a cell is appended when it turns from open to
+// reached, or, for a one-way cell, from its one feeding neighbour, which is
+// itself expanded once), so a grid's worth of room is enough.
+struct FloodQueue {
+  std::array<uint16_t, CellCount> cells;
+  int head = 0;
+  int tail = 0;
+
+  void Push(int c) {
+    if (tail < CellCount) cells[tail++] = static_cast<uint16_t>(c);
+  }
+};
+
+// The neighbour checks of one expanded cell, in the four orders Random(4)
+// picks from. Each entry: the neighbour's offset and the direction in which a
+// monster on it steps into the expanded cell.
+struct NeighbourCheck {
+  int dx, dy, dir;
+};
+constexpr NeighbourCheck Above{0, -1, DirDown};
+constexpr NeighbourCheck Below{0, 1, DirUp};
+constexpr NeighbourCheck RightOf{1, 0, DirLeft};
+constexpr NeighbourCheck LeftOf{-1, 0, DirRight};
+constexpr std::array<std::array<NeighbourCheck, 4>, 4> CheckOrders{{
+    {Above, Below, RightOf, LeftOf},
+    {RightOf, LeftOf, Above, Below},
+    {LeftOf, RightOf, Below, Above},
+    {Below, Above, LeftOf, RightOf},
+}};
+
+void ExpandCell(Game& g, CellGrid& w, FloodQueue& queue, int c) {
+  const int x = CellX(c), y = CellY(c);
+  const uint8_t a = w[c];
+  const uint32_t d = Random(g, 4);
+  for (const NeighbourCheck& check : CheckOrders[d]) {
+    const int nx = x + check.dx, ny = y + check.dy;
+    if (!OnGrid(nx, ny)) continue;
+    // Only a reached cell, or a one-way cell entered along its way, leads on.
+    if (a < GridReached && a != GridOneWayFirst + check.dir) continue;
+    const int n = CellIndex(nx, ny);
+    if (w[n] == GridOpen) {
+      w[n] = static_cast<uint8_t>(GridReached + check.dir);
+      queue.Push(n);
+    } else if (w[n] == GridOneWayFirst + check.dir) {
+      queue.Push(n);  // a one-way cell whose way out leads here
+    }
+  }
+  if (a >= GridOneWayFirst && a <= GridOneWayLast) {
+    w[c] = static_cast<uint8_t>(a + (GridReached - GridOneWayFirst));
+  }
+}
+
+}  // namespace
+
+LevelFigures FiguresOn(Game& g, int32_t level) {
+  LevelFigures out;
+  for (const auto& p : g.Players) {
+    if (!p || out.count == MaxSlots) continue;
+    TMazeObject* o = g.objects.Get(p->obj);
+    if (o != nullptr && o->lv == level) {
+      out.player[out.count] = p.get();
+      out.figure[out.count] = o;
+      ++out.count;
+    }
+  }
+  return out;
+}
+
+void BuildPathField(Game& g, MonsterGrids& grids, CellGrid& grid, const LevelFigures& figures) {
+  CellGrid w = grid;
+  for (int i = 0; i < figures.count; ++i) {
+    const TMazeObject& f = *figures.figure[i];
+    if (!OnGrid(f.x, f.y)) continue;
+    const int c = CellIndex(f.x, f.y);
+    grids.land[c] = GridClosed;
+    grids.fire[c] = 1;
+    w[c] = GridReached;
+  }
+  FloodQueue queue;
+  for (int i = 0; i < figures.count; ++i) {
+    const TMazeObject& f = *figures.figure[i];
+    if (figures.player[i]->invis != 0 || f.act == act_destroy || !OnGrid(f.x, f.y)) continue;
+    // The previous figure's flood has run dry: its queue starts afresh.
+    queue.head = queue.tail = 0;
+    queue.Push(CellIndex(f.x, f.y));
+    while (queue.head < queue.tail) ExpandCell(g, w, queue, queue.cells[queue.head++]);
+  }
+  grid = w;
+}
+
+void BuildMonsterGrids(Game& g, int32_t level, const LevelFigures& figures, MonsterGrids& grids) {
+  TMazeLevel& lv = CurrentMap(g)->levels[static_cast<size_t>(level)];
+
+  // Cells.
+  for (int c = 0; c < CellCount; ++c) {
+    const uint32_t cell = lv.cells[c];
+    uint8_t open = GridOpen;
+    if (IsSubset(CellDark, cell)) {
+      // A dark cell stays closed until every figure on the level is on it or
+      // beside it.
+      for (int i = 0; i < figures.count; ++i) {
+        const TMazeObject& f = *figures.figure[i];
+        if (FartherThanNeighbour(f.x, f.y, CellX(c), CellY(c))) open = GridClosed;
+      }
+    }
+    if (IsSubset(CellWall, cell)) open = GridClosed;
+    grids.fire[c] = open;
+    const bool wet = IsSubset(CellWater, cell);
+    grids.land[c] = wet ? GridClosed : open;
+    grids.water[c] = wet ? open : GridClosed;
+    grids.free[c] = 1;
+  }
+
+  ForEachInChain(g.objects, lv.objects, [&](const TMazeObject& p) {
+    if (p.t == 2 && p.s != 2 && p.act == act_move) CloseLineOfFlight(grids, p);
+  });
+
+  ForEachInChain(g.objects, lv.objects, [&](TMazeObject& b) {
+    if (b.act == act_hide) return;
+    b.roam = 0;
+    if (!OnGrid(b.x, b.y)) return;
+    const int c = CellIndex(b.x, b.y);
+    const bool monster = b.t == 1;
+    const bool swims = monster && SwimsOnly(b);
+    if (!CloseUnder(grids.land[c], b, !IsSubset(CellWater, lv.cells[c])) && monster && !swims) {
+      b.roam = 1;
+    }
+    if (!CloseUnder(grids.water[c], b, true) && monster && swims) b.roam = 1;
+    uint8_t& fire = grids.fire[c];
+    if (fire == 1) {
+      if (StopsShots(b.t) || (b.t == 12 && b.s == 0)) fire = 0;
+      if (b.t == 12 && b.act == act_switch) fire = 1;
+    }
+  });
+
+  // Monsters stand in their own way: their cells are open to each other's
+  // path field, and mark where no lair may spawn.
+  ForEachInChain(g.objects, lv.objects, [&](const TMazeObject& m) {
+    if (m.t != 1 || m.act == act_hide || !OnGrid(m.x, m.y)) return;
+    const int c = CellIndex(m.x, m.y);
+    if (grids.land[c] == GridClosed) grids.land[c] = GridOpen;
+    if (grids.water[c] == GridClosed) grids.water[c] = GridOpen;
+    grids.free[c] = 0;
+  });
+
+  BuildPathField(g, grids, grids.land, figures);
+  BuildPathField(g, grids, grids.water, figures);
+}
+
+}  // namespace quorvex
