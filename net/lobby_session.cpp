@@ -17,7 +17,25 @@
 namespace quorvex {
 
 Session::Session(std::shared_ptr<const Catalogue> catalogue, SessionView& v, const SessionOptions& o)
-    : view(v), options(o), game(std::move(catalogue), *this) {
+    : view(v),
+      options(o),
+      ownGame_(std::make_unique<Game>(std::move(catalogue), *this)),
+      game(*ownGame_),
+      timer1_(o.gameTimer != nullptr ? o.gameTimer : &ownTimer1_) {
+  Init();
+}
+
+Session::Session(Game& g, SessionView& v, const SessionOptions& o)
+    : view(v),
+      options(o),
+      previousHost_(g.host),
+      game(g),
+      timer1_(o.gameTimer != nullptr ? o.gameTimer : &ownTimer1_) {
+  game.host = this;
+  Init();
+}
+
+void Session::Init() {
   game.IsHost = true;  // as at program start: the first lobby showing drops it
   game.MatchTicks = options.matchTicks;
   game.ServerMode = options.matchTicks >= 0;
@@ -25,16 +43,18 @@ Session::Session(std::shared_ptr<const Catalogue> catalogue, SessionView& v, con
   game.Speed = options.speed;
   game.MapIndex = 0;
   form.speedText = std::to_string(options.speed);
-  timer1_.setTimerType(Qt::PreciseTimer);
-  QObject::connect(&timer1_, &QTimer::timeout, &anchor_, [this] { RunGuarded([&] { Timer1Timer(true); }); });
+  timer1_->setTimerType(Qt::PreciseTimer);
+  QObject::connect(timer1_, &QTimer::timeout, &anchor_, [this] { RunGuarded([&] { Timer1Timer(true); }); });
   QObject::connect(&waitTimer_, &QTimer::timeout, &anchor_, [this] { RunGuarded([&] { WaitTimerTimer(); }); });
   waitTimer_.setInterval(40);
   StartWaitTimer();
 }
 
 Session::~Session() {
+  // A borrowed game goes back to its own host.
+  if (ownGame_ == nullptr && game.host == this) game.host = previousHost_;
   // No signal of a socket or timer reaches the half-destroyed session.
-  QObject::disconnect(&timer1_, nullptr, &anchor_, nullptr);
+  QObject::disconnect(timer1_, nullptr, &anchor_, nullptr);
   QObject::disconnect(&waitTimer_, nullptr, &anchor_, nullptr);
   for (QObject* child : anchor_.children()) QObject::disconnect(child, nullptr, &anchor_, nullptr);
 }
@@ -65,13 +85,13 @@ LocalDateTime Session::LocalNow() { return view.LocalNow(); }
 
 void Session::StartGameTimer() {
   timerEnabled_ = true;
-  timer1_.setInterval(std::max(1, game.Speed));
-  if (!options.manualTimers) timer1_.start();
+  timer1_->setInterval(std::max(1, game.Speed));
+  if (!options.manualTimers) timer1_->start();
 }
 
 void Session::StopGameTimer() {
   timerEnabled_ = false;
-  timer1_.stop();
+  timer1_->stop();
 }
 
 // The game closes the connection itself (a campaign finished alone): no
@@ -268,7 +288,7 @@ void Session::ApplyState() {
   if (s.speed < MinSpeed) s.speed = static_cast<uint16_t>(std::clamp(game.Speed, 0, 0xFFFF));
   game.Speed = s.speed;
   game.Countdown = s.countdown;
-  timer1_.setInterval(std::max(1, game.Speed));
+  timer1_->setInterval(std::max(1, game.Speed));
   waitTimer_.setInterval(std::max(1, game.Speed));
   StartWaitTimer();
   const std::string speedText = std::to_string(s.speed);

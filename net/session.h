@@ -57,6 +57,9 @@ struct SessionOptions {
   // The tests drive Timer1Timer and WaitTimerTimer themselves; the session's
   // timers then only record whether they would run.
   bool manualTimers = false;
+  // The game timer: the main window's Timer1 when there is a window (not
+  // owned; it must outlive the session); nullptr for one of the session's own.
+  QTimer* gameTimer = nullptr;
 };
 
 enum class LobbyMode { None, Host, Client };  // both mode buttons cleared, or one set
@@ -77,6 +80,9 @@ struct LobbyForm {
 class Session : public Host {
  public:
   Session(std::shared_ptr<const Catalogue> catalogue, SessionView& view, const SessionOptions& options);
+  // A session over a game that someone else owns (the main window's): the
+  // session becomes the game's host. game must outlive the session.
+  Session(Game& game, SessionView& view, const SessionOptions& options);
   ~Session() override;
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
@@ -86,7 +92,8 @@ class Session : public Host {
   // Opens a campaign: forgets the lobby's connections, stops the game,
   // clears both mode buttons, loads the file. A dedicated server then enters
   // host mode, which starts the server and the game; any other instance
-  // shows the lobby. Throws GameError from the loader.
+  // shows the lobby. Throws GameError from the loader (the lobby's
+  // connections are forgotten by then, and the old campaign is gone).
   void OpenCampaign(const std::string& path);
   // The mode buttons: host mode starts the server and connects the own
   // client (a dedicated server starts the game instead); client mode waits
@@ -167,7 +174,13 @@ class Session : public Host {
 
   SessionView& view;
   const SessionOptions options;
-  Game game;
+
+ private:
+  std::unique_ptr<Game> ownGame_;  // the game when nobody else owns it
+  Host* previousHost_ = nullptr;   // the host of a borrowed game before the session
+
+ public:
+  Game& game;
   LobbyForm form;
   // The roster: `roster` is the host's own copy, which it edits and sends;
   // `received` is the last state this machine's client received (every
@@ -185,6 +198,7 @@ class Session : public Host {
   };
 
   // lobby_session.cpp
+  void Init();
   void ApplyState();
   void StartWaitTimer();
   void StopWaitTimer();
@@ -221,7 +235,8 @@ class Session : public Host {
   void RunGuarded(const std::function<void()>& handler);
 
   QObject anchor_;  // owns the sockets and timers, and ends their signals
-  QTimer timer1_;
+  QTimer ownTimer1_;
+  QTimer* timer1_;  // options.gameTimer or ownTimer1_
   QTimer waitTimer_;
   bool timerEnabled_ = false;
   bool waitEnabled_ = false;

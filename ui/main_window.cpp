@@ -159,7 +159,7 @@ void TMain::BuildMenu() {
 
 void TMain::FormCreate(const QStringList& arguments, const QString& exePath) {
   setWindowTitle(Utf8(Caption));
-  commandLine_ = ReadCommandLine(arguments);
+  commandLine_ = ReadCommandLine(arguments.mid(1));
   const std::optional<Digest> exeDigest = Md5OfFile(exePath.toStdString());
   if (!exeDigest) Fail("Не удается открыть файл: ", Cp1251FromQString(exePath));
   const QString gameDir = QFileInfo(exePath).absolutePath();
@@ -170,9 +170,9 @@ void TMain::FormCreate(const QStringList& arguments, const QString& exePath) {
   Game& g = *game_;
   g.GameDir = gameDir.toStdString();
   g.ExeDigest = *exeDigest;
-  g.MatchTicks = commandLine_.MatchTicks;
-  g.ServerMode = commandLine_.ServerMode();
-  g.IdleMatchTicks = commandLine_.IdleMatchTicks;
+  g.MatchTicks = commandLine_.matchTicks;
+  g.ServerMode = commandLine_.DedicatedServer();
+  g.IdleMatchTicks = commandLine_.idleMatchTicks;
   g.MapIndex = 0;
 
   host_->SetLog(&g.log);
@@ -237,12 +237,13 @@ void TMain::ShowGameError(const std::string& message) {
 bool TMain::N3Click(bool firstShow) {
   if (!game_) return false;
   QString path;
-  if (firstShow && !commandLine_.campaign.isEmpty() && QFileInfo(commandLine_.campaign).isFile()) {
-    path = commandLine_.campaign;
+  const QString campaign = QString::fromStdString(commandLine_.campaign);
+  if (firstShow && !campaign.isEmpty() && QFileInfo(campaign).isFile()) {
+    path = campaign;
   } else if (host_->Unattended()) {
     // Nobody can answer the open dialog of a server without a display.
     std::fprintf(stderr, "%s\n",
-                 Utf8("Файл кампании не найден: %1").arg(commandLine_.campaign).toUtf8().constData());
+                 Utf8("Файл кампании не найден: %1").arg(campaign).toUtf8().constData());
     return false;
   } else {
     if (openDialog1_->exec() != QDialog::Accepted) return false;
@@ -251,11 +252,21 @@ bool TMain::N3Click(bool firstShow) {
     path = chosen.first();
   }
 
+  path = QFileInfo(path).absoluteFilePath();
+  if (campaignOpener_) {
+    statusText_->setText(path);
+    try {
+      campaignOpener_(path.toStdString());
+    } catch (const GameError& e) {
+      ShowGameError(e.what());
+      return false;
+    }
+    return true;
+  }
   Q_EMIT CampaignClosing();
   timer1_->stop();
   Game& g = *game_;
   g.GameRunning = false;
-  path = QFileInfo(path).absoluteFilePath();
   statusText_->setText(path);
   g.CampaignPath = path.toStdString();
   try {

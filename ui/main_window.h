@@ -29,11 +29,13 @@
 #include <QStringList>
 
 #include <array>
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "core/game/controls.h"
 #include "core/settings/key_bindings.h"
-#include "ui/command_line.h"
+#include "net/command_line.h"
 
 class QAction;
 class QFileDialog;
@@ -137,6 +139,14 @@ class TMain : public QMainWindow {
   // is shown in a box (the old campaign is gone by then). Returns whether a
   // campaign was loaded.
   bool N3Click(bool firstShow);
+  // Who opens the chosen campaign: a network session, which forgets the
+  // lobby's connections, stops the game, loads the file and shows the lobby
+  // (or starts a dedicated server's game). It may throw GameError, shown in
+  // a box. Without one the window loads the campaign itself and signals
+  // CampaignClosing and CampaignOpened around the load.
+  void SetCampaignOpener(std::function<void(const std::string& path)> opener) {
+    campaignOpener_ = std::move(opener);
+  }
 
   // N2Click without a sender (the lobby begins a game; GameRunning is set):
   // when the campaign file in the status bar exists, reload it and start the
@@ -184,6 +194,7 @@ class TMain : public QMainWindow {
   const KeyBindings* bindings_ = nullptr;
   std::string shownLog_;
   bool shown_ = false;
+  std::function<void(const std::string&)> campaignOpener_;
 
   QTimer* timer1_ = nullptr;
   GameView* gameView_ = nullptr;

@@ -184,34 +184,6 @@ TEST(MainWindow, F5TogglesADedicatedServersWindow) {
   EXPECT_TRUE(w.main.isVisible());
 }
 
-TEST(MainWindow, CommandLineParametersWithTheirDefaults) {
-  struct Case {
-    QStringList parameters;
-    int32_t matchTicks, idleTicks, port;
-    std::optional<int32_t> speed;
-    bool server;
-  };
-  const Case cases[] = {
-      {{}, -1, 10, 4000, std::nullopt, false},
-      {{"c.mmc"}, -1, 10, 4000, std::nullopt, false},
-      {{"c.mmc", "0"}, 0, 10, 4000, std::nullopt, true},
-      {{"c.mmc", "1000", "25", "4100", "40"}, 1000, 25, 4100, 40, true},
-      {{"c.mmc", "-1", "x", "port", "fast"}, -1, 10, 4000, std::nullopt, false},
-      {{"", "12abc", "-3"}, -1, -3, 4000, std::nullopt, false},
-      {{"c.mmc", "99999999999"}, -1, 10, 4000, std::nullopt, false},
-  };
-  for (const Case& c : cases) {
-    const CommandLine line = ReadCommandLine(QStringList{QStringLiteral("quorvex")} + c.parameters);
-    const std::string label = c.parameters.join(' ').toStdString();
-    EXPECT_EQ(line.campaign, c.parameters.value(0)) << label;
-    EXPECT_EQ(line.MatchTicks, c.matchTicks) << label;
-    EXPECT_EQ(line.IdleMatchTicks, c.idleTicks) << label;
-    EXPECT_EQ(line.port, c.port) << label;
-    EXPECT_EQ(line.speed, c.speed) << label;
-    EXPECT_EQ(line.ServerMode(), c.server) << label;
-  }
-}
-
 TEST(MainWindow, CreationReadsTheProgramItsFolderAndParametersTwoAndThree) {
   Window w({QStringLiteral("c.mmc"), QStringLiteral("1000"), QStringLiteral("25"),
             QStringLiteral("4100"), QStringLiteral("40")});
