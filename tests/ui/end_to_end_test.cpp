@@ -1,0 +1,93 @@
+// The whole program in one process: the main window shows, the campaign of
+// parameter 1 opens, the lobby comes up, the player picks host mode and
+// starts a single-player game, and a held arrow key walks the figure.
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "core/game/game.h"
+#include "net/session.h"
+#include "tests/ui/ui_support.h"
+#include "ui/game_windows.h"
+#include "ui/lobby_window.h"
+#include "ui/main_window.h"
+
+namespace quorvex {
+namespace {
+
+using test::App;
+using test::WindowGameDir;
+
+// Runs answer on the next modal dialog of type T once it is up; false when
+// none came within the time.
+template <typename T>
+bool AnswerModal(const std::function<void(T&)>& answer, int timeoutMs = 10000) {
+  T* dialog = nullptr;
+  const bool up = QTest::qWaitFor(
+      [&] {
+        dialog = qobject_cast<T*>(QApplication::activeModalWidget());
+        return dialog != nullptr && dialog->isVisible();
+      },
+      timeoutMs);
+  if (up) answer(*dialog);
+  return up;
+}
+
+TEST(EndToEnd, ASinglePlayerGameBegunInTheLobbyWalksOnAKeyPress) {
+  App();
+  WindowGameDir dir;
+  dir.Write("map/t.mmc", scenario::Campaign({}, {"S 0 0 5 5"}));
+  const QString campaign = dir.File("map/t.mmc");
+  GameWindows windows({QStringLiteral("quorvex"), campaign}, dir.Exe(), false, dir.PathOf("password.key"));
+  Session& session = windows.session();
+  Game& game = windows.main().game();
+  session.form.name = "Ann";
+
+  bool lobbyAnswered = false;
+  bool descriptionAnswered = false;
+  // The lobby is modal: the test acts inside its event loop.
+  QTimer::singleShot(0, &windows.main(), [&] {
+    lobbyAnswered = AnswerModal<TMPForm>([&](TMPForm& lobby) {
+      auto* host = lobby.findChild<QRadioButton*>(QStringLiteral("RadioButton1"));
+      ASSERT_NE(host, nullptr);
+      host->click();
+      // The own client's hello reaches the host and the roster comes back.
+      ASSERT_TRUE(QTest::qWaitFor([&] { return session.received.slot_count == 1; }, 10000));
+      auto* start = lobby.findChild<QPushButton*>(QStringLiteral("DoStart"));
+      ASSERT_NE(start, nullptr);
+      ASSERT_TRUE(start->isEnabled());
+      start->click();
+      // The start closes the lobby; the host then shows the map description.
+      descriptionAnswered = AnswerModal<QMessageBox>([](QMessageBox& box) { box.accept(); });
+    });
+  });
+  windows.main().show();
+
+  ASSERT_TRUE(QTest::qWaitFor([&] { return game.GameRunning && game.LocalPlayer != nullptr; }, 20000));
+  EXPECT_TRUE(lobbyAnswered);
+  EXPECT_TRUE(descriptionAnswered);
+  EXPECT_EQ(windows.main().CampaignPathText(), campaign);
+  EXPECT_EQ(game.LocalPlayer->name, "Ann");
+  const TMazeObject* figure = game.objects.Get(game.LocalPlayer->obj);
+  ASSERT_NE(figure, nullptr);
+  ASSERT_EQ(figure->x, 5);
+  ASSERT_EQ(figure->y, 5);
+
+  QTest::keyPress(windows.main().windowHandle(), Qt::Key_Right);
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] {
+        const TMazeObject* f = game.objects.Get(game.LocalPlayer->obj);
+        return f != nullptr && f->x >= 7;
+      },
+      10000));
+  QTest::keyRelease(windows.main().windowHandle(), Qt::Key_Right);
+  const TMazeObject* moved = game.objects.Get(game.LocalPlayer->obj);
+  ASSERT_NE(moved, nullptr);
+  EXPECT_EQ(moved->y, 5);
+  // The scoreboard shows the player's slot from the roster and the paint.
+  EXPECT_TRUE(windows.main().SlotCaption(0).contains(QStringLiteral("Ann")));
+  windows.main().close();
+}
+
+}  // namespace
+}  // namespace quorvex

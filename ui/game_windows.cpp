@@ -1,0 +1,125 @@
+#include "ui/game_windows.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <optional>
+
+#include "core/game/game.h"
+#include "core/settings/setup_file.h"
+#include "net/lookup.h"
+#include "net/session.h"
+#include "ui/lobby_window.h"
+#include "ui/main_window.h"
+#include "ui/settings_window.h"
+#include "ui/window_host.h"
+#include "ui/window_view.h"
+
+namespace quorvex {
+namespace {
+
+// The lobby's own boxes start from setup.dat and the game timer's interval.
+void FillLobbyForm(LobbyForm& form, const SetupFile& setup, int32_t interval) {
+  form.name = setup.lobby.name;
+  form.password = setup.lobby.password;
+  form.address = setup.lobby.address;
+  form.friendlyFire = setup.lobby.friendlyFire;
+  form.noChanges = setup.lobby.rosterLocked;
+  form.speedText = std::to_string(interval);
+}
+
+LobbyFields FieldsOf(const LobbyForm& form) {
+  LobbyFields fields;
+  fields.name = form.name;
+  fields.password = form.password;
+  fields.address = form.address;
+  fields.friendlyFire = form.friendlyFire;
+  fields.rosterLocked = form.noChanges;
+  return fields;
+}
+
+}  // namespace
+
+GameWindows::GameWindows(const QStringList& arguments, const QString& exePath, bool unattended,
+                         std::string passwordKeyPath)
+    : main_(std::make_unique<TMain>()) {
+  main_->FormCreate(arguments, exePath);
+  Game& game = main_->game();
+  std::optional<std::string> speedParameter;
+  if (arguments.size() > 5) speedParameter = arguments[5].toStdString();
+  settings_ = std::make_unique<TSetups>(game, game.GameDir, speedParameter, std::move(passwordKeyPath), main_.get());
+  if (settings_->ReadError()) {
+    // A bad setup.dat keeps what was read before the bad line.
+    main_->host().ShowError(ErrorCaption(), settings_->ReadError()->what());
+  }
+  main_->SetKeyBindings(&settings_->Keys());
+
+  const CommandLine& line = main_->commandLine();
+  SessionOptions options;
+  options.port = line.port;
+  options.matchTicks = line.matchTicks;
+  options.idleMatchTicks = line.idleMatchTicks;
+  options.speed = settings_->Interval();
+  options.gameTimer = main_->Timer1();
+  view_ = std::make_unique<WindowView>(*main_, *settings_);
+  session_ = std::make_unique<Session>(game, *view_, options);
+  FillLobbyForm(session_->form, settings_->Setup(), settings_->Interval());
+  lobby_ = std::make_unique<TMPForm>(*session_, LookupEndpoint(game.GameDir), main_.get());
+  view_->Attach(*session_, *lobby_);
+  Wire(unattended);
+}
+
+GameWindows::~GameWindows() {
+  // The session goes before the windows it talks to; the game (the main
+  // window's) outlives it.
+  session_.reset();
+  view_.reset();
+}
+
+void GameWindows::Wire(bool unattended) {
+  TMain& window = *main_;
+  Session& session = *session_;
+  Game& game = window.game();
+  settings_->SetLobbyFields([&session] { return FieldsOf(session.form); });
+
+  QObject::connect(lobby_.get(), &TMPForm::slotLabelChanged, &window,
+                   [&window](int slot, const QString& caption, QRgb colour) {
+                     window.SetSlotCaption(slot, caption);
+                     window.SetSlotColour(slot, colour);
+                   });
+  // Closing the lobby before a game starts ends the program.
+  QObject::connect(lobby_.get(), &TMPForm::quitRequested, &window,
+                   [&window] { QTimer::singleShot(0, &window, &QWidget::close); });
+  QObject::connect(&window, &TMain::RestartRequested, &window, [this] {
+    try {
+      session_->N2Click(true);
+    } catch (const GameError& e) {
+      view_->ShowError(ErrorCaption(), e.what());
+    }
+  });
+  QObject::connect(&window, &TMain::SettingsRequested, settings_.get(), [this] { settings_->exec(); });
+  QObject::connect(settings_.get(), &TSetups::intervalChanged, &window, [&game, &window](int ms) {
+    game.Speed = ms;
+    window.Timer1()->setInterval(std::max(1, ms));
+  });
+  QObject::connect(&window, &TMain::Closing, &window, [&session] { session.StopGameTimer(); });
+  window.SetCampaignOpener([&session, &game, unattended](const std::string& path) {
+    try {
+      session.OpenCampaign(path);
+    } catch (const GameError&) {
+      if (unattended) QCoreApplication::exit(1);  // nobody is there to choose again
+      throw;
+    }
+    if (!game.ServerMode) return;
+    if (session.ServerListening()) {
+      std::printf("quorvex: server on port %u\n", static_cast<unsigned>(session.ServerPort()));
+      std::fflush(stdout);
+    } else if (unattended) {
+      QCoreApplication::exit(1);
+    }
+  });
+}
+
+}  // namespace quorvex

@@ -1,0 +1,50 @@
+// The windows of one running program, made and wired in the order the game
+// starts up: the main window (catalogue, command line), the settings window
+// (setup.dat), the network session over the main window's game and timer,
+// and the lobby window. main() makes one; the end-to-end tests make one in
+// their own process.
+#pragma once
+
+#include <QStringList>
+
+#include <memory>
+#include <string>
+
+#include "core/world/errors.h"
+
+namespace quorvex {
+
+class Session;
+class TMain;
+class TMPForm;
+class TSetups;
+class WindowView;
+
+class GameWindows {
+ public:
+  // arguments: the program's (arguments[0] the program); exePath: the
+  // executable, next to pic/, map/ and Log/. unattended: nobody watches (a
+  // dedicated server without a display): boxes go to stderr. Throws
+  // GameError when the main window cannot be created (pictures, catalogue).
+  GameWindows(const QStringList& arguments, const QString& exePath, bool unattended,
+              std::string passwordKeyPath);
+  ~GameWindows();
+  GameWindows(const GameWindows&) = delete;
+  GameWindows& operator=(const GameWindows&) = delete;
+
+  TMain& main() { return *main_; }
+  TSetups& settings() { return *settings_; }
+  Session& session() { return *session_; }
+  TMPForm& lobby() { return *lobby_; }
+
+ private:
+  void Wire(bool unattended);
+
+  std::unique_ptr<TMain> main_;
+  std::unique_ptr<TSetups> settings_;
+  std::unique_ptr<WindowView> view_;
+  std::unique_ptr<Session> session_;
+  std::unique_ptr<TMPForm> lobby_;
+};
+
+}  // namespace quorvex
