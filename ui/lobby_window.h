@@ -11,7 +11,23 @@
 #include <QRgb>
 #include <QString>
 
+#include <array>
+#include <functional>
 #include <string>
+
+#include "net/lobby.h"
+#include "net/wire.h"
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QRadioButton;
+class QToolButton;
 
 namespace quorvex {
 
@@ -36,6 +52,48 @@ class TMPForm : public QDialog {
   void slotLabelChanged(int slot, const QString& caption, QRgb colour);
   // The window was closed by the user while no game runs: the program ends.
   void quitRequested();
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;  // FormCloseQuery
+  void keyPressEvent(QKeyEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void BuildControls();
+  void FillCharacterLists();
+  // Runs one of the session's handlers; an error it raises is shown in a box
+  // captioned "Ошибка" and the action is abandoned. The controls are redrawn
+  // after it either way.
+  void Run(const std::function<void()>& handler);
+  void RadioButton1Click(bool host);
+  void StaticText9Click(int slot, const QPoint& at);
+  void PopupMenu1Popup();
+  bool Host() const;
+
+  Session& session_;
+  std::string lookupEndpoint_;
+  int menuSlot_ = 0;                          // the slot the slot menu works on
+  std::array<QRgb, MaxSlots> labelColours_{};  // a side beyond 8 keeps the last one
+
+  QRadioButton* RadioButton1 = nullptr;
+  QRadioButton* RadioButton2 = nullptr;
+  QLineEdit* EditIP = nullptr;
+  QToolButton* SpeedButton1 = nullptr;
+  QPushButton* DoConnect = nullptr;
+  QPushButton* DoStart = nullptr;
+  QGroupBox* GroupBox1 = nullptr;
+  QLineEdit* EditName = nullptr;
+  QLineEdit* EditPassword = nullptr;
+  QComboBox* ComboBoxEx0 = nullptr;
+  QComboBox* SideList = nullptr;
+  QCheckBox* CheckBox1 = nullptr;
+  QCheckBox* CheckBox2 = nullptr;
+  QLineEdit* EditSpeed = nullptr;
+  std::array<QLabel*, MaxSlots> StaticTexts{};
+  std::array<QComboBox*, MaxSlots> ComboBoxes{};
+  QMenu* PopupMenu1 = nullptr;
+  std::array<QAction*, SideCount> SideItems{};  // N1 .. N8
 };
 
 }  // namespace quorvex

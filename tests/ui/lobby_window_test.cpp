@@ -1,0 +1,392 @@
+#include "ui/lobby_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTest>
+#include <QToolButton>
+
+#include "core/world/catalogue.h"
+#include "net/headless_view.h"
+#include "net/session.h"
+#include "tests/net/net_fixture.h"
+#include "tests/ui/ui_support.h"
+
+namespace quorvex {
+namespace {
+
+using nettest::PumpUntil;
+using test::W;
+
+// The headless view with the lobby's calls wired to the window, as the main
+// window wires them.
+struct LobbyView : HeadlessView {
+  TMPForm* window = nullptr;
+  void LobbyChanged() override {
+    HeadlessView::LobbyChanged();
+    if (window != nullptr) window->Refresh();
+  }
+};
+
+// Types text into a widget as key presses (QTest's key clicks take Latin-1
+// only).
+void Type(QWidget* widget, const QString& text) {
+  for (const QChar c : text) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+    QApplication::sendEvent(widget, &press);
+  }
+}
+
+SessionOptions LoopbackOptions(int32_t port = 0) {
+  SessionOptions options;
+  options.port = port;
+  options.manualTimers = true;
+  return options;
+}
+
+// A session named "Host" with a one-map campaign open (the lobby's first
+// showing) and the lobby window over it.
+struct Lobby {
+  QApplication& app = test::App();
+  test::TempGameDir dir;
+  LobbyView view;
+  Session session;
+  TMPForm window;
+
+  explicit Lobby(SessionOptions options = LoopbackOptions())
+      : session(test::ShippedCatalogue(), view, options), window(session, "localhost") {
+    view.window = &window;
+    dir.Write("map/room.mmc", nettest::OpenRoomCampaign());
+    session.game.GameDir = dir.Path();
+    session.game.ExeDigest = nettest::TestExeDigest();
+    session.form.name = "Host";
+    session.OpenCampaign(dir.PathOf("map/room.mmc"));
+  }
+
+  template <typename T>
+  T* Find(const QString& name) {
+    T* found = window.findChild<T*>(name);
+    EXPECT_NE(found, nullptr) << name.toStdString();
+    return found;
+  }
+  QLabel* Label(int slot) { return Find<QLabel>(QStringLiteral("StaticText%1").arg(slot + 1)); }
+  QComboBox* List(int slot) { return Find<QComboBox>(QStringLiteral("ComboBoxEx%1").arg(slot + 1)); }
+  QColor Ground(int slot) { return Label(slot)->palette().color(QPalette::Window); }
+
+  // Clicks the host button and waits for the own client's slot.
+  bool HostGame() {
+    QTest::mouseClick(Find<QRadioButton>("RadioButton1"), Qt::LeftButton);
+    return PumpUntil([&] { return Label(0)->text() == QStringLiteral("Host"); });
+  }
+};
+
+TEST(LobbyWindow, ControlsCaptionsAndHints) {
+  Lobby lobby;
+  TMPForm& w = lobby.window;
+  EXPECT_EQ(w.windowTitle(), QString::fromUtf8("Настройки игры"));
+  EXPECT_EQ(w.size(), QSize(655, 445));
+  EXPECT_EQ(w.minimumSize(), w.maximumSize());
+
+  const struct {
+    const char* name;
+    const char* text;
+  } captions[] = {
+      {"RadioButton1", "Сервер/одиночная игра"},
+      {"RadioButton2", "Клиент"},
+      {"DoConnect", "Подключиться"},
+      {"DoStart", "Начать игру"},
+      {"CheckBox1", "Огонь по своим"},
+      {"CheckBox2", "Запретить изменения"},
+  };
+  for (const auto& c : captions) {
+    auto* button = lobby.Find<QAbstractButton>(c.name);
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->text(), QString::fromUtf8(c.text)) << c.name;
+  }
+  EXPECT_EQ(lobby.Find<QGroupBox>("GroupBox1")->title(), QString::fromUtf8("Параметры игры"));
+  EXPECT_EQ(lobby.Find<QLabel>("Label2")->text(), QString::fromUtf8("Режим игры:"));
+  for (const char* label : {"Имя:", "Пароль:", "Цвет стороны:", "Скорость игры. Задержка в мс:"}) {
+    bool found = false;
+    for (const QLabel* l : w.findChildren<QLabel*>()) found = found || l->text() == QString::fromUtf8(label);
+    EXPECT_TRUE(found) << label;
+  }
+
+  const struct {
+    const char* name;
+    const char* hint;
+  } hints[] = {
+      {"SpeedButton1", "Получить IP адрес и порт оф.сервера для этой карты"},
+      {"DoConnect", "Отключиться и подключиться заново"},
+      {"EditName", "Имя определяется игроком (максимум 16 символов)"},
+      {"EditPassword", "Пароль устанавливается сервером"},
+      {"ComboBoxEx0", "Выбор персонажа"},
+      {"CheckBox2", "Запрещает игрокам изменять свои данные"},
+      {"EditSpeed", "FASTPOKE = 40, SLOWPOKE = 400"},
+  };
+  for (const auto& h : hints) {
+    EXPECT_EQ(lobby.Find<QWidget>(h.name)->toolTip(), QString::fromUtf8(h.hint)) << h.name;
+  }
+
+  EXPECT_EQ(lobby.Find<QLineEdit>("EditName")->maxLength(), 16);
+  EXPECT_EQ(lobby.Find<QLineEdit>("EditPassword")->maxLength(), 64);
+  EXPECT_EQ(lobby.Find<QLineEdit>("EditPassword")->echoMode(), QLineEdit::Password);
+
+  auto* sides = lobby.Find<QComboBox>("SideList");
+  const char* sideNames[] = {"Нет",        "Синий",     "Зеленый",      "Красный", "Желтый",
+                             "Фиолетовый", "Оранжевый", "Ярко-красный", "Голубой"};
+  ASSERT_EQ(sides->count(), 9);
+  for (int i = 0; i < 9; ++i) {
+    EXPECT_EQ(sides->itemText(i), QString::fromUtf8(sideNames[i]));
+    EXPECT_FALSE(sides->itemIcon(i).isNull()) << i;
+  }
+  EXPECT_EQ(sides->currentIndex(), 1);  // "Синий"
+
+  QStringList menu;
+  for (const QAction* a : lobby.Find<QMenu>("PopupMenu1")->actions()) menu << (a->isSeparator() ? "-" : a->text());
+  EXPECT_EQ(menu, QString::fromUtf8("Удалить|Переименовать|-|(1) Синий|(2) Зеленый|(3) Красный|(4) Коричневый|"
+                                    "(5) Фиолетовый|(6) Оранжевый|(7) Ярко-красный|(8) Голубой")
+                      .split('|'));
+}
+
+TEST(LobbyWindow, ModeButtonsFromFirstShowingToHost) {
+  Lobby lobby;
+  auto* host = lobby.Find<QRadioButton>("RadioButton1");
+  auto* client = lobby.Find<QRadioButton>("RadioButton2");
+  auto* ip = lobby.Find<QLineEdit>("EditIP");
+  auto* lookup = lobby.Find<QToolButton>("SpeedButton1");
+  auto* connect = lobby.Find<QPushButton>("DoConnect");
+  auto* start = lobby.Find<QPushButton>("DoStart");
+  auto* speed = lobby.Find<QLineEdit>("EditSpeed");
+  auto* fire = lobby.Find<QCheckBox>("CheckBox1");
+  auto* locked = lobby.Find<QCheckBox>("CheckBox2");
+  const auto expectClientControls = [&] {
+    EXPECT_FALSE(ip->isHidden());
+    EXPECT_FALSE(lookup->isHidden());
+    EXPECT_TRUE(connect->isEnabled());
+    EXPECT_FALSE(start->isEnabled());
+    EXPECT_TRUE(speed->isReadOnly());
+    EXPECT_FALSE(fire->isEnabled());
+    EXPECT_FALSE(locked->isEnabled());
+  };
+
+  // The first showing: client mode, no connection, neither button marked.
+  lobby.window.show();
+  EXPECT_EQ(lobby.session.form.mode, LobbyMode::None);
+  EXPECT_FALSE(host->isChecked());
+  EXPECT_FALSE(client->isChecked());
+  EXPECT_FALSE(lobby.session.game.IsHost);
+  expectClientControls();
+
+  QTest::mouseClick(client, Qt::LeftButton);
+  EXPECT_EQ(lobby.session.form.mode, LobbyMode::Client);
+  EXPECT_TRUE(client->isChecked());
+  EXPECT_FALSE(host->isChecked());
+  expectClientControls();
+  // A second click on the marked button keeps it marked.
+  QTest::mouseClick(client, Qt::LeftButton);
+  EXPECT_TRUE(client->isChecked());
+
+  // Only a host opens the slot menu.
+  QTest::mouseClick(lobby.Label(0), Qt::LeftButton);
+  EXPECT_FALSE(lobby.Find<QMenu>("PopupMenu1")->isVisible());
+
+  QSignalSpy labels(&lobby.window, &TMPForm::slotLabelChanged);
+  ASSERT_TRUE(lobby.HostGame());
+  EXPECT_TRUE(lobby.session.ServerListening());
+  EXPECT_TRUE(host->isChecked());
+  EXPECT_FALSE(client->isChecked());
+  EXPECT_TRUE(ip->isHidden());
+  EXPECT_TRUE(lookup->isHidden());
+  EXPECT_FALSE(connect->isEnabled());
+  EXPECT_TRUE(start->isEnabled());
+  EXPECT_FALSE(speed->isReadOnly());
+  EXPECT_TRUE(fire->isEnabled());
+  EXPECT_TRUE(locked->isEnabled());
+  EXPECT_EQ(lobby.Ground(0), QColor(0, 0, 255));  // side 1, blue
+  EXPECT_EQ(lobby.Label(1)->text(), QString::fromUtf8("<пусто>"));
+
+  // Every redraw announces all sixteen labels; the last one names the host.
+  ASSERT_GE(labels.size(), 16);
+  bool announced = false;
+  for (const QList<QVariant>& call : labels) {
+    if (call[0].toInt() == 0 && call[1].toString() == QStringLiteral("Host")) {
+      announced = call[2].value<QRgb>() == qRgb(0, 0, 255);
+    }
+  }
+  EXPECT_TRUE(announced);
+
+  // The host's option box goes out with the roster and comes back marked.
+  QTest::mouseClick(locked, Qt::LeftButton);
+  EXPECT_TRUE(lobby.session.form.noChanges);
+  ASSERT_TRUE(PumpUntil([&] { return (lobby.session.received.flags & StateNoChanges) != 0; }));
+  EXPECT_TRUE(locked->isChecked());
+  EXPECT_FALSE(fire->isChecked());
+}
+
+TEST(LobbyWindow, RosterBeyondSlotCountIsEmptyOnBlack) {
+  Lobby lobby;
+  LobbyState& s = lobby.session.received;
+  s.slot_count = 3;
+  s.names = {"Ann", "Bob", W("Вера"), "stale", "stale"};
+  s.sides = {1, 2, 8, 4, 5};
+  s.chars = {1, 2, 999, 3, 4};
+  const int changes = lobby.view.lobbyChanges;
+  lobby.window.Refresh();
+  EXPECT_EQ(lobby.view.lobbyChanges, changes);  // showing values calls no handler
+
+  const struct {
+    QString name;
+    QColor ground;
+    int character;
+  } shown[] = {
+      {QStringLiteral("Ann"), QColor(0, 0, 255), 1},
+      {QStringLiteral("Bob"), QColor(0, 128, 0), 2},
+      {QString::fromUtf8("Вера"), QColor(0, 0xE8, 0xE8), 0},  // a character beyond the list
+  };
+  for (int slot = 0; slot < MaxSlots; ++slot) {
+    SCOPED_TRACE(slot);
+    const bool used = slot < 3;
+    EXPECT_EQ(lobby.Label(slot)->text(), used ? shown[slot].name : QString::fromUtf8("<пусто>"));
+    EXPECT_EQ(lobby.Ground(slot), used ? shown[slot].ground : QColor(Qt::black));
+    EXPECT_EQ(lobby.Label(slot)->palette().color(QPalette::WindowText), QColor(Qt::white));
+    EXPECT_EQ(lobby.List(slot)->currentIndex(), used ? shown[slot].character : 0);
+  }
+
+  // A side without a colour leaves the label's colour as it was.
+  s.sides[0] = 9;
+  lobby.window.Refresh();
+  EXPECT_EQ(lobby.Ground(0), QColor(0, 0, 255));
+}
+
+TEST(LobbyWindow, SlotMenuMarksAndSetsTheSide) {
+  Lobby lobby;
+  lobby.window.show();
+  ASSERT_TRUE(lobby.HostGame());
+  auto* menu = lobby.Find<QMenu>("PopupMenu1");
+  QTest::mouseClick(lobby.Label(0), Qt::LeftButton);
+  ASSERT_TRUE(PumpUntil([&] { return menu->isVisible(); }));
+  std::vector<bool> marked;
+  for (int k = 1; k <= 8; ++k) marked.push_back(lobby.Find<QAction>(QStringLiteral("N%1").arg(k))->isChecked());
+  EXPECT_EQ(marked, (std::vector<bool>{true, false, false, false, false, false, false, false}));
+
+  lobby.Find<QAction>("N4")->trigger();
+  menu->hide();
+  EXPECT_EQ(lobby.session.roster.sides[0], 4);
+  ASSERT_TRUE(PumpUntil([&] { return lobby.session.received.sides[0] == 4; }));
+  EXPECT_EQ(lobby.Ground(0), QColor(0x80, 0x80, 0));  // olive
+}
+
+TEST(LobbyWindow, CharacterListsShowGroupZeroWithIcons) {
+  Lobby lobby;
+  const std::vector<TMazeType>& types = lobby.session.game.catalogue->ObjectTypes.at(0);
+  ASSERT_FALSE(types.empty());
+  for (int list = 0; list <= MaxSlots; ++list) {
+    auto* box = lobby.Find<QComboBox>(QStringLiteral("ComboBoxEx%1").arg(list));
+    ASSERT_EQ(box->count(), static_cast<int>(types.size())) << list;
+    EXPECT_EQ(box->currentIndex(), 0);
+  }
+  auto* own = lobby.Find<QComboBox>("ComboBoxEx0");
+  int opaque = 0, clear = 0;
+  for (size_t i = 0; i < types.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(own->itemText(static_cast<int>(i)), QStringFromCp1251(types[i].name));
+    const QImage icon = own->itemIcon(static_cast<int>(i)).pixmap(16, 16).toImage().convertToFormat(
+        QImage::Format_ARGB32);
+    ASSERT_EQ(icon.size(), QSize(16, 16));
+    const QImage sheet = types[i].sheet.convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < 16; ++y) {
+      for (int x = 0; x < 16; ++x) {
+        const QRgb want = sheet.pixel(x, y);
+        const QRgb got = icon.pixel(x, y);
+        if ((want & 0xFFFFFF) == 0) {
+          ++clear;
+          EXPECT_EQ(qAlpha(got), 0) << x << "," << y;
+        } else {
+          ++opaque;
+          EXPECT_EQ(got, want) << x << "," << y;
+        }
+      }
+    }
+  }
+  EXPECT_GT(opaque, 0);
+  EXPECT_GT(clear, 0);
+}
+
+TEST(LobbyWindow, EditsReachTheFormAndTheHost) {
+  Lobby lobby;
+  lobby.window.show();
+  QTest::mouseClick(lobby.Find<QRadioButton>("RadioButton2"), Qt::LeftButton);
+  QTest::keyClicks(lobby.Find<QLineEdit>("EditIP"), "10.0.0.5:4100");
+  QTest::keyClicks(lobby.Find<QLineEdit>("EditPassword"), "secret");
+  QTest::keyClicks(lobby.Find<QLineEdit>("EditSpeed"), "5");  // read-only on a client
+  EXPECT_EQ(lobby.session.form.address, "10.0.0.5:4100");
+  EXPECT_EQ(lobby.session.form.password, "secret");
+  EXPECT_EQ(lobby.session.form.speedText, "70");
+
+  lobby.session.form.password.clear();
+  ASSERT_TRUE(lobby.HostGame());
+  auto* name = lobby.Find<QLineEdit>("EditName");
+  name->clear();
+  Type(name, QString::fromUtf8("Вася"));
+  EXPECT_EQ(lobby.session.form.name, W("Вася"));
+  lobby.Find<QComboBox>("ComboBoxEx0")->setCurrentIndex(2);
+  lobby.Find<QComboBox>("SideList")->setCurrentIndex(3);
+  EXPECT_EQ(lobby.session.form.character, 2);
+  EXPECT_EQ(lobby.session.form.side, 3);
+  // Each change says hello again: the host's roster and the window follow.
+  ASSERT_TRUE(PumpUntil([&] {
+    const LobbyState& s = lobby.session.received;
+    return s.names[0] == W("Вася") && s.chars[0] == 2 && s.sides[0] == 3;
+  }));
+  EXPECT_EQ(lobby.Label(0)->text(), QString::fromUtf8("Вася"));
+  EXPECT_EQ(lobby.List(0)->currentIndex(), 2);
+
+  // The host's own roster list sets the slot's character.
+  lobby.List(0)->setCurrentIndex(4);
+  EXPECT_EQ(lobby.session.roster.chars[0], 4);
+  ASSERT_TRUE(PumpUntil([&] { return lobby.session.received.chars[0] == 4; }));
+}
+
+TEST(LobbyWindow, ClosingBeforeAGameEndsTheProgram) {
+  for (const bool running : {false, true}) {
+    Lobby lobby;
+    QSignalSpy quit(&lobby.window, &TMPForm::quitRequested);
+    lobby.window.show();
+    lobby.session.game.GameRunning = running;
+    lobby.window.close();
+    EXPECT_FALSE(lobby.window.isVisible());
+    EXPECT_EQ(quit.size(), running ? 0 : 1) << running;
+  }
+}
+
+TEST(LobbyWindow, HandlerErrorIsShownInABox) {
+  QTcpServer busy;
+  ASSERT_TRUE(busy.listen(QHostAddress::Any, 0));
+  Lobby lobby(LoopbackOptions(busy.serverPort()));
+  lobby.window.show();
+  QString caption, text;
+  test::AnswerNextDialog([&](QWidget* dialog) {
+    caption = dialog->windowTitle();
+    if (auto* box = qobject_cast<QMessageBox*>(dialog)) text = box->text();
+    dialog->close();
+  });
+  QTest::mouseClick(lobby.Find<QRadioButton>("RadioButton1"), Qt::LeftButton);
+  EXPECT_EQ(caption, QString::fromUtf8("Ошибка"));
+  EXPECT_TRUE(text.startsWith(QString::fromUtf8("Не удается открыть порт сервера"))) << text.toStdString();
+  EXPECT_FALSE(lobby.session.ServerListening());
+}
+
+}  // namespace
+}  // namespace quorvex
