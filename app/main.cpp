@@ -34,7 +34,10 @@ QStringList Parameters(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   const quorvex::CommandLine line = quorvex::ReadCommandLine(Parameters(argc, argv));
-  const bool unattended = line.DedicatedServer() && !HasDisplay();
+  // Nobody watches a dedicated server without a display, or on a platform
+  // that shows nothing.
+  const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+  const bool unattended = line.DedicatedServer() && (!HasDisplay() || platform == "offscreen" || platform == "minimal");
   if (!HasDisplay()) {
     if (!line.DedicatedServer()) {
       std::fprintf(stderr,

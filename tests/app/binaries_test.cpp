@@ -106,7 +106,21 @@ TEST(Simulator, CommandsRunAfterTheStartSection) {
   EXPECT_NE(run.err.find("Ошибка + рассинхронизация: ("), std::string::npos) << run.err;
 }
 
-TEST(Game, StartsWithTheShippedCampaign) {
+TEST(Game, WithoutADisplaySaysHowToRunIt) {
+  QProcess process;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) env.remove(QString::fromLatin1(name));
+  process.setProcessEnvironment(env);
+  process.start(QString::fromStdString(test::BuiltGameDir() + "/quorvex"),
+                {QString::fromStdString(test::BuiltGameDir() + "/map/first.mmc")});
+  ASSERT_TRUE(process.waitForFinished(20000));
+  EXPECT_EQ(process.exitCode(), 1);
+  const std::string err = process.readAllStandardError().toStdString();
+  EXPECT_NE(err.find("no display"), std::string::npos) << err;
+  EXPECT_NE(err.find("xvfb-run"), std::string::npos) << err;
+}
+
+TEST(Game, OpensTheShippedCampaignAndWaitsInTheLobby) {
   QProcess process;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -114,16 +128,12 @@ TEST(Game, StartsWithTheShippedCampaign) {
   process.start(QString::fromStdString(test::BuiltGameDir() + "/quorvex"),
                 {QString::fromStdString(test::BuiltGameDir() + "/map/first.mmc")});
   ASSERT_TRUE(process.waitForStarted(10000));
-  std::string out;
-  for (int i = 0; i < 100 && out.find("Объектов:") == std::string::npos; ++i) {
-    process.waitForReadyRead(200);
-    out += process.readAllStandardOutput().toStdString();
-  }
-  EXPECT_NE(out.find("Кампания: "), std::string::npos) << out;
-  EXPECT_NE(out.find("Объектов:"), std::string::npos) << out;
-  EXPECT_EQ(process.state(), QProcess::Running);  // the window stays open
+  // Nobody answers the lobby: the program stays up and has nothing to report.
+  EXPECT_FALSE(process.waitForFinished(1500));
+  EXPECT_EQ(process.state(), QProcess::Running);
   process.kill();
   process.waitForFinished(10000);
+  EXPECT_EQ(process.readAllStandardError().toStdString().find("Ошибка"), std::string::npos);
 }
 
 }  // namespace

@@ -56,7 +56,11 @@ TEST(DedicatedServer, ServesAClientWithoutADisplay) {
 
   server.kill();
   server.waitForFinished(10000);
-  EXPECT_TRUE(server.readAllStandardError().isEmpty());
+  // Nothing but the window system's own notes (Qt's offscreen platform
+  // mentions a missing runtime folder) reaches stderr.
+  QStringList errors = QString::fromUtf8(server.readAllStandardError()).split('\n', Qt::SkipEmptyParts);
+  errors.removeIf([](const QString& line) { return line.startsWith(QStringLiteral("QStandardPaths:")); });
+  EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
 }
 
 TEST(DedicatedServer, NeedsAnExistingCampaign) {

@@ -18,19 +18,21 @@ namespace {
 using test::App;
 using test::WindowGameDir;
 
-// Runs answer on the next modal dialog of type T once it is up; false when
-// none came within the time.
+// Answers the next modal dialog of type T from a polling timer, so that the
+// answer runs on top of the dialog's own event loop. done is set after it.
 template <typename T>
-bool AnswerModal(const std::function<void(T&)>& answer, int timeoutMs = 10000) {
-  T* dialog = nullptr;
-  const bool up = QTest::qWaitFor(
-      [&] {
-        dialog = qobject_cast<T*>(QApplication::activeModalWidget());
-        return dialog != nullptr && dialog->isVisible();
-      },
-      timeoutMs);
-  if (up) answer(*dialog);
-  return up;
+void AnswerModal(std::function<void(T&)> answer, bool& done) {
+  auto* poll = new QTimer(&App());
+  poll->setInterval(5);
+  QObject::connect(poll, &QTimer::timeout, poll, [poll, answer = std::move(answer), &done] {
+    T* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
+    if (dialog == nullptr || !dialog->isVisible()) return;
+    poll->stop();
+    poll->deleteLater();
+    answer(*dialog);
+    done = true;
+  });
+  poll->start();
 }
 
 TEST(EndToEnd, ASinglePlayerGameBegunInTheLobbyWalksOnAKeyPress) {
@@ -45,22 +47,21 @@ TEST(EndToEnd, ASinglePlayerGameBegunInTheLobbyWalksOnAKeyPress) {
 
   bool lobbyAnswered = false;
   bool descriptionAnswered = false;
-  // The lobby is modal: the test acts inside its event loop.
-  QTimer::singleShot(0, &windows.main(), [&] {
-    lobbyAnswered = AnswerModal<TMPForm>([&](TMPForm& lobby) {
-      auto* host = lobby.findChild<QRadioButton*>(QStringLiteral("RadioButton1"));
-      ASSERT_NE(host, nullptr);
-      host->click();
-      // The own client's hello reaches the host and the roster comes back.
-      ASSERT_TRUE(QTest::qWaitFor([&] { return session.received.slot_count == 1; }, 10000));
-      auto* start = lobby.findChild<QPushButton*>(QStringLiteral("DoStart"));
-      ASSERT_NE(start, nullptr);
-      ASSERT_TRUE(start->isEnabled());
-      start->click();
-      // The start closes the lobby; the host then shows the map description.
-      descriptionAnswered = AnswerModal<QMessageBox>([](QMessageBox& box) { box.accept(); });
-    });
-  });
+  AnswerModal<TMPForm>(
+      [&](TMPForm& lobby) {
+        auto* host = lobby.findChild<QRadioButton*>(QStringLiteral("RadioButton1"));
+        ASSERT_NE(host, nullptr);
+        host->click();
+        // The own client's hello reaches the host and the roster comes back.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return session.received.slot_count == 1; }, 10000));
+        auto* start = lobby.findChild<QPushButton*>(QStringLiteral("DoStart"));
+        ASSERT_NE(start, nullptr);
+        ASSERT_TRUE(start->isEnabled());
+        start->click();
+      },
+      lobbyAnswered);
+  // The start closes the lobby; the host then shows the map description.
+  AnswerModal<QMessageBox>([](QMessageBox& box) { box.accept(); }, descriptionAnswered);
   windows.main().show();
 
   ASSERT_TRUE(QTest::qWaitFor([&] { return game.GameRunning && game.LocalPlayer != nullptr; }, 20000));
