@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# Takes the README's screenshots from the real program under a virtual
+# display: the lobby of the bundled campaign, then a single-player game begun
+# in it after a few steps. Needs a build (./play.sh or ./test.sh first).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+tools=(xdotool imagemagick)
+missing=()
+for p in xvfb "${tools[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if ((${#missing[@]})); then
+  sudo_cmd=()
+  [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+  "${sudo_cmd[@]}" apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+out=docs/screenshots
+mkdir -p "$out"
+display=:97
+Xvfb "$display" -screen 0 1280x800x24 >/dev/null 2>&1 &
+xvfb=$!
+game=
+cleanup() {
+  [ -n "$game" ] && kill "$game" 2>/dev/null || true
+  kill "$xvfb" 2>/dev/null || true
+}
+trap cleanup EXIT
+export DISPLAY=$display
+unset QT_QPA_PLATFORM
+sleep 1
+
+# A fresh game folder's setup.dat would hold the last player's name: start
+# from the defaults with a name of our own.
+home=$(mktemp -d)
+HOME=$home build/bin/quorvex "$PWD/build/bin/map/first.mmc" &
+game=$!
+
+window() {  # the id of the first visible window whose title starts with $1
+  for _ in $(seq 1 100); do
+    if id=$(xdotool search --onlyvisible --name "^$1" 2>/dev/null | head -1) && [ -n "$id" ]; then
+      echo "$id"
+      return
+    fi
+    sleep 0.1
+  done
+  echo "no window '$1'" >&2
+  exit 1
+}
+
+lobby=$(window "Настройки игры")
+xdotool mousemove --window "$lobby" 30 23 click 1    # "Сервер/одиночная игра"
+sleep 1
+import -window "$lobby" "$out/lobby.png"
+xdotool mousemove --window "$lobby" 349 23 click 1   # "Начать игру"
+sleep 1
+xdotool key Return                                   # the map description
+sleep 0.5
+main=$(window "Quorvex")
+xdotool windowfocus "$main" 2>/dev/null || true
+xdotool key --window "$main" Tab                     # names over the players
+xdotool keydown --window "$main" Right
+sleep 0.8
+xdotool keyup --window "$main" Right
+xdotool keydown --window "$main" Down
+sleep 0.5
+xdotool keyup --window "$main" Down
+sleep 0.5
+import -window "$main" "$out/game.png"
+rm -rf "$home"
+echo "wrote $out/lobby.png and $out/game.png"
