@@ -40,7 +40,10 @@ TEST(EndToEnd, ASinglePlayerGameBegunInTheLobbyWalksOnAKeyPress) {
   WindowGameDir dir;
   dir.Write("map/t.mmc", scenario::Campaign({}, {"S 0 0 5 5"}));
   const QString campaign = dir.File("map/t.mmc");
-  GameWindows windows({QStringLiteral("quorvex"), campaign}, dir.Exe(), false, dir.PathOf("password.key"));
+  // Port 0: the server takes any free port.
+  GameWindows windows({QStringLiteral("quorvex"), campaign, QStringLiteral("-1"), QStringLiteral("10"),
+                       QStringLiteral("0")},
+                      dir.Exe(), false, dir.PathOf("password.key"));
   Session& session = windows.session();
   Game& game = windows.main().game();
   session.form.name = "Ann";
@@ -49,6 +52,14 @@ TEST(EndToEnd, ASinglePlayerGameBegunInTheLobbyWalksOnAKeyPress) {
   bool descriptionAnswered = false;
   AnswerModal<TMPForm>(
       [&](TMPForm& lobby) {
+        // Whatever fails below, the lobby closes, so the test ends instead of
+        // waiting in it.
+        struct CloseOnFailure {
+          TMPForm& lobby;
+          ~CloseOnFailure() {
+            if (lobby.isVisible()) lobby.reject();
+          }
+        } closeOnFailure{lobby};
         auto* host = lobby.findChild<QRadioButton*>(QStringLiteral("RadioButton1"));
         ASSERT_NE(host, nullptr);
         host->click();
@@ -58,6 +69,8 @@ TEST(EndToEnd, ASinglePlayerGameBegunInTheLobbyWalksOnAKeyPress) {
         ASSERT_NE(start, nullptr);
         ASSERT_TRUE(start->isEnabled());
         start->click();
+        // The start reaches the own client, which closes the lobby.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !lobby.isVisible(); }, 10000));
       },
       lobbyAnswered);
   // The start closes the lobby; the host then shows the map description.
