@@ -70,4 +70,12 @@ void LinkAtHead(ObjRef& head, TMazeObject& obj) {
   head = obj.self;
 }
 
+void AppendToChain(ObjectPool& pool, ObjRef& head, TMazeObject& obj) {
+  if (TMazeObject* last = LastInChain(pool, head)) {
+    LinkAfter(*last, obj);
+  } else {
+    LinkAtHead(head, obj);
+  }
+}
+
 }  // namespace quorvex

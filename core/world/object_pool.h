@@ -74,4 +74,7 @@ void LinkAfter(TMazeObject& prev, TMazeObject& obj);
 // Links obj as the new head of a chain.
 void LinkAtHead(ObjRef& head, TMazeObject& obj);
 
+// Links obj at the end of the chain that starts at head.
+void AppendToChain(ObjectPool& pool, ObjRef& head, TMazeObject& obj);
+
 }  // namespace quorvex

@@ -92,11 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     o.cmd = Commands[in.ConsumeIntegralInRange<size_t>(0, Commands.size() - 1)];
     o.OnDamage = Commands[in.ConsumeIntegralInRange<size_t>(0, Commands.size() - 1)];
     TMazeLevel& level = map.levels[o.lv];
-    if (TMazeObject* last = LastInChain(g.objects, level.objects)) {
-      LinkAfter(*last, o);
-    } else {
-      LinkAtHead(level.objects, o);
-    }
+    AppendToChain(g.objects, level.objects, o);
   }
   const int starts = in.ConsumeIntegralInRange(1, 4);
   for (int i = 0; i < starts; ++i) {

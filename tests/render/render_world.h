@@ -200,11 +200,7 @@ struct RenderWorld {
     o.y = y;
     o.lv = level;
     TMazeLevel& l = g.Maps[0].levels[static_cast<size_t>(level)];
-    if (TMazeObject* last = LastInChain(g.objects, l.objects)) {
-      LinkAfter(*last, o);
-    } else {
-      LinkAtHead(l.objects, o);
-    }
+    AppendToChain(g.objects, l.objects, o);
     return o;
   }
 

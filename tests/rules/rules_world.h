@@ -84,11 +84,7 @@ struct RulesWorld {
     o.lv = level;
     o.mp = map;
     TMazeLevel& l = Level(level, map);
-    if (TMazeObject* last = LastInChain(g.objects, l.objects)) {
-      LinkAfter(*last, o);
-    } else {
-      LinkAtHead(l.objects, o);
-    }
+    AppendToChain(g.objects, l.objects, o);
     return o;
   }
 
