@@ -12,6 +12,7 @@
 
 #include "core/game/game.h"
 #include "tests/support/fixtures.h"
+#include "tests/ui/ui_support.h"
 #include "ui/key_box.h"
 
 namespace quorvex {
@@ -19,26 +20,6 @@ namespace {
 
 using test::TempGameDir;
 using test::W;
-
-// The widgets need one application object. It is made before the first test
-// and destroyed after the last, while Qt's own statics are still alive (a
-// static QApplication would be destroyed after them, at exit).
-class ApplicationEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override {
-    if (QApplication::instance() == nullptr) app_ = std::make_unique<QApplication>(argc_, argv_);
-  }
-  void TearDown() override { app_.reset(); }
-
- private:
-  int argc_ = 1;
-  char name_[8] = "test_ui";
-  char* argv_[2] = {name_, nullptr};
-  std::unique_ptr<QApplication> app_;
-};
-
-[[maybe_unused]] ::testing::Environment* const kApplication =
-    ::testing::AddGlobalTestEnvironment(new ApplicationEnvironment);
 
 std::string FileWith(const std::string& firstLine) {
   return firstLine + "\r\n38\r\n39\r\n40\r\n37\r\n32\r\n36\r\n33\r\n34\r\n35\r\n45\r\n"
@@ -78,6 +59,7 @@ class SettingsWindowTest : public ::testing::Test {
     return lines[n - 1].chopped(1).toStdString();  // the CR
   }
 
+  QApplication& app = test::App();
   TempGameDir dir;
   HeadlessHost host;
   Game game;
