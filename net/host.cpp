@@ -51,6 +51,7 @@ void Session::StartServer() {
   // long as the connection waits in the queue (all of a core when no file
   // descriptor is left): the session accepts itself and pauses instead.
   server_->pauseAccepting();
+  delete acceptNotifier_;
   acceptNotifier_ = new QSocketNotifier(server_->socketDescriptor(), QSocketNotifier::Read, &anchor_);
   QObject::connect(acceptNotifier_, &QSocketNotifier::activated, &anchor_,
                    [this] { RunGuarded([&] { AcceptPending(); }); });
