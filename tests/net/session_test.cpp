@@ -555,6 +555,7 @@ TEST_F(NetSession, PeerThatDoesNotReadCannotGrowTheHostsQueues) {
       ASSERT_TRUE(AllAt({host.get(), a.get()}, n)) << "tick " << n;
     }
   }
+  RecordProperty("most_queued_bytes", std::to_string(most));
   EXPECT_LE(most, 2 * MaxQueuedBytes);
   EXPECT_GE(n, 10);
   // The silent peer lost its slot; the flood, which reads, keeps its own.
@@ -680,7 +681,9 @@ TEST_F(NetSession, HostOutOfDescriptorsPausesAccepting) {
     EXPECT_LT(held, before + Waiting);  // the limit holds the others back
     // Idle, the loop wakes a few times a second; spinning on the failing
     // accept it wakes tens of thousands of times.
-    EXPECT_LT(WakeUpsWithin(1000), 100);
+    const int wakeUps = WakeUpsWithin(1000);
+    RecordProperty("wake_ups_in_a_second", wakeUps);
+    EXPECT_LT(wakeUps, 100);
   }
   EXPECT_TRUE(PumpUntil([&] { return (*host)->ConnectionCount() == before + Waiting; }));
 }
