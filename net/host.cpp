@@ -1,10 +1,15 @@
 // The host's side of the connections: the server, the slot table, the
 // framing of what each client sends, hellos and inputs.
+#include <QSocketNotifier>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 
 #include "core/game/tick.h"
 #include "core/world/errors.h"
@@ -16,6 +21,10 @@ namespace {
 
 // How long a closed connection may take to deliver what was written to it.
 constexpr int CloseGraceMs = 5000;
+// The most connections taken from the listening queue at one go; the rest
+// wait for the next turn of the event loop, so that a storm of connections
+// cannot keep the game from its ticks.
+constexpr int AcceptBurst = 64;
 
 }  // namespace
 
@@ -29,39 +38,94 @@ void Session::StartServer() {
   if (ServerListening()) return;
   if (server_ == nullptr) {
     server_ = new QTcpServer(&anchor_);
-    QObject::connect(server_, &QTcpServer::newConnection, &anchor_, [this] { Server1Accept(); });
+    acceptPause_.setSingleShot(true);
+    QObject::connect(&acceptPause_, &QTimer::timeout, &anchor_, [this] {
+      if (acceptNotifier_ != nullptr) acceptNotifier_->setEnabled(true);
+    });
   }
   const auto port = static_cast<quint16>(std::clamp(options.port, 0, 65535));
   if (!server_->listen(QHostAddress::Any, port)) {
     Fail("Не удается открыть порт сервера: ", std::to_string(options.port));
   }
+  // The server's own accepting tries a failing accept again at once for as
+  // long as the connection waits in the queue (all of a core when no file
+  // descriptor is left): the session accepts itself and pauses instead.
+  server_->pauseAccepting();
+  delete acceptNotifier_;
+  acceptNotifier_ = new QSocketNotifier(server_->socketDescriptor(), QSocketNotifier::Read, &anchor_);
+  QObject::connect(acceptNotifier_, &QSocketNotifier::activated, &anchor_,
+                   [this] { RunGuarded([&] { AcceptPending(); }); });
 }
 
 void Session::StopServer() {
+  acceptPause_.stop();
+  // The notifier goes before the descriptor it watches.
+  delete acceptNotifier_;
+  acceptNotifier_ = nullptr;
   if (server_ != nullptr) server_->close();
   // Closing a connection frees its slot and broadcasts; the server no longer
   // listens, so nothing is sent.
   while (!peers_.empty()) ClosePeer(peers_.begin()->first);
 }
 
-void Session::Server1Accept() {
-  while (server_ != nullptr && server_->hasPendingConnections()) {
-    QTcpSocket* socket = server_->nextPendingConnection();
-    if (socket == nullptr) break;
-    socket->setParent(&anchor_);
-    socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-    const int32_t id = nextPeerId_++;
-    peers_[id] = Peer{socket, false};
-    QObject::connect(socket, &QTcpSocket::readyRead, &anchor_,
-                     [this, id] { RunGuarded([&] { Server1ClientRead(id); }); });
-    QObject::connect(socket, &QTcpSocket::disconnected, &anchor_,
-                     [this, id] { RunGuarded([&] { ClosePeer(id); }); });
-    // A socket error frees the slot and closes the connection, silently.
-    QObject::connect(socket, &QTcpSocket::errorOccurred, &anchor_,
-                     [this, id] { RunGuarded([&] { ClosePeer(id); }); });
-    // Bytes may have arrived before the signals were connected.
-    if (socket->bytesAvailable() > 0) Server1ClientRead(id);
+size_t Session::QueuedBytes() const {
+  size_t total = 0;
+  for (const QTcpSocket* socket : anchor_.findChildren<QTcpSocket*>(Qt::FindDirectChildrenOnly)) {
+    if (socket != client_.data()) total += static_cast<size_t>(socket->bytesToWrite());
   }
+  return total;
+}
+
+// Takes the connections waiting in the listening queue.
+void Session::AcceptPending() {
+  for (int n = 0; n < AcceptBurst && acceptNotifier_ != nullptr; ++n) {
+    const int fd = ::accept4(static_cast<int>(acceptNotifier_->socket()), nullptr, nullptr,
+                             SOCK_NONBLOCK | SOCK_CLOEXEC);
+    if (fd < 0) {
+      if (errno == EINTR || errno == ECONNABORTED) continue;  // that one is gone; the next may wait
+      if (errno == EAGAIN || errno == EWOULDBLOCK) return;   // the queue is empty
+      // Out of descriptors or memory: the connection stays queued until
+      // something is freed.
+      PauseAccepting();
+      return;
+    }
+    auto* socket = new QTcpSocket(&anchor_);
+    if (!socket->setSocketDescriptor(fd)) {
+      ::close(fd);
+      delete socket;
+      PauseAccepting();
+      return;
+    }
+    Server1Accept(socket);
+  }
+}
+
+void Session::PauseAccepting() {
+  if (acceptNotifier_ == nullptr) return;
+  acceptNotifier_->setEnabled(false);
+  acceptPause_.start(AcceptPauseMs);
+}
+
+void Session::Server1Accept(QTcpSocket* socket) {
+  socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+  const int32_t id = nextPeerId_++;
+  peers_[id] = Peer{socket, false, false};
+  QObject::connect(socket, &QTcpSocket::readyRead, &anchor_,
+                   [this, id] { RunGuarded([&] { Server1ClientRead(id); }); });
+  QObject::connect(socket, &QTcpSocket::disconnected, &anchor_,
+                   [this, id] { RunGuarded([&] { ClosePeer(id); }); });
+  // A socket error frees the slot and closes the connection, silently.
+  QObject::connect(socket, &QTcpSocket::errorOccurred, &anchor_,
+                   [this, id] { RunGuarded([&] { ClosePeer(id); }); });
+  // A connection that has not said hello in time goes; one that has holds a
+  // slot by then.
+  QTimer::singleShot(std::max(0, options.helloTimeoutMs), socket, [this, id] {
+    RunGuarded([&] {
+      if (peers_.count(id) != 0 && SlotOf(id) < 0) ClosePeer(id);
+    });
+  });
+  // Bytes may have arrived before the signals were connected.
+  if (socket->bytesAvailable() > 0) Server1ClientRead(id);
 }
 
 int32_t Session::SlotOf(int32_t id) const {
@@ -169,18 +233,33 @@ void Session::HostHello(int32_t id, const Hello& hello) {
 
 void Session::SendToPeer(int32_t id, const Bytes& bytes) {
   auto it = peers_.find(id);
-  if (it == peers_.end()) return;
-  it->second.socket->write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
+  if (it == peers_.end() || it->second.overflowed) return;
+  QTcpSocket* socket = it->second.socket;
+  if (static_cast<size_t>(socket->bytesToWrite()) + bytes.size() > MaxQueuedBytes) {
+    // The peer does not read what it is sent. It is closed from the event
+    // loop, as on a socket error: the broadcast or tick under way goes on
+    // to the others unchanged, and nothing more is queued for this one.
+    it->second.overflowed = true;
+    QTimer::singleShot(0, &anchor_, [this, id] { RunGuarded([&] { ClosePeer(id, true); }); });
+    return;
+  }
+  socket->write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
 }
 
 // Closes connection id and runs the host's disconnect handling at once: the
 // bytes it still sends are not read.
-void Session::ClosePeer(int32_t id) {
+void Session::ClosePeer(int32_t id, bool discardQueued) {
   auto it = peers_.find(id);
   if (it == peers_.end()) return;
   QTcpSocket* socket = it->second.socket;
   peers_.erase(it);
   QObject::disconnect(socket, nullptr, &anchor_, nullptr);
+  if (discardQueued) {
+    socket->abort();
+    socket->deleteLater();
+    Server1ClientDisconnect(id);
+    return;
+  }
   // What was written to it still goes out; then the socket goes.
   QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
   socket->disconnectFromHost();

@@ -56,6 +56,7 @@ Session::~Session() {
   // No signal of a socket or timer reaches the half-destroyed session.
   QObject::disconnect(timer1_, nullptr, &anchor_, nullptr);
   QObject::disconnect(&waitTimer_, nullptr, &anchor_, nullptr);
+  QObject::disconnect(&acceptPause_, nullptr, &anchor_, nullptr);
   for (QObject* child : anchor_.children()) QObject::disconnect(child, nullptr, &anchor_, nullptr);
 }
 

@@ -41,6 +41,7 @@
 #include "net/session_view.h"
 #include "net/wire.h"
 
+class QSocketNotifier;
 class QTcpServer;
 class QTcpSocket;
 
@@ -48,12 +49,30 @@ namespace quorvex {
 
 struct Catalogue;
 
+// The most a connection of the server may have waiting to be sent. An honest
+// peer reads what it is sent: a roster state is 417 bytes and a tick at most
+// 40, so even a player who lags by minutes has a few kilobytes waiting. A
+// peer that stops reading while others make the host broadcast (a flood of
+// hellos) would otherwise grow the server's memory without end; the server
+// closes such a connection as it does on a socket error.
+inline constexpr size_t MaxQueuedBytes = 256 * 1024;
+// How long the server waits for the hello of a new connection before it
+// closes it: connections that never say who they are must not pile up.
+inline constexpr int32_t DefaultHelloTimeoutMs = 10000;
+// How long the server stops accepting after an accept has failed (no file
+// descriptor left, say): the waiting connection stays in the queue, and
+// trying again at once would only spin.
+inline constexpr int32_t AcceptPauseMs = 250;
+
 // The command line's part in a session.
 struct SessionOptions {
   int32_t port = DefaultServerPort;  // parameter 4: the server's port (0 = any free one)
   int32_t matchTicks = -1;           // parameter 2: >= 0 makes a dedicated server
   int32_t idleMatchTicks = 10;       // parameter 3
   int32_t speed = 70;                // game timer interval: setup.dat or parameter 5
+  // A new connection that has not taken a slot by its hello this long after
+  // it was accepted is closed.
+  int32_t helloTimeoutMs = DefaultHelloTimeoutMs;
   // The tests drive Timer1Timer and WaitTimerTimer themselves; the session's
   // timers then only record whether they would run.
   bool manualTimers = false;
@@ -141,6 +160,9 @@ class Session : public Host {
   bool ServerListening() const;
   // The number of connections the server holds (slotted or not).
   size_t ConnectionCount() const { return peers_.size(); }
+  // The bytes written to the server's connections (closing ones included)
+  // that have not yet gone out to the network.
+  size_t QueuedBytes() const;
 
   // --- The tick (tick_driver.cpp) ---
 
@@ -195,6 +217,7 @@ class Session : public Host {
   struct Peer {
     QTcpSocket* socket = nullptr;
     bool helloRest = false;  // an in-game connection sent the hello marker
+    bool overflowed = false; // it has too much waiting to be sent: closing
   };
 
   // lobby_session.cpp
@@ -216,10 +239,14 @@ class Session : public Host {
   // host.cpp
   void StartServer();
   void StopServer();
-  void Server1Accept();
+  void Server1Accept(QTcpSocket* socket);
   void Server1ClientRead(int32_t id);
   void Server1ClientDisconnect(int32_t id);
-  void ClosePeer(int32_t id);
+  // discardQueued: drop what is still waiting to be sent (the peer does not
+  // read it) instead of letting it go out first.
+  void ClosePeer(int32_t id, bool discardQueued = false);
+  void AcceptPending();
+  void PauseAccepting();
   bool ReadPeerMessage(int32_t id);
   void HostHello(int32_t id, const Hello& hello);
   void HostInput(int32_t slot, uint16_t word);
@@ -241,6 +268,10 @@ class Session : public Host {
   bool timerEnabled_ = false;
   bool waitEnabled_ = false;
   QTcpServer* server_ = nullptr;
+  // Watches the listening socket in place of the server's own accepting,
+  // which retries a failing accept without end.
+  QSocketNotifier* acceptNotifier_ = nullptr;
+  QTimer acceptPause_;
   std::map<int32_t, Peer> peers_;  // by connection id, in order
   int32_t nextPeerId_ = 1;
   QPointer<QTcpSocket> client_;

@@ -69,6 +69,9 @@ struct Instance {
            const std::string& name = "Player") {
     EnsureApp();
     options.manualTimers = true;
+    // A test server takes any free port: a game or a server of the machine
+    // may be listening on the game's own.
+    options.port = 0;
     session = std::make_unique<Session>(test::ShippedCatalogue(), view, options);
     Game& g = session->game;
     g.GameDir = gameDir;

@@ -1,5 +1,16 @@
 // Host, its own client and other clients in one process over loopback.
+#include <QAbstractEventDispatcher>
+#include <QEventLoop>
 #include <QRandomGenerator>
+#include <QTimer>
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <set>
 
@@ -17,6 +28,37 @@ using nettest::RawPeer;
 using test::W;
 
 const std::string BrokenConnection = W("Соединение разорвано. Проверьте правильность адреса и пароля.");
+
+// A plain blocking connection to 127.0.0.1:port, or -1.
+int ConnectTo(uint16_t port, int receiveBuffer = 0) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  if (fd < 0) return -1;
+  if (receiveBuffer > 0) ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(port);
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// A peer that never reads what it is sent: a bare socket, outside the event
+// loop, with a small receive buffer that the host's writes soon fill.
+struct SilentPeer {
+  int fd;
+  explicit SilentPeer(uint16_t port) : fd(ConnectTo(port, 4096)) {}
+  ~SilentPeer() {
+    if (fd >= 0) ::close(fd);
+  }
+  SilentPeer(const SilentPeer&) = delete;
+  SilentPeer& operator=(const SilentPeer&) = delete;
+  bool Send(const Bytes& bytes) const {
+    return ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
+  }
+};
 
 class NetSession : public ::testing::Test {
  protected:
@@ -72,6 +114,17 @@ TEST_F(NetSession, HostModePutsTheOwnClientIntoSlotZero) {
   EXPECT_EQ(s.received.names[1], W("<пусто>"));
   EXPECT_EQ(s.received.countdown, -1);
   EXPECT_TRUE(host->view.errors.empty());
+}
+
+// A game being played or a server of the machine may listen on the game's
+// own port: the test servers take any free one.
+TEST_F(NetSession, TestServersDoNotNeedTheGamesPort) {
+  QTcpServer occupant;
+  occupant.listen(QHostAddress::Any, DefaultServerPort);  // or someone else holds it already
+  auto host = MakeHost();
+  EXPECT_TRUE((*host)->ServerListening());
+  EXPECT_NE((*host)->ServerPort(), DefaultServerPort);
+  EXPECT_TRUE(host->view.errors.empty()) << host->LastError();
 }
 
 TEST_F(NetSession, WrongPasswordBreaksTheConnectionAndLeavesTheSlotFree) {
@@ -463,6 +516,176 @@ TEST_F(NetSession, HostSurvivesBadPeers) {
   EXPECT_EQ(WorldHash((*host)->game), WorldHash((*a)->game));
   EXPECT_TRUE(a->view.errors.empty());
   EXPECT_TRUE((*host)->game.GameRunning);
+}
+
+// One lobby connection reads nothing while another sends hellos back to
+// back, each answered by a roster broadcast: what waits for the silent one
+// must stay bounded (it is closed), while the players keep their ticks.
+TEST_F(NetSession, PeerThatDoesNotReadCannotGrowTheHostsQueues) {
+  auto host = MakeHost();
+  auto a = MakeClient(*host, "A");
+  (*host)->DoStartClick();
+  ASSERT_TRUE(PumpUntil([&] { return (*a)->game.GameRunning && (*host)->game.GameRunning; }));
+  const uint16_t port = (*host)->ServerPort();
+
+  SilentPeer silent(port);
+  ASSERT_GE(silent.fd, 0);
+  ASSERT_TRUE(silent.Send(EncodeHello(nettest::HelloOf("Silent", 0))));
+  ASSERT_TRUE(PumpUntil([&] { return (*host)->roster.names[2] == "Silent"; }));
+  RawPeer flood(port);
+  ASSERT_TRUE(flood.Connected());
+  Bytes burst;
+  for (int i = 0; i < 8; ++i) {
+    const Bytes h = EncodeHello(nettest::HelloOf(i % 2 == 0 ? "Flood" : "Flood2", 0));
+    burst.insert(burst.end(), h.begin(), h.end());
+  }
+
+  size_t most = 0;
+  int32_t n = 0;
+  QElapsedTimer clock;
+  clock.start();
+  while (clock.elapsed() < 4000) {
+    flood.Send(burst);
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    most = std::max(most, (*host)->QueuedBytes());
+    flood.got.clear();
+    if (clock.elapsed() >= 40 * n) {
+      (*host)->Timer1Timer(true);
+      ++n;
+      ASSERT_TRUE(AllAt({host.get(), a.get()}, n)) << "tick " << n;
+    }
+  }
+  RecordProperty("most_queued_bytes", std::to_string(most));
+  EXPECT_LE(most, 2 * MaxQueuedBytes);
+  EXPECT_GE(n, 10);
+  // The silent peer lost its slot; the flood, which reads, keeps its own.
+  EXPECT_TRUE((*host)->roster.names[2].empty()) << (*host)->roster.names[2];
+  EXPECT_EQ((*host)->roster.names[3].substr(0, 5), "Flood");
+  EXPECT_FALSE(flood.Closed());
+  EXPECT_EQ(WorldHash((*host)->game), WorldHash((*a)->game));
+  EXPECT_TRUE(a->view.errors.empty()) << a->LastError();
+}
+
+// A connection that has not taken a slot by its hello in time is closed:
+// one that sends nothing, one that stops halfway through its hello.
+TEST_F(NetSession, ConnectionWithoutAHelloIsClosedInTime) {
+  SessionOptions options;
+  options.helloTimeoutMs = 400;
+  auto host = Make("Host", options);
+  host->Host();
+  ASSERT_TRUE(PumpUntil([&] { return (*host)->received.slot_count == 1; }));
+  const uint16_t port = (*host)->ServerPort();
+  RawPeer quiet(port), halfway(port), greeted(port);
+  ASSERT_TRUE(quiet.Connected() && halfway.Connected() && greeted.Connected());
+  const Bytes hello = EncodeHello(nettest::HelloOf("Greeted", 1));
+  halfway.Send(Bytes(hello.begin(), hello.begin() + 50));
+  greeted.Send(hello);
+  ASSERT_TRUE(PumpUntil([&] { return (*host)->roster.names[1] == "Greeted"; }));
+
+  ASSERT_TRUE(PumpUntil([&] { return quiet.Closed() && halfway.Closed(); }));
+  EXPECT_TRUE(PumpUntil([&] { return (*host)->ConnectionCount() == 2; }));
+  PumpFor(600);  // longer than the wait for a hello: the greeted one stays
+  EXPECT_FALSE(greeted.Closed());
+  EXPECT_EQ((*host)->ConnectionCount(), 2u);
+  EXPECT_EQ((*host)->roster.names[1], "Greeted");
+  EXPECT_EQ((*host)->roster.slot_count, 2);
+}
+
+// The descriptors this process may still open stay at `spare` while the
+// object lives.
+class FewDescriptors {
+ public:
+  explicit FewDescriptors(int spare) {
+    ::getrlimit(RLIMIT_NOFILE, &old_);
+    rlimit low = old_;
+    int free = 0;
+    for (int fd = 0; fd < static_cast<int>(old_.rlim_cur); ++fd) {
+      if (::fcntl(fd, F_GETFD) == -1 && ++free == spare) {
+        low.rlim_cur = static_cast<rlim_t>(fd + 1);
+        break;
+      }
+    }
+    ::setrlimit(RLIMIT_NOFILE, &low);
+  }
+  ~FewDescriptors() { ::setrlimit(RLIMIT_NOFILE, &old_); }
+  FewDescriptors(const FewDescriptors&) = delete;
+  FewDescriptors& operator=(const FewDescriptors&) = delete;
+
+ private:
+  rlimit old_{};
+};
+
+// A child process that opens `count` connections to port when told to, and
+// holds them until this object goes. After fork it only makes system calls.
+class ConnectingChild {
+ public:
+  ConnectingChild(uint16_t port, int count) {
+    int pipeFds[2];
+    if (::pipe(pipeFds) != 0) return;
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      for (int fd = 3; fd < 1024; ++fd) {
+        if (fd != pipeFds[0]) ::close(fd);
+      }
+      char c;
+      if (::read(pipeFds[0], &c, 1) != 1) ::_exit(1);
+      for (int i = 0; i < count; ++i) ConnectTo(port);
+      while (::read(pipeFds[0], &c, 1) > 0) {
+      }
+      ::_exit(0);
+    }
+    ::close(pipeFds[0]);
+    signal_ = pipeFds[1];
+  }
+  ~ConnectingChild() {
+    if (signal_ >= 0) ::close(signal_);  // the child closes its connections and ends
+    if (pid_ > 0) ::waitpid(pid_, nullptr, 0);
+  }
+  ConnectingChild(const ConnectingChild&) = delete;
+  ConnectingChild& operator=(const ConnectingChild&) = delete;
+  bool Started() const { return pid_ > 0 && signal_ >= 0; }
+  void Go() { (void)!::write(signal_, "c", 1); }
+
+ private:
+  pid_t pid_ = -1;
+  int signal_ = -1;
+};
+
+// Times the event loop woke up in `ms` of waiting for events.
+int WakeUpsWithin(int ms) {
+  int wakeUps = 0;
+  const QMetaObject::Connection counting = QObject::connect(
+      QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake, [&] { ++wakeUps; });
+  QEventLoop loop;
+  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+  loop.exec();
+  QObject::disconnect(counting);
+  return wakeUps;
+}
+
+// With no descriptor left, connections wait in the listening queue and every
+// accept fails: the host pauses instead of trying again at once, and takes
+// them when descriptors are free again.
+TEST_F(NetSession, HostOutOfDescriptorsPausesAccepting) {
+  auto host = MakeHost();
+  const size_t before = (*host)->ConnectionCount();
+  constexpr int Waiting = 30;
+  ConnectingChild child((*host)->ServerPort(), Waiting);
+  ASSERT_TRUE(child.Started());
+  {
+    FewDescriptors few(6);
+    child.Go();
+    ASSERT_TRUE(PumpUntil([&] { return (*host)->ConnectionCount() > before; }));
+    PumpFor(100);
+    const size_t held = (*host)->ConnectionCount();
+    EXPECT_LT(held, before + Waiting);  // the limit holds the others back
+    // Idle, the loop wakes a few times a second; spinning on the failing
+    // accept it wakes tens of thousands of times.
+    const int wakeUps = WakeUpsWithin(1000);
+    RecordProperty("wake_ups_in_a_second", wakeUps);
+    EXPECT_LT(wakeUps, 100);
+  }
+  EXPECT_TRUE(PumpUntil([&] { return (*host)->ConnectionCount() == before + Waiting; }));
 }
 
 // Every player's keys feed the lockstep: the host through its own timer, the
