@@ -1,8 +1,9 @@
 // quorvex: the game, the host, the client and the dedicated server.
 //   quorvex [CAMPAIGN [MATCH_TICKS [IDLE_MATCH_TICKS [PORT [SPEED]]]]]
-// MATCH_TICKS >= 0 makes a dedicated server. Without a display a dedicated
-// server runs on Qt's offscreen platform; its window then never shows, and
-// its boxes go to stderr.
+// MATCH_TICKS >= 0 makes a dedicated server; players join it when a match
+// (re)starts, so it wants a positive match length (0: never restarts).
+// Without a display a dedicated server runs on Qt's offscreen platform; its
+// window then never shows, and its boxes go to stderr.
 #include <QApplication>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -16,6 +17,7 @@
 #include "net/command_line.h"
 #include "ui/game_windows.h"
 #include "ui/main_window.h"
+#include "ui/qt_translations.h"
 
 namespace {
 
@@ -44,7 +46,11 @@ int main(int argc, char** argv) {
                    "quorvex: no display found (DISPLAY is not set).\n"
                    "Run it on a desktop, or without one under a virtual display:\n"
                    "  xvfb-run -a ./quorvex map/first.mmc\n"
-                   "A dedicated server needs no display: ./quorvex map/first.mmc 0\n");
+                   "A dedicated server needs no display; give it the length of a match in\n"
+                   "ticks, after which the game restarts and waiting players join:\n"
+                   "  ./quorvex map/first.mmc 6000     (about 7 minutes at 70 ms a tick)\n"
+                   "With 0 the server's game starts at once and never restarts, so nobody\n"
+                   "can join it.\n");
       return 1;
     }
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -55,6 +61,10 @@ int main(int argc, char** argv) {
   }
 
   QApplication app(argc, argv);
+  if (quorvex::InstallQtTranslations(app) == nullptr) {
+    std::fprintf(stderr, "quorvex: Qt's Russian translations (qtbase_ru.qm) were not found; "
+                         "standard dialogs stay in English\n");
+  }
   try {
     quorvex::GameWindows windows(QApplication::arguments(), QApplication::applicationFilePath(), unattended,
                                  quorvex::DefaultPasswordKeyPath());

@@ -132,8 +132,26 @@ std::optional<int32_t> BoxNumber(const std::string& text) {
 }
 
 uint16_t SpeedOfBox(const std::string& text) {
-  // The wire field is 16 bits wide: a larger number goes out cut to them.
-  return static_cast<uint16_t>(BoxNumber(text).value_or(MinSpeed));
+  return static_cast<uint16_t>(std::clamp<int32_t>(BoxNumber(text).value_or(MinSpeed), 0, 0xFFFF));
+}
+
+std::optional<int32_t> EditedSpeed(const std::string& text) {
+  size_t i = 0;
+  while (i < text.size() && text[i] == ' ') ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
+  while (i < text.size() && text[i] == ' ') ++i;
+  if (i == text.size()) return std::nullopt;
+  int64_t value = 0;
+  for (; i < text.size(); ++i) {
+    if (text[i] == ' ') break;
+    if (text[i] < '0' || text[i] > '9') return std::nullopt;
+    value = std::min<int64_t>(value * 10 + (text[i] - '0'), MaxSpeed + 1);  // no overflow, however long
+  }
+  for (; i < text.size(); ++i) {
+    if (text[i] != ' ') return std::nullopt;
+  }
+  return negative ? MinSpeed : static_cast<int32_t>(std::clamp<int64_t>(value, MinSpeed, MaxSpeed));
 }
 
 ServerAddress ParseAddress(const std::string& text, uint16_t serverPort) {

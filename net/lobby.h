@@ -19,6 +19,7 @@ struct Catalogue;
 inline constexpr int32_t SideCount = 8;        // sides 1..8 have a colour and a name
 inline constexpr int32_t DefaultServerPort = 4000;
 inline constexpr int32_t MinSpeed = 40;        // a state's speed below this keeps the own
+inline constexpr int32_t MaxSpeed = 500;       // the slowest game the speed box and the slider set
 
 // The start-point capacity rule. Counts per side 0..16 the slots of the
 // roster with a side, plus `side` itself when it is above 0, less the start
@@ -73,7 +74,15 @@ int32_t HelloEvery(int32_t speed);
 std::optional<int32_t> BoxNumber(const std::string& text);
 
 // The speed box as the host broadcasts it: its number, 40 when it is none.
+// The wire field has 16 bits: a number beyond them is taken at the nearest
+// end (0 or 65535), never cut to its low bits.
 uint16_t SpeedOfBox(const std::string& text);
+
+// The value the host's speed box takes when its editing is finished: the
+// number typed (optional blanks and sign, then digits, however many) kept
+// within MinSpeed..MaxSpeed as the settings slider keeps it; nullopt when
+// the text is no number (the box then goes back to the speed it had).
+std::optional<int32_t> EditedSpeed(const std::string& text);
 
 struct ServerAddress {
   std::string host;  // Windows-1251

@@ -284,6 +284,10 @@ void Session::ApplyState() {
     }
   }
   game.rng.seed = s.seed;
+  // The own side is what the host says it is (its slot menu may have moved
+  // us, or no start point was left for the side we asked): the side list
+  // shows it, and the next hello asks for it instead of undoing the move.
+  if (const int32_t own = OwnSlotOf(s); own >= 0) form.side = s.sides[own];
 
   StopWaitTimer();
   if (s.speed < MinSpeed) s.speed = static_cast<uint16_t>(std::clamp(game.Speed, 0, 0xFFFF));

@@ -12,6 +12,7 @@ packages=(
   libgtest-dev libgmock-dev      # the test suite
   libbenchmark-dev               # the benchmarks
   xvfb xauth                     # a virtual display where there is none
+  qt6-translations-l10n          # Qt's standard dialogs (open file, message boxes) in Russian
 )
 
 missing=()

@@ -10,9 +10,12 @@
 #pragma once
 
 #include <QImage>
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
+
+class QPainter;
 
 namespace quorvex {
 
@@ -35,6 +38,13 @@ class GameView : public QWidget {
   // and the labels it writes). Empty: the picture is copied as it is.
   void SetPaintHook(std::function<void()> hook) { paintHook_ = std::move(hook); }
 
+  // A notice drawn over the picture, centred, one line per entry (empty: no
+  // notice). It belongs to this window only: the picture and the world stay
+  // as they are. Set from the paint hook it shows in that same paint;
+  // otherwise call update().
+  void SetNotice(const QStringList& lines) { notice_ = lines; }
+  const QStringList& Notice() const { return notice_; }
+
   // On a dedicated server nothing is drawn or copied.
   void SetServerMode(bool serverMode);
   bool ServerMode() const { return serverMode_; }
@@ -43,9 +53,12 @@ class GameView : public QWidget {
   void paintEvent(QPaintEvent* event) override;
 
  private:
+  void PaintNotice(QPainter& painter);
+
   QImage own_;
   const QImage* picture_ = nullptr;
   std::function<void()> paintHook_;
+  QStringList notice_;
   bool serverMode_ = false;
 };
 

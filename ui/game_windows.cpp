@@ -116,6 +116,12 @@ void GameWindows::Wire(bool unattended) {
     if (session.ServerListening()) {
       std::printf("quorvex: server on port %u\n", static_cast<unsigned>(session.ServerPort()));
       std::fflush(stdout);
+      // Players join a server's game only when it (re)starts.
+      if (game.MatchTicks == 0) {
+        std::fprintf(stderr,
+                     "quorvex: MATCH_TICKS is 0: the game has started and never restarts, so no player can "
+                     "join it; give a positive match length (for example 6000) to let players in\n");
+      }
     } else if (unattended) {
       QCoreApplication::exit(1);
     }

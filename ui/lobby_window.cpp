@@ -162,10 +162,11 @@ void TMPForm::BuildControls() {
   AddLabel(GroupBox1, U("Скорость игры. Задержка в мс:"), 12, 254);
   EditSpeed = Named(new QLineEdit(GroupBox1), "EditSpeed", {12, 276, 100, 24});
   EditSpeed->setToolTip(U("FASTPOKE = 40, SLOWPOKE = 400"));
-  connect(EditSpeed, &QLineEdit::textEdited, this, [this, ownDetailsChanged](const QString& text) {
-    session_.form.speedText = Cp1251FromQString(text);
-    ownDetailsChanged();
-  });
+  // The speed takes effect when its editing is finished (Enter, or the box
+  // loses the keyboard), not at every keystroke: a half-typed number would
+  // otherwise run the game at its speed, or be refused and rewritten under
+  // the cursor.
+  connect(EditSpeed, &QLineEdit::editingFinished, this, [this] { EditSpeedDone(); });
 
   for (int slot = 0; slot < MaxSlots; ++slot) {
     const int y = kRosterTop + slot * kRosterPitch;
@@ -265,7 +266,8 @@ void TMPForm::Refresh() {
   CheckBox2->setChecked(form.noChanges);
   CheckBox1->setEnabled(host);
   CheckBox2->setEnabled(host);
-  ShowText(EditSpeed, form.speedText);
+  // What the host is typing stays until the editing is finished.
+  if (!EditSpeed->isModified()) ShowText(EditSpeed, form.speedText);
   EditSpeed->setReadOnly(!host);
 
   for (int slot = 0; slot < MaxSlots; ++slot) {
@@ -299,6 +301,26 @@ void TMPForm::Run(const std::function<void()>& handler) {
     box.exec();
   }
   Refresh();
+}
+
+// The host's speed box, edited: its number within the slider's range
+// 40..500 goes into the form and the own details go out again (the host
+// broadcasts the roster with the new speed). A text that is no number puts
+// the current speed back.
+void TMPForm::EditSpeedDone() {
+  EditSpeed->setModified(false);
+  if (!Host() || EditSpeed->isReadOnly()) {
+    Refresh();
+    return;
+  }
+  const std::optional<int32_t> speed = EditedSpeed(Cp1251FromQString(EditSpeed->text()));
+  const std::string text = speed ? std::to_string(*speed) : session_.form.speedText;
+  if (text == session_.form.speedText) {
+    Refresh();
+    return;
+  }
+  session_.form.speedText = text;
+  Run([this] { session_.EditNameChange(); });
 }
 
 // Either mode button: its own mode, whatever the click did to its mark

@@ -67,6 +67,7 @@ class TMPForm : public QDialog {
   // after it either way.
   void Run(const std::function<void()>& handler);
   void RadioButton1Click(bool host);
+  void EditSpeedDone();
   void StaticText9Click(int slot, const QPoint& at);
   void PopupMenu1Popup();
   bool Host() const;

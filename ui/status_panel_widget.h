@@ -34,13 +34,22 @@ class StatusPanelWidget : public QFrame {
 
   explicit StatusPanelWidget(QWidget* parent = nullptr);
 
-  // Sets a label's text (plain text; "\n" breaks lines); the label grows
-  // with its text and the panel clips it.
+  // Sets a label's text (plain text; "\n" breaks lines). Every text fits
+  // into the panel's width: a one-line label shrinks its font as far as it
+  // must (to 6 points, then its end is cut), the lists of the wand and the
+  // inventory wrap between words; the inventory moves down below a wand
+  // text that reaches its place.
   void SetText(PanelLabel label, const QString& text);
   QString Text(PanelLabel label) const;
   QLabel* Label(PanelLabel label) const { return labels_[static_cast<size_t>(label)]; }
+  // The width a label's text has, from its left edge to the margin before
+  // the panel's right border.
+  int TextWidth() const;
 
  private:
+  void Fit(PanelLabel label);
+  void PlaceInventory();
+
   std::array<QLabel*, PanelLabelCount> labels_{};
 };
 

@@ -15,6 +15,17 @@
 
 namespace quorvex {
 
+bool SinglePlayerGameOver(const Game& g, bool gameTimerRunning) {
+  if (!g.GameRunning || !g.IsHost || g.ServerMode || gameTimerRunning) return false;
+  if (g.Players.size() != 1 || g.LocalPlayer == nullptr) return false;
+  const TMazeObject* figure = g.objects.Get(g.LocalPlayer->obj);
+  return figure != nullptr && figure->act == act_destroy;
+}
+
+QStringList GameOverNotice() {
+  return {QString::fromUtf8("Игра окончена"), QString::fromUtf8("Пробел — «Начать заново»")};
+}
+
 WindowView::WindowView(TMain& window, TSetups& settings)
     : window_(window), settings_(settings), levelView_(window.game().catalogue) {
   window_.gameView()->SetPicture(&levelView_.OffscreenBitmap);
@@ -59,7 +70,13 @@ std::optional<KeyPoll> WindowView::PollKeys(Game& g, bool timerEvent) {
   const bool clientOpen = session_ != nullptr && session_->ClientOpen();
   const KeyResult keys = ReadKeys(g, window_.controls(), settings_.Keys(),
                                   timerEvent ? KeyCall::TimerPoll : KeyCall::WorldStep, clientOpen);
-  if (keys.word == NoInput) return std::nullopt;
+  // The reader stops early without a local player, without a running game
+  // and for a destroyed figure. Otherwise it built a word, and 0xFFFF (no key
+  // held, nothing selected) is a word like any other: the every-100th-tick
+  // input still carries it to the host.
+  if (!keys.consumed) return std::nullopt;
+  const TMazeObject* figure = g.objects.Get(g.LocalPlayer->obj);
+  if (figure == nullptr || figure->act == act_destroy) return std::nullopt;
   const int32_t direction = (keys.word & 7) == 7 ? -1 : keys.word & 7;
   return KeyPoll{direction, keys.word};
 }
@@ -95,6 +112,9 @@ void WindowView::PaintLevel() {
   for (int n = 0; n < MaxSlots; ++n) options.slotColours[static_cast<size_t>(n)] = window_.SlotColour(n);
   ViewLabels labels;
   const bool drew = PaintLevelView(window_.game(), levelView_, options, labels);
+  // Drawn over the copy of the level, on this machine only.
+  const bool over = session_ != nullptr && SinglePlayerGameOver(window_.game(), session_->GameTimerRunning());
+  window_.gameView()->SetNotice(over ? GameOverNotice() : QStringList());
   for (int n = 0; n < MaxSlots; ++n) {
     const auto i = static_cast<size_t>(n);
     if (labels.slotTouched[i]) window_.SetSlotCaption(n, QStringFromCp1251(labels.slotCaptions[i]));

@@ -5,6 +5,8 @@
 // paints, and rewrites the status panel after each world step.
 #pragma once
 
+#include <QStringList>
+
 #include <optional>
 #include <string>
 
@@ -17,6 +19,15 @@ class Session;
 class TMain;
 class TMPForm;
 class TSetups;
+
+// A single player's game has ended on this machine: the game runs on a host
+// with one player, this machine's, whose figure is destroyed, and the world
+// step has stopped the game timer, so no respawn will come. Only "Начать
+// заново" goes on from here.
+bool SinglePlayerGameOver(const Game& g, bool gameTimerRunning);
+
+// What the game view shows over the level meanwhile.
+QStringList GameOverNotice();
 
 class WindowView : public SessionView {
  public:

@@ -140,6 +140,24 @@ TEST(Lobby, NumberBoxes) {
   EXPECT_FALSE(BoxNumber("-"));
   EXPECT_EQ(SpeedOfBox("fast"), 40);
   EXPECT_EQ(SpeedOfBox("30"), 30);
+  // The 16-bit wire field takes a number beyond it at its nearest end.
+  EXPECT_EQ(SpeedOfBox("65535"), 65535);
+  EXPECT_EQ(SpeedOfBox("70000"), 65535);
+  EXPECT_EQ(SpeedOfBox("-1"), 0);
+}
+
+TEST(Lobby, EditedSpeedKeepsToTheSlidersRange) {
+  const struct {
+    const char* text;
+    std::optional<int32_t> speed;
+  } cases[] = {
+      {"70", 70},   {"40", 40},   {"500", 500}, {"39", 40},   {"501", 500},  {"0", 40},
+      {"-70", 40},  {"+90", 90},  {" 100 ", 100}, {"0100", 100}, {"70000", 500},
+      {"41248", 500}, {"99999999999999999999", 500},
+      {"", std::nullopt}, {" ", std::nullopt}, {"-", std::nullopt}, {"7 0", std::nullopt},
+      {"fast", std::nullopt}, {"12a", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(EditedSpeed(c.text), c.speed) << '"' << c.text << '"';
 }
 
 TEST(Lobby, OwnSlotOutsideTheRosterIsNoSlot) {
@@ -180,6 +198,47 @@ TEST(Lobby, SideTables) {
   EXPECT_FALSE(SideColour(9));
   EXPECT_FALSE(SideMenuCaption(0));
   EXPECT_FALSE(SideListCaption(-1));
+}
+
+// A host and a client in one process: the side the host gives the client in
+// its slot menu survives the client's next change of its own details.
+TEST(LobbyRoster, ClientKeepsTheSideTheHostGaveIt) {
+  test::TempGameDir dir;
+  dir.Write("map/room.mmc", nettest::OpenRoomCampaign());
+  SessionOptions anyPort;
+  anyPort.port = 0;
+  nettest::Instance host(dir.Path(), dir.PathOf("map/room.mmc"), anyPort, "Host");
+  host.Host();
+  ASSERT_TRUE(nettest::PumpUntil([&] { return host->received.slot_count == 1; }));
+  nettest::Instance client(dir.Path(), dir.PathOf("map/room.mmc"), anyPort, "Guest");
+  client->form.side = 2;
+  client.Join(*host);
+  ASSERT_TRUE(nettest::PumpUntil([&] { return client->received.slot_count == 2; }));
+  ASSERT_EQ(client->received.your_slot, 1);
+  EXPECT_EQ(client->form.side, 2);
+
+  host->SetSlotSide(1, 5);
+  ASSERT_TRUE(nettest::PumpUntil([&] { return client->received.sides[1] == 5; }));
+  EXPECT_EQ(client->form.side, 5) << "the side list shows the host's choice";
+
+  client->form.name = "Guest2";
+  client->EditNameChange();
+  ASSERT_TRUE(nettest::PumpUntil([&] { return host->roster.names[1] == "Guest2"; }));
+  EXPECT_EQ(host->roster.sides[1], 5) << "the hello must not undo the host's change";
+  ASSERT_TRUE(nettest::PumpUntil([&] { return client->received.names[1] == "Guest2"; }));
+  EXPECT_EQ(client->received.sides[1], 5);
+  EXPECT_EQ(client->form.side, 5);
+
+  // A side the client picks itself afterwards still reaches the host.
+  client->form.side = 3;
+  client->EditNameChange();
+  ASSERT_TRUE(nettest::PumpUntil([&] { return host->roster.sides[1] == 3; }));
+  ASSERT_TRUE(nettest::PumpUntil([&] { return client->received.sides[1] == 3; }));
+  EXPECT_EQ(client->form.side, 3);
+  // The host's own client follows its slot the same way.
+  host->SetSlotSide(0, 7);
+  ASSERT_TRUE(nettest::PumpUntil([&] { return host->received.sides[0] == 7; }));
+  EXPECT_EQ(host->form.side, 7);
 }
 
 TEST(CommandLine, Parameters) {

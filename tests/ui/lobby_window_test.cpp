@@ -359,6 +359,64 @@ TEST(LobbyWindow, EditsReachTheFormAndTheHost) {
   ASSERT_TRUE(PumpUntil([&] { return lobby.session.received.chars[0] == 4; }));
 }
 
+// The host's speed box is applied when its editing is finished, within the
+// settings slider's 40..500 ms; nothing half-typed runs the game, and no
+// number wraps in the 16 bits it is sent in.
+TEST(LobbyWindow, SpeedBoxTakesEffectWhenEditingIsFinished) {
+  Lobby lobby;
+  lobby.window.show();
+  ASSERT_TRUE(lobby.HostGame());
+  Session& s = lobby.session;
+  auto* speed = lobby.Find<QLineEdit>("EditSpeed");
+  ASSERT_EQ(speed->text(), QStringLiteral("70"));
+  ASSERT_EQ(s.received.speed, 70);
+
+  // Typing 100 over the selected 70: while typing the game keeps its speed
+  // and the box keeps what is typed.
+  speed->setFocus();
+  speed->selectAll();
+  for (const char* typed : {"1", "10", "100"}) {
+    QTest::keyClicks(speed, QString::fromLatin1(typed).right(1));
+    nettest::PumpFor(100);
+    EXPECT_EQ(speed->text(), QString::fromLatin1(typed));
+    EXPECT_EQ(s.received.speed, 70) << "after typing " << typed;
+    EXPECT_EQ(s.game.Speed, 70) << "after typing " << typed;
+  }
+  QTest::keyClick(speed, Qt::Key_Return);
+  ASSERT_TRUE(PumpUntil([&] { return s.received.speed == 100; }));
+  EXPECT_EQ(s.game.Speed, 100);
+  EXPECT_EQ(speed->text(), QStringLiteral("100"));
+  EXPECT_TRUE(lobby.window.isVisible());
+
+  const struct {
+    const char* typed;
+    int speed;
+  } cases[] = {
+      {"1000", 500},            // slower than the slider goes
+      {"30", 40},               // faster than the slider goes
+      {"250", 250},
+      {"70000", 500},           // would be 4464 in 16 bits
+      {"41248", 500},
+      {"99999999999999", 500},  // beyond any integer type the box knows
+      {"-5", 40},
+      {" 120 ", 120},
+      {"fast", 120},            // no number: the box goes back to the speed it had
+      {"", 120},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    speed->selectAll();
+    QTest::keyClick(speed, Qt::Key_Backspace);
+    QTest::keyClicks(speed, QString::fromLatin1(c.typed));
+    QTest::keyClick(speed, Qt::Key_Return);
+    ASSERT_TRUE(PumpUntil([&] { return s.received.speed == c.speed; })) << "got " << s.received.speed;
+    nettest::PumpFor(50);
+    EXPECT_EQ(s.received.speed, c.speed);
+    EXPECT_EQ(s.game.Speed, c.speed);
+    EXPECT_EQ(speed->text(), QString::number(c.speed));
+  }
+}
+
 TEST(LobbyWindow, ClosingBeforeAGameEndsTheProgram) {
   for (const bool running : {false, true}) {
     Lobby lobby;

@@ -1,0 +1,240 @@
+// The window side of a network session: the main window, the settings and
+// the lobby over a host session whose own client talks to it over loopback,
+// as the program wires them, with the game timer driven by the test.
+#include "ui/window_view.h"
+
+#include <QDialog>
+#include <QImage>
+#include <QKeyEvent>
+#include <QTimer>
+
+#include <memory>
+
+#include "core/game/controls.h"
+#include "core/game/world_hash.h"
+#include "core/rules/damage.h"
+#include "net/session.h"
+#include "tests/net/net_fixture.h"
+#include "tests/ui/ui_support.h"
+#include "ui/game_view.h"
+#include "ui/lobby_window.h"
+#include "ui/settings_window.h"
+
+namespace quorvex {
+namespace {
+
+using nettest::PumpFor;
+using nettest::PumpUntil;
+
+constexpr int VkRight = 39;
+
+// A host session over the main window's game, seen through the window view.
+struct WindowSession {
+  test::Window w;
+  TSetups settings{w.main.game(), w.main.game().GameDir, std::nullopt, w.dir.PathOf("password.key"), &w.main};
+  WindowView view{w.main, settings};
+  std::unique_ptr<Session> session;
+  std::unique_ptr<TMPForm> lobby;
+
+  WindowSession() {
+    SessionOptions options;
+    options.port = 0;
+    options.manualTimers = true;
+    session = std::make_unique<Session>(w.main.game(), view, options);
+    // The lobby is attached after the campaign is open, so that opening it
+    // does not wait for a user in the lobby.
+    session->OpenCampaign(w.Campaign().toStdString());
+    lobby = std::make_unique<TMPForm>(*session, "", &w.main);
+    view.Attach(*session, *lobby);
+    w.main.SetKeyBindings(&settings.Keys());
+    QObject::connect(&w.main, &TMain::RestartRequested, &w.main, [this] { session->N2Click(true); });
+  }
+  ~WindowSession() { session.reset(); }
+
+  Game& game() { return w.main.game(); }
+
+  // The map's description at a game start waits in a box: close it.
+  static QPointer<QTimer> CloseDescription() {
+    return test::AnswerNextDialog([](QWidget* dialog) {
+      if (auto* box = qobject_cast<QDialog*>(dialog)) box->accept();
+    });
+  }
+
+  // Host mode and "Начать игру" for a single player "Ann".
+  bool StartSinglePlayer() {
+    session->form.name = "Ann";
+    session->SetMode(LobbyMode::Host);
+    if (!PumpUntil([&] { return session->received.slot_count == 1; })) return false;
+    QPointer<QTimer> answer = CloseDescription();
+    session->DoStartClick();
+    const bool started = PumpUntil([&] { return game().LocalPlayer != nullptr && session->GameTimerRunning(); });
+    delete answer;
+    return started;
+  }
+
+  TMazeObject* Figure() { return game().objects.Get(game().LocalPlayer->obj); }
+
+  // One timer event of the host: it polls the keys and sends its input, and
+  // the tick comes back over the own client, which steps the world.
+  bool Tick() {
+    const int32_t before = game().TickCount;
+    session->Timer1Timer(true);
+    return PumpUntil([&] { return game().TickCount != before; });
+  }
+};
+
+// Every 100th tick the window's reader sends the input word to the host even
+// with no key held (the word then says: nothing held), so that the host
+// knows the player is still there; between those ticks only a held
+// direction is sent.
+TEST(WindowView, InputGoesToTheHostEveryHundredthTickWithNothingHeld) {
+  WindowSession s;
+  ASSERT_TRUE(s.StartSinglePlayer());
+  TPlayer& ann = *s.game().LocalPlayer;
+  const struct {
+    int32_t tick;
+    bool rightHeld;
+    bool sent;
+  } cases[] = {
+      {201, false, false},
+      {300, false, true},  // nothing held, a multiple of 100
+      {301, false, false},
+      {301, true, true},  // a held direction goes out on any tick
+      {1000, false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "tick " << c.tick << (c.rightHeld ? " Right held" : ""));
+    if (c.rightHeld) {
+      PressKey(s.w.main.controls().keyboard, VkRight);
+    } else {
+      ReleaseAllKeys(s.w.main.controls().keyboard);
+    }
+    s.game().TickCount = c.tick;
+    // The host takes any input of a player as a sign of life: idle goes to 0.
+    ann.idle = 1000;
+    ASSERT_TRUE(s.Tick());
+    if (c.sent) {
+      EXPECT_TRUE(PumpUntil([&] { return ann.idle < 1000; }, 3000)) << "no input reached the host";
+    } else {
+      PumpFor(150);
+      EXPECT_GE(ann.idle, 1000) << "an input reached the host";
+    }
+  }
+  ReleaseAllKeys(s.w.main.controls().keyboard);
+}
+
+// The reader's poll as the session gets it: a word for a living figure,
+// 0xFFFF included; nothing for a destroyed one.
+TEST(WindowView, PollGivesTheEmptyWordButNothingForADeadFigure) {
+  WindowSession s;
+  ASSERT_TRUE(s.StartSinglePlayer());
+  ReleaseAllKeys(s.w.main.controls().keyboard);
+  const std::optional<KeyPoll> idle = s.view.PollKeys(s.game(), true);
+  ASSERT_TRUE(idle.has_value());
+  EXPECT_EQ(idle->word, 0xFFFF);
+  EXPECT_EQ(idle->direction, -1);
+
+  PressKey(s.w.main.controls().keyboard, VkRight);
+  const std::optional<KeyPoll> right = s.view.PollKeys(s.game(), true);
+  ASSERT_TRUE(right.has_value());
+  EXPECT_EQ(right->direction, 1);
+  EXPECT_EQ(right->word, 0xFFF9);
+
+  s.Figure()->act = act_destroy;
+  EXPECT_FALSE(s.view.PollKeys(s.game(), true).has_value());
+  s.game().GameRunning = false;
+  EXPECT_FALSE(s.view.PollKeys(s.game(), true).has_value());
+  ReleaseAllKeys(s.w.main.controls().keyboard);
+}
+
+// Counts the pixels of a rectangle where the shown picture differs from the
+// level's, and how many of those are near white (writing).
+struct Difference {
+  int changed = 0;
+  int white = 0;
+};
+Difference Compare(const QImage& shown, const QImage& level, const QRect& area) {
+  Difference d;
+  for (int y = area.top(); y <= area.bottom(); ++y) {
+    for (int x = area.left(); x <= area.right(); ++x) {
+      const QRgb a = shown.pixel(x, y);
+      if ((a & 0xFFFFFF) == (level.pixel(x, y) & 0xFFFFFF)) continue;
+      ++d.changed;
+      if (qRed(a) > 200 && qGreen(a) > 200 && qBlue(a) > 200) ++d.white;
+    }
+  }
+  return d;
+}
+
+// A single player's death stops the game; the view then says so, over the
+// level, until "Начать заново" (Space) starts a new game. The notice is the
+// window's alone: the level picture and the world stay as they are.
+TEST(WindowView, SinglePlayerDeathShowsTheGameOverNotice) {
+  WindowSession s;
+  ASSERT_TRUE(s.StartSinglePlayer());
+  ASSERT_TRUE(s.Tick());
+  EXPECT_TRUE(s.w.main.gameView()->Notice().isEmpty());
+  EXPECT_FALSE(SinglePlayerGameOver(s.game(), s.session->GameTimerRunning()));
+
+  TMazeObject source = *s.Figure();
+  TakeDamage(s.game(), *s.Figure(), 1000, source);
+  ASSERT_EQ(s.Figure()->act, act_destroy);
+  ASSERT_TRUE(s.Tick());
+  ASSERT_FALSE(s.session->GameTimerRunning()) << "the world step stops a single player's game at death";
+  EXPECT_TRUE(s.game().GameRunning);
+  EXPECT_TRUE(SinglePlayerGameOver(s.game(), false));
+
+  const uint64_t hash = WorldHash(s.game());
+  const QImage shown = s.w.main.gameView()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  const QImage level = s.w.main.gameView()->Picture().convertToFormat(QImage::Format_RGB32);
+  EXPECT_EQ(WorldHash(s.game()), hash) << "the notice changed the world";
+  EXPECT_EQ(s.w.main.gameView()->Notice(), GameOverNotice());
+  ASSERT_EQ(GameOverNotice().size(), 2);
+  EXPECT_EQ(GameOverNotice()[0], QString::fromUtf8("Игра окончена"));
+  EXPECT_TRUE(GameOverNotice()[1].contains(QString::fromUtf8("Начать заново")));
+  ASSERT_EQ(shown.size(), QSize(GameView::PictureWidth, GameView::PictureHeight));
+  // Over the middle of the view a band with white writing; above and below
+  // it the level as drawn.
+  const int middle = GameView::PictureHeight / 2;
+  const Difference band = Compare(shown, level, QRect(0, middle - 60, GameView::PictureWidth, 120));
+  EXPECT_GT(band.changed, 0);
+  EXPECT_GT(band.white, 100);
+  const Difference top = Compare(shown, level, QRect(0, 0, GameView::PictureWidth, 100));
+  const Difference bottom = Compare(shown, level, QRect(0, GameView::PictureHeight - 100, GameView::PictureWidth, 100));
+  EXPECT_EQ(top.changed, 0);
+  EXPECT_EQ(bottom.changed, 0);
+
+  // Space: "Начать заново" starts a new game, and the notice goes.
+  QPointer<QTimer> answer = WindowSession::CloseDescription();
+  const QKeyEvent space(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+  EXPECT_TRUE(s.w.main.FormKeyDown(space));
+  ASSERT_TRUE(PumpUntil([&] { return s.session->GameTimerRunning(); }, 10000));
+  delete answer;
+  ASSERT_TRUE(s.Tick());
+  EXPECT_NE(s.Figure()->act, act_destroy);
+  EXPECT_FALSE(SinglePlayerGameOver(s.game(), s.session->GameTimerRunning()));
+  s.w.main.gameView()->grab();
+  EXPECT_TRUE(s.w.main.gameView()->Notice().isEmpty());
+}
+
+// A network game does not stop at a death (the player comes back), and a
+// client never stops it: no notice there.
+TEST(WindowView, NoGameOverNoticeWhileTheGameGoesOn) {
+  WindowSession s;
+  ASSERT_TRUE(s.StartSinglePlayer());
+  Game& g = s.game();
+  s.Figure()->act = act_destroy;
+  EXPECT_TRUE(SinglePlayerGameOver(g, false));
+  EXPECT_FALSE(SinglePlayerGameOver(g, true)) << "the timer still runs: the respawn comes";
+  g.IsHost = false;
+  EXPECT_FALSE(SinglePlayerGameOver(g, false));
+  g.IsHost = true;
+  g.GameRunning = false;
+  EXPECT_FALSE(SinglePlayerGameOver(g, false));
+  g.GameRunning = true;
+  s.Figure()->act = act_none;
+  EXPECT_FALSE(SinglePlayerGameOver(g, false));
+}
+
+}  // namespace
+}  // namespace quorvex
