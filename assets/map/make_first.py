@@ -1,94 +1,17 @@
 #!/usr/bin/env python3
 """Builds first.mmc, the first Quorvex campaign, and its script first.mmc.txt.
 
-Edit the maps here and run: python3 assets/map/make_first.py
+Edit the maps here and run: python3 assets/map/make_first.py [OUTDIR]
 The output is Windows-1251 text with CR LF line ends.
 
-Terrain letters:  # wall   . floor   ~ water   d dark floor   m mist
-                  D dark wall (a wall inside a dark area)   w water under mist
-Cells are flagged "seen" (visible from the start) inside the rectangles
-listed in a level's "seen".
+Terrain letters and the level painter are in mapkit.py.
 """
 import os
+import sys
 
-W, H = 39, 23
-WALL, SEEN, DARK, MIST, WATER = 1, 2, 4, 8, 16
-TERRAIN = {
-    "#": WALL, ".": 0, "~": WATER, "d": DARK, "m": MIST,
-    "D": WALL | DARK, "w": WATER | MIST,
-}
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-# Catalogue groups used below (see assets/pic/objects.txt).
-MONSTER, TURRET, CAVE, AMMO, MANA, GOLD, CHECKPOINT, TOOLS, MINE, BOX = 1, 3, 4, 5, 6, 7, 8, 9, 10, 11
-OBSTACLE, SWITCH, OXYGEN, LATENT, TELEPORT, ARMOUR, DECOR, INVIS, WAND = 12, 13, 14, 15, 16, 17, 18, 19, 20
-PASSAGE, DOOR, KEY, GOAL, POWDER, ITEM, HEAVY, LIGHT = 21, 22, 23, 24, 25, 26, 27, 28
-FRAGILE, FLOORART, RUNE, STATUE, GROWTH = 31, 32, 33, 34, 35
-
-# How many kinds each catalogue group has; objects are checked against it.
-KINDS = {0: 6, 1: 5, 2: 7, 3: 7, 4: 5, 5: 7, 6: 2, 7: 3, 8: 2, 9: 2, 10: 7, 11: 4, 12: 10, 13: 10,
-         14: 1, 15: 10, 16: 4, 17: 3, 18: 7, 19: 1, 20: 3, 21: 4, 22: 5, 23: 5, 24: 2, 25: 1,
-         26: 11, 27: 1, 28: 1, 29: 7, 30: 7, 31: 3, 32: 3, 33: 2, 34: 2, 35: 2}
-
-
-class Level:
-    """A level drawn with a few painting operations on a 39 x 23 letter grid."""
-
-    def __init__(self, name, base, seen):
-        self.name, self.seen = name, seen
-        wall = "D" if base == "d" else "#"
-        self.grid = [[base] * W for _ in range(H)]
-        self.rect(1, 1, W, 1, wall)
-        self.rect(1, H, W, H, wall)
-        self.rect(1, 1, 1, H, wall)
-        self.rect(W, 1, W, H, wall)
-        self.wall = wall
-        self.objects = []
-
-    # Painting: coordinates are 1-based and inclusive.
-    def rect(self, x1, y1, x2, y2, ch):
-        for y in range(y1, y2 + 1):
-            for x in range(x1, x2 + 1):
-                self.grid[y - 1][x - 1] = ch
-        return self
-
-    def hwall(self, y, x1, x2, gaps=()):
-        for x in range(x1, x2 + 1):
-            if x not in gaps:
-                self.grid[y - 1][x - 1] = self.wall
-        return self
-
-    def vwall(self, x, y1, y2, gaps=()):
-        for y in range(y1, y2 + 1):
-            if y not in gaps:
-                self.grid[y - 1][x - 1] = self.wall
-        return self
-
-    def cell(self, x, y):
-        return self.grid[y - 1][x - 1]
-
-    def put(self, t, s, x, y, v=(0, 0, 0, 0, 0, 0), cmd=""):
-        v = tuple(v) + (0,) * (6 - len(v))
-        assert 0 <= s < KINDS[t], ("no such kind", t, s)
-        assert 1 <= x <= W and 1 <= y <= H, (self.name, t, s, x, y)
-        assert not TERRAIN[self.cell(x, y)] & WALL, ("object in a wall", self.name, t, s, x, y)
-        self.objects.append((t, s, x, y) + v + (cmd,))
-
-    def hex_cells(self):
-        out = []
-        for y in range(1, H + 1):
-            for x in range(1, W + 1):
-                flags = TERRAIN[self.cell(x, y)]
-                if any(x1 <= x <= x2 and y1 <= y <= y2 for x1, y1, x2, y2 in self.seen):
-                    flags |= SEEN
-                out.append("%02X" % flags)
-        return "".join(out)
-
-    def picture(self):
-        """The grid with object letters over it, for checking a layout by eye."""
-        rows = [list(r) for r in self.grid]
-        for o in self.objects:
-            rows[o[3] - 1][o[2] - 1] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ"[o[0]]
-        return "\n".join("".join(r) for r in rows)
+from mapkit import *  # noqa: F401,F403 (terrain, groups, Level, writers)
 
 
 # ------------------------------------------------------------------ map 1
@@ -97,7 +20,7 @@ valley = Level("Долина у реки", ".", seen=[(1, 1, 39, 23)])
 (valley
     .vwall(9, 1, 8, gaps=(5,)).hwall(8, 1, 9, gaps=(5,))        # start room
     .vwall(11, 1, 6).vwall(17, 1, 6).hwall(6, 11, 17, gaps=(14,))  # treasure room
-    .rect(20, 2, 22, 22, "~").rect(20, 12, 22, 12, ".")            # river and bridge
+    .rect(20, 2, 22, 22, "~").rect(20, 11, 22, 13, ".")            # river and ford
     .vwall(30, 1, 7).hwall(7, 30, 39, gaps=(34,))                  # stairs room
     .hwall(10, 7, 12).vwall(7, 10, 16)                             # west field
     .hwall(17, 1, 11, gaps=(8,)).vwall(11, 17, 22, gaps=(21,))     # south-west yard
@@ -142,8 +65,9 @@ fortress = Level("Крепость на краю", ".", seen=[(1, 15, 39, 23)])
 def place():
     v = valley
     # Start room: a plaque, armour and a few supplies.
-    v.put(DECOR, 5, 5, 2, cmd="plaque 'Долина Кворвекс. Мост ведёт на восток, к лестнице в склады. "
-                              "Рычаг за рекой снимает силовое поле.';")
+    v.put(DECOR, 5, 5, 2, cmd="plaque 'Долина Кворвекс. Брод ведёт на восток, к лестнице в склады. "
+                              "Рычаг за рекой снимает силовое поле, но за ним ждут летучие мыши: "
+                              "держите оружие наготове. В реке живут змеи, не подходите к воде вплотную.';")
     v.put(ARMOUR, 0, 2, 4, (5,))
     v.put(AMMO, 0, 3, 3, (20,))
     v.put(MANA, 0, 7, 3, (5,))
@@ -168,9 +92,12 @@ def place():
     v.put(GOLD, 0, 16, 9, (2,))
     v.put(DECOR, 1, 17, 15)
     v.put(DECOR, 0, 12, 15)
-    # South-west yard with a slime lair (sealed: it only spawns).
-    v.put(CAVE, 1, 16, 20, (0, 0, 0, -1, -1, 240))
-    v.put(MONSTER, 1, 14, 19)
+    # South-west yard with a slime and its sealed well. Crates close both gates,
+    # so the slime stays in until the player pushes one in.
+    v.put(CAVE, 1, 2, 22, (0, 0, 0, -1, -1, -1))
+    v.put(BOX, 1, 8, 17)
+    v.put(BOX, 1, 11, 21)
+    v.put(MONSTER, 1, 5, 21)
     v.put(POWDER, 0, 13, 21)
     v.put(LIGHT, 0, 6, 19)
     v.put(GOLD, 1, 3, 19, (8,))
@@ -178,17 +105,19 @@ def place():
     # Teleports: yard <-> north-east bank.
     v.put(TELEPORT, 0, 9, 19, (0, 0, -1))
     v.put(TELEPORT, 0, 24, 2, (0, 0, -1))
-    # The river and its serpents; the bridge is row 12.
+    # The river and its serpents, one above the ford (rows 11 to 13), one below.
     v.put(MONSTER, 4, 21, 5)
-    v.put(MONSTER, 4, 20, 19)
+    v.put(MONSTER, 4, 21, 19)
     v.put(OXYGEN, 0, 18, 11, (5,))
     # East bank: the lever drops the force field in front of the stairs.
     v.put(SWITCH, 0, 24, 9, (150, 30, 2, 39, 7, 1))
     v.put(OBSTACLE, 0, 34, 7, (0, 0, 0, 0, 0, 1))
     v.put(PASSAGE, 2, 37, 3, (1, 3, 2))
     v.put(MINE, 3, 26, 12, (0, 1))          # hidden, disarmed for free
-    v.put(MONSTER, 0, 27, 5)
-    v.put(MONSTER, 0, 36, 11)
+    # The bats wait in the stairs room behind the force field: they come out
+    # only when the lever drops it, never before the player is armed.
+    v.put(MONSTER, 0, 33, 3)
+    v.put(MONSTER, 0, 36, 5)
     v.put(AMMO, 1, 26, 4, (4,))
     v.put(GOLD, 0, 28, 10, (2,))
     v.put(POWDER, 0, 33, 12)
@@ -365,20 +294,6 @@ else {
 """
 
 
-def header(name, description):
-    return name + "\n" + "\n".join(description) + "~"
-
-
-def level_text(lv):
-    out = ["#", "N " + lv.name, "M " + lv.hex_cells() + "~"]
-    for o in lv.objects:
-        line = "O " + " ".join(str(n) for n in o[:10])
-        if o[10]:
-            line += " " + o[10]
-        out.append(line)
-    return out
-
-
 def build():
     place()
     lines = []
@@ -407,17 +322,10 @@ def build():
 
 def main():
     lines = build()
-    for lv, pts in ((valley, [(4, 3), (6, 4), (4, 6), (6, 6), (3, 4), (3, 5), (7, 4), (7, 5)]),
-                    (fortress, [(4, 20), (36, 20), (10, 22), (30, 22), (3, 21), (5, 22), (37, 21), (35, 22)])):
-        for x, y in pts:
-            assert not TERRAIN[lv.cell(x, y)] & (WALL | WATER), ("bad start", lv.name, x, y)
-            assert all((o[2], o[3]) != (x, y) for o in lv.objects), ("start on an object", lv.name, x, y)
-    here = os.path.dirname(os.path.abspath(__file__))
-    with open(os.path.join(here, "first.mmc"), "w", encoding="cp1251", newline="\r\n") as f:
-        for line in lines:
-            f.write(line + "\n")
-    with open(os.path.join(here, "first.mmc.txt"), "w", encoding="cp1251", newline="\r\n") as f:
-        f.write(SCRIPT)
+    check_starts(valley, [(4, 3), (6, 4), (4, 6), (6, 6), (3, 4), (3, 5), (7, 4), (7, 5)])
+    check_starts(fortress, [(4, 20), (36, 20), (10, 22), (30, 22), (3, 21), (5, 22), (37, 21), (35, 22)])
+    out = sys.argv[1] if len(sys.argv) > 1 else os.path.dirname(os.path.abspath(__file__))
+    write_campaign(os.path.join(out, "first.mmc"), lines, SCRIPT)
 
 
 if __name__ == "__main__":
