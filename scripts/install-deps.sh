@@ -12,6 +12,7 @@ packages=(
   libgtest-dev libgmock-dev      # the test suite
   libbenchmark-dev               # the benchmarks
   xvfb xauth                     # a virtual display where there is none
+  python3                        # the campaign generators and the checks of the data files
 )
 
 missing=()
