@@ -39,8 +39,10 @@ vaults = Level("Подземные склады", "d", seen=[(1, 1, 6, 6)])
     .hwall(15, 24, 39, gaps=(37,)).vwall(24, 15, 22, gaps=(18,))   # south-east room
     .vwall(6, 16, 22).vwall(14, 16, 22).hwall(16, 6, 14, gaps=(10,)))  # wand store
 
-tower = Level("Башня мага", ".", seen=[(1, 1, 7, 10)])
+# The tower is dark: its monsters stir only when the player comes close.
+tower = Level("Башня мага", "d", seen=[(1, 1, 7, 10)])
 (tower
+    .rect(2, 2, 6, 9, ".").rect(33, 15, 38, 22, ".")               # lit: the hall and the goal room
     .vwall(7, 1, 10, gaps=(6,)).hwall(10, 1, 7, gaps=(4,))         # entrance hall
     .hwall(4, 12, 18).hwall(8, 12, 18, gaps=(15,)).vwall(12, 4, 8).vwall(18, 4, 8)
     .hwall(4, 28, 34).hwall(8, 28, 34, gaps=(31,)).vwall(28, 4, 8).vwall(34, 4, 8)
@@ -51,15 +53,18 @@ tower = Level("Башня мага", ".", seen=[(1, 1, 7, 10)])
 
 # ------------------------------------------------------------------ map 2
 
-fortress = Level("Крепость на краю", ".", seen=[(1, 15, 39, 23)])
+# Beyond the moat the fortress lies in the dark, where its guards wait for
+# the player to come close; the south bank is lit.
+fortress = Level("Крепость на краю", "d", seen=[(1, 15, 39, 23)])
 (fortress
+    .rect(2, 15, 38, 22, ".")                                      # the south bank
     .rect(2, 2, 8, 8, "m").rect(3, 3, 6, 5, "w")                   # misty swamp
     .vwall(9, 1, 9, gaps=(7,)).hwall(9, 1, 9, gaps=(5,))
     .hwall(3, 12, 32, gaps=(22,)).hwall(14, 12, 32, gaps=(22,))    # outer wall
     .vwall(12, 3, 14).vwall(32, 3, 14)
     .hwall(6, 16, 28).hwall(12, 16, 28, gaps=(22,))                # keep
     .vwall(16, 6, 12).vwall(28, 6, 12)
-    .rect(2, 16, 38, 17, "~").rect(22, 16, 22, 17, "."))           # moat and bridge
+    .rect(2, 17, 38, 18, "~").rect(21, 17, 23, 18, "."))           # moat and bridge
 
 
 def place():
@@ -175,7 +180,8 @@ def place():
 
     t = tower
     t.put(PASSAGE, 1, 3, 3, (1, 37, 17))
-    t.put(DECOR, 5, 5, 2, cmd="plaque 'Башня мага. Пояс силы поможет сдвинуть тяжёлую бочку, "
+    t.put(DECOR, 5, 5, 2, cmd="plaque 'Башня мага. В её темноте монстры дремлют, пока вы не подойдёте "
+                              "вплотную. Пояс силы поможет сдвинуть тяжёлую бочку, "
                               "а руна у входа исполняет желания за монету.';")
     t.put(RUNE, 0, 2, 8, cmd="wish;")
     t.put(FLOORART, 0, 4, 6)
@@ -220,18 +226,19 @@ def place():
     t.put(RUNE, 0, 35, 21)
 
     f = fortress
-    f.put(DECOR, 5, 20, 19, cmd="plaque 'Крепость на краю. Флаг ждёт за железным замком, "
-                                "а замок можно и взорвать динамитом.';")
+    f.put(DECOR, 5, 19, 21, cmd="plaque 'Крепость на краю. Флаг ждёт за железным замком; ключ от него "
+                                "спрятан на восточной стене. В темноте стража не видит вас, "
+                                "пока вы не подойдёте вплотную.';")
     f.put(AMMO, 6, 5, 21, (3,))
     f.put(AMMO, 1, 35, 21, (6,))
     f.put(ARMOUR, 1, 20, 22, (8,))
     f.put(MANA, 0, 12, 20, (5,))
     f.put(TOOLS, 1, 25, 20, (2,))
     # The moat with a single bridge, and its serpents.
-    f.put(MONSTER, 4, 8, 16)
-    f.put(MONSTER, 4, 30, 17)
-    f.put(OXYGEN, 0, 2, 18, (6,))
-    f.put(OXYGEN, 0, 38, 18, (6,))
+    f.put(MONSTER, 4, 8, 17)
+    f.put(MONSTER, 4, 30, 18)
+    f.put(OXYGEN, 0, 2, 20, (6,))
+    f.put(OXYGEN, 0, 38, 20, (6,))
     # Misty swamp with the serpents' pool.
     f.put(CAVE, 4, 7, 4, (0, 0, 0, 0, 0, -1))
     f.put(OXYGEN, 0, 3, 7, (10,))

@@ -10,8 +10,8 @@ A route is what a player does, one command a line ("#" starts a comment):
     start X Y [LV]   where the figure stands (default: the map's first start point)
     go X Y [swim]    walk to X Y by a shortest way over the level as the file
                      lays it out: walls, water (unless "swim") and objects that
-                     stop, hurt or carry the figure are avoided, except on the
-                     last cell; pickups on the way are taken (they no longer count)
+                     stop, hurt or carry the figure or have a command are avoided,
+                     except on the last cell; pickups on the way are taken
     R N, L N, U N, D N   N steps right, left, up, down without any check
     fire KIND DIR [N]    fire weapon kind KIND (or cast it) towards DIR (U R D L,
                      or H for the own cell) N times, waiting out the reload
@@ -34,10 +34,11 @@ WALL, WATER = 1, 16
 DIRS = {"U": 0, "R": 1, "D": 2, "L": 3, "H": 4}
 STEP = {0: (0, -1), 1: (1, 0), 2: (0, 1), 3: (-1, 0)}
 RELOAD = [7, 15, 7, 24, 3, 24, 24]
-# Groups a walk may cross: the pickups, which it takes. Everything else may
-# stop, hurt or carry the figure (or run a command that refuses it).
+# Groups a walk may cross: the pickups, which it takes, and the scenery that
+# lets a figure through, unless the object has a command (which may refuse
+# it). Everything else may stop, hurt or carry the figure.
 TAKEN = {5, 6, 7, 9, 14, 17, 19, 20, 23, 26}
-CROSSABLE = TAKEN
+SCENERY = {18, 29, 30, 31, 32, 33, 34, 35}
 # Groups that the figure pushes ahead, and those that carry it elsewhere.
 PUSHED = {11, 25, 27, 28}
 CARRIES = {4, 16, 21, 24}
@@ -72,7 +73,8 @@ def read_campaign(path):
             elif line.startswith("O "):
                 f = line[2:].split(" ", 10)
                 n = [int(v) for v in f[:10]]
-                m["levels"][-1]["objects"].append({"t": n[0], "s": n[1], "x": n[2], "y": n[3]})
+                m["levels"][-1]["objects"].append({"t": n[0], "s": n[1], "x": n[2], "y": n[3],
+                                                   "cmd": f[10] if len(f) > 10 else ""})
             elif line.startswith("S "):
                 m["starts"].append([int(v) for v in line[2:].split()])
     return maps
@@ -108,7 +110,7 @@ class Route:
         c = self.cell(x, y)
         if c & WALL or (c & WATER and not swim):
             return False
-        return all(o["t"] in CROSSABLE for o in self.objects_at(x, y))
+        return all(o["t"] in TAKEN or o["t"] in SCENERY and not o["cmd"] for o in self.objects_at(x, y))
 
     def emit(self, word, wait):
         self.out.append("%d 0 0x%04X" % (self.tick, word))
@@ -196,7 +198,7 @@ def compile_route(campaign, route_lines):
             elif cmd == "touch":
                 r.step(DIRS[args[0]], stays=True)
             elif cmd == "block":
-                r.level_objects().append({"t": -1, "s": 0, "x": int(args[0]), "y": int(args[1])})
+                r.level_objects().append({"t": -1, "s": 0, "x": int(args[0]), "y": int(args[1]), "cmd": ""})
             elif cmd == "fire":
                 kind, d = int(args[0]), DIRS[args[1]]
                 for _ in range(int(args[2]) if len(args) > 2 else 1):
