@@ -51,7 +51,49 @@ tower = Level("Башня мага", "d", seen=[(1, 1, 7, 10)])
     .hwall(14, 1, 39, gaps=(6, 13, 14, 15, 27, 28, 29, 30, 31, 35))
     .vwall(11, 14, 22).vwall(17, 14, 22, gaps=(18,)).vwall(24, 14, 22).vwall(32, 14, 22))
 
-# ------------------------------------------------------------------ map 2
+
+# ------------------------------------------------------------------ map 2: the dwarves' mines
+# Six dark levels between the tower and the fortress. In the dark a monster
+# moves only when the player stands next to it, so the way through keeps its
+# distance and what lies close to it is the player's to fight.
+
+adit = Level("Штольня", "d", seen=[(1, 1, 8, 7)])
+(adit
+    .hwall(7, 1, 39, gaps=(36, 37)).hwall(15, 1, 39, gaps=(2, 3))   # three bands
+    .vwall(20, 1, 7, gaps=(4,))                                    # a crate in the passage
+    .rect(2, 2, 7, 6, "."))                                        # lit: the arrival
+
+lake = Level("Подземное озеро", "d", seen=[(1, 1, 8, 23)])
+(lake
+    .rect(2, 2, 7, 22, ".")
+    .rect(10, 2, 30, 22, "~").rect(18, 11, 20, 13, ".")             # the lake and its island
+    .vwall(34, 1, 23, gaps=(20,)))
+
+forge = Level("Кузница", "d", seen=[(1, 1, 6, 23)])
+(forge
+    .rect(2, 2, 5, 22, ".")
+    .vwall(20, 1, 23, gaps=(12,))                                  # the force field's wall
+    .vwall(34, 1, 23, gaps=(12,)))                                 # the red lock's wall
+
+store = Level("Склад динамита", "d", seen=[(1, 1, 6, 23)])
+(store
+    .rect(2, 2, 5, 22, ".")
+    .vwall(16, 1, 23, gaps=(12,)).vwall(28, 1, 23, gaps=(6, 18)))
+
+ancestors = Level("Зал предков", "d", seen=[(1, 1, 6, 23)])
+(ancestors
+    .rect(2, 2, 5, 22, ".")
+    .hwall(8, 8, 30).hwall(16, 8, 30).vwall(8, 8, 16, gaps=(12,))   # the hall of statues
+    .vwall(30, 8, 16, gaps=(12,))
+    .vwall(34, 1, 23, gaps=(12,)))
+
+gate = Level("Ворота крепости", "d", seen=[(1, 1, 6, 23)])
+(gate
+    .rect(2, 2, 5, 22, ".")
+    .hwall(12, 8, 30, gaps=(20,)).vwall(20, 2, 11, gaps=(6,)).vwall(20, 13, 22, gaps=(18,))
+    .rect(33, 9, 38, 15, "."))                                     # lit: the portal
+
+# ------------------------------------------------------------------ map 3
 
 # Beyond the moat the fortress lies in the dark, where its guards wait for
 # the player to come close; the south bank is lit.
@@ -264,6 +306,85 @@ def place():
     f.put(FLOORART, 0, 22, 10)
 
 
+def place_mines():
+    def down(lv, x, y):
+        lv.put(PASSAGE, 2, x, y, (-2, 3, 3))
+
+    a = adit
+    a.put(DECOR, 5, 2, 2, cmd="plaque 'Копи гномов. Во тьме монстры не замечают вас, пока вы "
+                              "не подойдёте вплотную. Держитесь середины коридоров.';")
+    a.put(BOX, 1, 20, 4)
+    a.put(GOLD, 0, 12, 4, (2,))
+    a.put(MONSTER, 1, 28, 2)
+    a.put(GOLD, 0, 30, 5, (2,))
+    a.put(AMMO, 0, 30, 12, (10,))
+    a.put(MANA, 0, 25, 10, (4,))
+    a.put(MONSTER, 0, 12, 9)
+    a.put(ITEM, 9, 5, 9, (1,), cmd="secret;")                     # dark glasses in a corner
+    a.put(GOLD, 1, 8, 20, (3,))
+    a.put(MONSTER, 3, 20, 22)
+    down(a, 37, 20)
+
+    k = lake
+    k.put(DECOR, 5, 2, 2, cmd="plaque 'Подземное озеро. Красный телепорт переносит на тот берег; "
+                              "на островке посреди озера что-то блестит.';")
+    k.put(OXYGEN, 0, 5, 6, (4,))
+    k.put(TELEPORT, 2, 7, 12, (0, 0, -1))
+    k.put(TELEPORT, 2, 32, 12, (0, 0, -1))
+    k.put(LATENT, 2, 33, 12, (0,))
+    k.put(GOLD, 2, 19, 12, (6,), cmd="secret;")                   # the island's chest
+    k.put(MONSTER, 4, 12, 4)
+    k.put(MONSTER, 4, 28, 20)
+    k.put(GOLD, 0, 36, 4, (2,))
+    down(k, 37, 20)
+
+    f = forge
+    f.put(DECOR, 5, 2, 2, cmd="plaque 'Кузница гномов. Рычаг у южной стены на время снимает "
+                              "силовое поле; турель бьёт вдоль своей колонны.';")
+    f.put(ARMOUR, 0, 4, 8, (5,))
+    f.put(SWITCH, 0, 10, 22, (150, 20, 12, 20, 12, 1))
+    f.put(OBSTACLE, 0, 20, 12, (0, 0, 0, 0, 0, 1))
+    f.put(TURRET, 0, 26, 2, (-1, -1, 30, -1))
+    f.put(KEY, 0, 30, 20)
+    f.put(GOLD, 0, 24, 18, (2,))
+    f.put(MONSTER, 3, 30, 3)
+    f.put(DOOR, 0, 34, 12)
+    down(f, 37, 12)
+
+    d = store
+    d.put(DECOR, 5, 2, 2, cmd="plaque 'Склад динамита. Брошенная шашка взрывается через две "
+                              "секунды: отойдите подальше. Хрупкий ящик ей не помеха.';")
+    d.put(AMMO, 6, 4, 18, (2,))
+    d.put(BOX, 0, 16, 12)
+    for y in (4, 5, 19, 20):
+        d.put(POWDER, 0, 22, y)
+    d.put(MONSTER, 1, 22, 8)
+    d.put(CAVE, 3, 24, 16, (0, 0, 0, 0, 0, -1))                   # the goblins' burrow, a cave
+    d.put(GOLD, 0, 26, 12, (2,))
+    down(d, 37, 12)
+
+    h = ancestors
+    h.put(DECOR, 5, 2, 2, cmd="plaque 'Зал предков. Застава за залом берёт 12 золота. "
+                              "Руна в углу исполняет желания за монету.';")
+    h.put(RUNE, 0, 2, 22, cmd="wish;")
+    for x in (12, 16, 20, 24):
+        h.put(STATUE, 0, x, 10)
+        h.put(STATUE, 0, x, 14)
+    h.put(GOLD, 0, 14, 12, (2,))
+    h.put(GOLD, 0, 22, 12, (2,))
+    h.put(MONSTER, 2, 20, 20, (0, 0))
+    h.put(ITEM, 2, 36, 2, (1,), cmd="secret;")                    # a guardian amulet
+    h.put(CHECKPOINT, 1, 34, 12, (12,))
+    down(h, 37, 12)
+
+    g = gate
+    g.put(DECOR, 5, 2, 2, cmd="plaque 'Ворота крепости. Портал на востоке ведёт к её стенам.';")
+    g.put(MONSTER, 2, 10, 4, (0, 0))
+    g.put(MONSTER, 3, 28, 20)
+    g.put(MANA, 0, 14, 18, (5,))
+    g.put(GOAL, 0, 36, 12)
+
+
 # The campaign script. Its functions are called from the objects' commands
 # above (plaque, secret, wish). A "@" anywhere, even in a comment, starts a
 # function, and "/" starts a comment, so neither appears in the texts.
@@ -284,7 +405,7 @@ msg v0;
 ifnot target.v5, {
   mov target.v5, 1;
   inc secrets;
-  msg 'Тайник найден! Найдено тайников: ' + secrets + ' из 2.';
+  msg 'Тайник найден! Найдено тайников: ' + secrets + ' из 5.';
 };
 
 @wish;
@@ -303,6 +424,7 @@ else {
 
 def build():
     place()
+    place_mines()
     lines = []
     lines.append(header("Долина Кворвекс", [
         "Первая вылазка. Пройдите от реки через подземные склады",
@@ -313,6 +435,16 @@ def build():
         lines += level_text(lv)
     starts = [(0, 0, 4, 3), (0, 0, 6, 4), (0, 0, 4, 6), (0, 0, 6, 6),
               (1, 0, 3, 4), (1, 0, 3, 5), (2, 0, 7, 4), (2, 0, 7, 5)]
+    lines += ["S %d %d %d %d" % s for s in starts]
+    lines.append("$")
+    lines.append(header("Копи гномов", [
+        "Шесть тёмных уровней под горой: озеро, кузница, склад динамита",
+        "и зал предков. Монстры во тьме просыпаются, когда вы рядом.",
+    ]))
+    for lv in (adit, lake, forge, store, ancestors, gate):
+        lines += level_text(lv)
+    starts = [(0, 0, 3, 3), (0, 0, 4, 4), (0, 0, 3, 5), (0, 0, 5, 3),
+              (1, 0, 4, 5), (1, 0, 5, 4), (2, 0, 6, 3), (2, 0, 6, 5)]
     lines += ["S %d %d %d %d" % s for s in starts]
     lines.append("$")
     lines.append(header("Крепость на краю", [
@@ -330,6 +462,7 @@ def build():
 def main():
     lines = build()
     check_starts(valley, [(4, 3), (6, 4), (4, 6), (6, 6), (3, 4), (3, 5), (7, 4), (7, 5)])
+    check_starts(adit, [(3, 3), (4, 4), (3, 5), (5, 3), (4, 5), (5, 4), (6, 3), (6, 5)])
     check_starts(fortress, [(4, 20), (36, 20), (10, 22), (30, 22), (3, 21), (5, 22), (37, 21), (35, 22)])
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.dirname(os.path.abspath(__file__))
     write_campaign(os.path.join(out, "first.mmc"), lines, SCRIPT)
