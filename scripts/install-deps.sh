@@ -13,6 +13,7 @@ packages=(
   libbenchmark-dev               # the benchmarks
   xvfb xauth                     # a virtual display where there is none
   qt6-translations-l10n          # Qt's standard dialogs (open file, message boxes) in Russian
+  python3                        # the campaign generators and the checks of the data files
 )
 
 missing=()

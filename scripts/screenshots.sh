@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Takes the README's screenshots from the real program under a virtual
-# display: the lobby of the bundled campaign, then a single-player game begun
-# in it after a few steps. Needs a build (./play.sh or ./test.sh first).
+# display: the lobby of the tutorial, a single-player game begun in it after a
+# few steps (its first hall), and a game in the coliseum arena. Needs a build
+# (./play.sh or ./test.sh first).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -32,12 +33,6 @@ export DISPLAY=$display
 unset QT_QPA_PLATFORM
 sleep 1
 
-# A fresh game folder's setup.dat would hold the last player's name: start
-# from the defaults with a name of our own.
-home=$(mktemp -d)
-HOME=$home build/bin/quorvex "$PWD/build/bin/map/first.mmc" &
-game=$!
-
 window() {  # the id of the first visible window whose title starts with $1
   for _ in $(seq 1 100); do
     if id=$(xdotool search --onlyvisible --name "^$1" 2>/dev/null | head -1) && [ -n "$id" ]; then
@@ -50,24 +45,41 @@ window() {  # the id of the first visible window whose title starts with $1
   exit 1
 }
 
-lobby=$(window "Настройки игры")
-xdotool mousemove --window "$lobby" 30 23 click 1    # "Сервер/одиночная игра"
-sleep 1
-import -window "$lobby" "$out/lobby.png"
-xdotool mousemove --window "$lobby" 349 23 click 1   # "Начать игру"
-sleep 1
-xdotool key Return                                   # the map description
-sleep 0.5
-main=$(window "Quorvex")
-xdotool windowfocus "$main" 2>/dev/null || true
-xdotool key --window "$main" Tab                     # names over the players
-xdotool keydown --window "$main" Right
-sleep 0.8
-xdotool keyup --window "$main" Right
-xdotool keydown --window "$main" Down
-sleep 0.5
-xdotool keyup --window "$main" Down
-sleep 0.5
-import -window "$main" "$out/game.png"
-rm -rf "$home"
-echo "wrote $out/lobby.png and $out/game.png"
+# shoot CAMPAIGN GAME_PNG [LOBBY_PNG]: a single-player game of CAMPAIGN begun
+# in the lobby, pictured after a few steps right and down.
+shoot() {
+  # A fresh game folder's setup.dat would hold the last player's name: start
+  # from the defaults with a name of our own.
+  home=$(mktemp -d)
+  # Not a dedicated server (-1), on a port of its own: whatever else listens on
+  # the game's usual port 4000 does not stop the pictures.
+  HOME=$home build/bin/quorvex "$PWD/build/bin/map/$1" -1 10 "${QUORVEX_SHOT_PORT:-4097}" &
+  game=$!
+  lobby=$(window "Настройки игры")
+  xdotool mousemove --window "$lobby" 30 23 click 1    # "Сервер/одиночная игра"
+  sleep 1
+  [ -z "${3:-}" ] || import -window "$lobby" "$out/$3"
+  xdotool mousemove --window "$lobby" 349 23 click 1   # "Начать игру"
+  sleep 1
+  xdotool key Return                                   # the map description
+  sleep 0.5
+  main=$(window "Quorvex")
+  xdotool windowfocus "$main" 2>/dev/null || true
+  xdotool key --window "$main" Tab                     # names over the players
+  xdotool keydown --window "$main" Right
+  sleep 0.8
+  xdotool keyup --window "$main" Right
+  xdotool keydown --window "$main" Down
+  sleep 0.5
+  xdotool keyup --window "$main" Down
+  sleep 0.5
+  import -window "$main" "$out/$2"
+  kill "$game" 2>/dev/null || true
+  wait "$game" 2>/dev/null || true
+  game=
+  rm -rf "$home"
+}
+
+shoot tutorial.mmc game.png lobby.png
+shoot arena_coliseum.mmc arena.png
+echo "wrote $out/lobby.png, $out/game.png and $out/arena.png"

@@ -1,94 +1,17 @@
 #!/usr/bin/env python3
 """Builds first.mmc, the first Quorvex campaign, and its script first.mmc.txt.
 
-Edit the maps here and run: python3 assets/map/make_first.py
+Edit the maps here and run: python3 assets/map/make_first.py [OUTDIR]
 The output is Windows-1251 text with CR LF line ends.
 
-Terrain letters:  # wall   . floor   ~ water   d dark floor   m mist
-                  D dark wall (a wall inside a dark area)   w water under mist
-Cells are flagged "seen" (visible from the start) inside the rectangles
-listed in a level's "seen".
+Terrain letters and the level painter are in mapkit.py.
 """
 import os
+import sys
 
-W, H = 39, 23
-WALL, SEEN, DARK, MIST, WATER = 1, 2, 4, 8, 16
-TERRAIN = {
-    "#": WALL, ".": 0, "~": WATER, "d": DARK, "m": MIST,
-    "D": WALL | DARK, "w": WATER | MIST,
-}
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-# Catalogue groups used below (see assets/pic/objects.txt).
-MONSTER, TURRET, CAVE, AMMO, MANA, GOLD, CHECKPOINT, TOOLS, MINE, BOX = 1, 3, 4, 5, 6, 7, 8, 9, 10, 11
-OBSTACLE, SWITCH, OXYGEN, LATENT, TELEPORT, ARMOUR, DECOR, INVIS, WAND = 12, 13, 14, 15, 16, 17, 18, 19, 20
-PASSAGE, DOOR, KEY, GOAL, POWDER, ITEM, HEAVY, LIGHT = 21, 22, 23, 24, 25, 26, 27, 28
-FRAGILE, FLOORART, RUNE, STATUE, GROWTH = 31, 32, 33, 34, 35
-
-# How many kinds each catalogue group has; objects are checked against it.
-KINDS = {0: 6, 1: 5, 2: 7, 3: 7, 4: 5, 5: 7, 6: 2, 7: 3, 8: 2, 9: 2, 10: 7, 11: 4, 12: 10, 13: 10,
-         14: 1, 15: 10, 16: 4, 17: 3, 18: 7, 19: 1, 20: 3, 21: 4, 22: 5, 23: 5, 24: 2, 25: 1,
-         26: 11, 27: 1, 28: 1, 29: 7, 30: 7, 31: 3, 32: 3, 33: 2, 34: 2, 35: 2}
-
-
-class Level:
-    """A level drawn with a few painting operations on a 39 x 23 letter grid."""
-
-    def __init__(self, name, base, seen):
-        self.name, self.seen = name, seen
-        wall = "D" if base == "d" else "#"
-        self.grid = [[base] * W for _ in range(H)]
-        self.rect(1, 1, W, 1, wall)
-        self.rect(1, H, W, H, wall)
-        self.rect(1, 1, 1, H, wall)
-        self.rect(W, 1, W, H, wall)
-        self.wall = wall
-        self.objects = []
-
-    # Painting: coordinates are 1-based and inclusive.
-    def rect(self, x1, y1, x2, y2, ch):
-        for y in range(y1, y2 + 1):
-            for x in range(x1, x2 + 1):
-                self.grid[y - 1][x - 1] = ch
-        return self
-
-    def hwall(self, y, x1, x2, gaps=()):
-        for x in range(x1, x2 + 1):
-            if x not in gaps:
-                self.grid[y - 1][x - 1] = self.wall
-        return self
-
-    def vwall(self, x, y1, y2, gaps=()):
-        for y in range(y1, y2 + 1):
-            if y not in gaps:
-                self.grid[y - 1][x - 1] = self.wall
-        return self
-
-    def cell(self, x, y):
-        return self.grid[y - 1][x - 1]
-
-    def put(self, t, s, x, y, v=(0, 0, 0, 0, 0, 0), cmd=""):
-        v = tuple(v) + (0,) * (6 - len(v))
-        assert 0 <= s < KINDS[t], ("no such kind", t, s)
-        assert 1 <= x <= W and 1 <= y <= H, (self.name, t, s, x, y)
-        assert not TERRAIN[self.cell(x, y)] & WALL, ("object in a wall", self.name, t, s, x, y)
-        self.objects.append((t, s, x, y) + v + (cmd,))
-
-    def hex_cells(self):
-        out = []
-        for y in range(1, H + 1):
-            for x in range(1, W + 1):
-                flags = TERRAIN[self.cell(x, y)]
-                if any(x1 <= x <= x2 and y1 <= y <= y2 for x1, y1, x2, y2 in self.seen):
-                    flags |= SEEN
-                out.append("%02X" % flags)
-        return "".join(out)
-
-    def picture(self):
-        """The grid with object letters over it, for checking a layout by eye."""
-        rows = [list(r) for r in self.grid]
-        for o in self.objects:
-            rows[o[3] - 1][o[2] - 1] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ"[o[0]]
-        return "\n".join("".join(r) for r in rows)
+from mapkit import *  # noqa: F401,F403 (terrain, groups, Level, writers)
 
 
 # ------------------------------------------------------------------ map 1
@@ -97,7 +20,7 @@ valley = Level("Долина у реки", ".", seen=[(1, 1, 39, 23)])
 (valley
     .vwall(9, 1, 8, gaps=(5,)).hwall(8, 1, 9, gaps=(5,))        # start room
     .vwall(11, 1, 6).vwall(17, 1, 6).hwall(6, 11, 17, gaps=(14,))  # treasure room
-    .rect(20, 2, 22, 22, "~").rect(20, 12, 22, 12, ".")            # river and bridge
+    .rect(20, 2, 22, 22, "~").rect(20, 11, 22, 13, ".")            # river and ford
     .vwall(30, 1, 7).hwall(7, 30, 39, gaps=(34,))                  # stairs room
     .hwall(10, 7, 12).vwall(7, 10, 16)                             # west field
     .hwall(17, 1, 11, gaps=(8,)).vwall(11, 17, 22, gaps=(21,))     # south-west yard
@@ -116,8 +39,10 @@ vaults = Level("Подземные склады", "d", seen=[(1, 1, 6, 6)])
     .hwall(15, 24, 39, gaps=(37,)).vwall(24, 15, 22, gaps=(18,))   # south-east room
     .vwall(6, 16, 22).vwall(14, 16, 22).hwall(16, 6, 14, gaps=(10,)))  # wand store
 
-tower = Level("Башня мага", ".", seen=[(1, 1, 7, 10)])
+# The tower is dark: its monsters stir only when the player comes close.
+tower = Level("Башня мага", "d", seen=[(1, 1, 7, 10)])
 (tower
+    .rect(2, 2, 6, 9, ".").rect(33, 15, 38, 22, ".")               # lit: the hall and the goal room
     .vwall(7, 1, 10, gaps=(6,)).hwall(10, 1, 7, gaps=(4,))         # entrance hall
     .hwall(4, 12, 18).hwall(8, 12, 18, gaps=(15,)).vwall(12, 4, 8).vwall(18, 4, 8)
     .hwall(4, 28, 34).hwall(8, 28, 34, gaps=(31,)).vwall(28, 4, 8).vwall(34, 4, 8)
@@ -126,24 +51,70 @@ tower = Level("Башня мага", ".", seen=[(1, 1, 7, 10)])
     .hwall(14, 1, 39, gaps=(6, 13, 14, 15, 27, 28, 29, 30, 31, 35))
     .vwall(11, 14, 22).vwall(17, 14, 22, gaps=(18,)).vwall(24, 14, 22).vwall(32, 14, 22))
 
-# ------------------------------------------------------------------ map 2
 
-fortress = Level("Крепость на краю", ".", seen=[(1, 15, 39, 23)])
+# ------------------------------------------------------------------ map 2: the dwarves' mines
+# Six dark levels between the tower and the fortress. In the dark a monster
+# moves only when the player stands next to it, so the way through keeps its
+# distance and what lies close to it is the player's to fight.
+
+adit = Level("Штольня", "d", seen=[(1, 1, 8, 7)])
+(adit
+    .hwall(7, 1, 39, gaps=(36, 37)).hwall(15, 1, 39, gaps=(2, 3))   # three bands
+    .vwall(20, 1, 7, gaps=(4,))                                    # a crate in the passage
+    .rect(2, 2, 7, 6, "."))                                        # lit: the arrival
+
+lake = Level("Подземное озеро", "d", seen=[(1, 1, 8, 23)])
+(lake
+    .rect(2, 2, 7, 22, ".")
+    .rect(10, 2, 30, 22, "~").rect(18, 11, 20, 13, ".")             # the lake and its island
+    .vwall(34, 1, 23, gaps=(20,)))
+
+forge = Level("Кузница", "d", seen=[(1, 1, 6, 23)])
+(forge
+    .rect(2, 2, 5, 22, ".")
+    .vwall(20, 1, 23, gaps=(12,))                                  # the force field's wall
+    .vwall(34, 1, 23, gaps=(12,)))                                 # the red lock's wall
+
+store = Level("Склад динамита", "d", seen=[(1, 1, 6, 23)])
+(store
+    .rect(2, 2, 5, 22, ".")
+    .vwall(16, 1, 23, gaps=(12,)).vwall(28, 1, 23, gaps=(6, 18)))
+
+ancestors = Level("Зал предков", "d", seen=[(1, 1, 6, 23)])
+(ancestors
+    .rect(2, 2, 5, 22, ".")
+    .hwall(8, 8, 30).hwall(16, 8, 30).vwall(8, 8, 16, gaps=(12,))   # the hall of statues
+    .vwall(30, 8, 16, gaps=(12,))
+    .vwall(34, 1, 23, gaps=(12,)))
+
+gate = Level("Ворота крепости", "d", seen=[(1, 1, 6, 23)])
+(gate
+    .rect(2, 2, 5, 22, ".")
+    .hwall(12, 8, 30, gaps=(20,)).vwall(20, 2, 11, gaps=(6,)).vwall(20, 13, 22, gaps=(18,))
+    .rect(33, 9, 38, 15, "."))                                     # lit: the portal
+
+# ------------------------------------------------------------------ map 3
+
+# Beyond the moat the fortress lies in the dark, where its guards wait for
+# the player to come close; the south bank is lit.
+fortress = Level("Крепость на краю", "d", seen=[(1, 15, 39, 23)])
 (fortress
+    .rect(2, 15, 38, 22, ".")                                      # the south bank
     .rect(2, 2, 8, 8, "m").rect(3, 3, 6, 5, "w")                   # misty swamp
     .vwall(9, 1, 9, gaps=(7,)).hwall(9, 1, 9, gaps=(5,))
     .hwall(3, 12, 32, gaps=(22,)).hwall(14, 12, 32, gaps=(22,))    # outer wall
     .vwall(12, 3, 14).vwall(32, 3, 14)
     .hwall(6, 16, 28).hwall(12, 16, 28, gaps=(22,))                # keep
     .vwall(16, 6, 12).vwall(28, 6, 12)
-    .rect(2, 16, 38, 17, "~").rect(22, 16, 22, 17, "."))           # moat and bridge
+    .rect(2, 17, 38, 18, "~").rect(21, 17, 23, 18, "."))           # moat and bridge
 
 
 def place():
     v = valley
     # Start room: a plaque, armour and a few supplies.
-    v.put(DECOR, 5, 5, 2, cmd="plaque 'Долина Кворвекс. Мост ведёт на восток, к лестнице в склады. "
-                              "Рычаг за рекой снимает силовое поле.';")
+    v.put(DECOR, 5, 5, 2, cmd="plaque 'Долина Кворвекс. Брод ведёт на восток, к лестнице в склады. "
+                              "Рычаг за рекой снимает силовое поле, но за ним ждут летучие мыши: "
+                              "держите оружие наготове. В реке живут змеи, не подходите к воде вплотную.';")
     v.put(ARMOUR, 0, 2, 4, (5,))
     v.put(AMMO, 0, 3, 3, (20,))
     v.put(MANA, 0, 7, 3, (5,))
@@ -168,9 +139,12 @@ def place():
     v.put(GOLD, 0, 16, 9, (2,))
     v.put(DECOR, 1, 17, 15)
     v.put(DECOR, 0, 12, 15)
-    # South-west yard with a slime lair (sealed: it only spawns).
-    v.put(CAVE, 1, 16, 20, (0, 0, 0, -1, -1, 240))
-    v.put(MONSTER, 1, 14, 19)
+    # South-west yard with a slime and its sealed well. Crates close both gates,
+    # so the slime stays in until the player pushes one in.
+    v.put(CAVE, 1, 2, 22, (0, 0, 0, -1, -1, -1))
+    v.put(BOX, 1, 8, 17)
+    v.put(BOX, 1, 11, 21)
+    v.put(MONSTER, 1, 5, 21)
     v.put(POWDER, 0, 13, 21)
     v.put(LIGHT, 0, 6, 19)
     v.put(GOLD, 1, 3, 19, (8,))
@@ -178,17 +152,19 @@ def place():
     # Teleports: yard <-> north-east bank.
     v.put(TELEPORT, 0, 9, 19, (0, 0, -1))
     v.put(TELEPORT, 0, 24, 2, (0, 0, -1))
-    # The river and its serpents; the bridge is row 12.
+    # The river and its serpents, one above the ford (rows 11 to 13), one below.
     v.put(MONSTER, 4, 21, 5)
-    v.put(MONSTER, 4, 20, 19)
+    v.put(MONSTER, 4, 21, 19)
     v.put(OXYGEN, 0, 18, 11, (5,))
     # East bank: the lever drops the force field in front of the stairs.
     v.put(SWITCH, 0, 24, 9, (150, 30, 2, 39, 7, 1))
     v.put(OBSTACLE, 0, 34, 7, (0, 0, 0, 0, 0, 1))
     v.put(PASSAGE, 2, 37, 3, (1, 3, 2))
     v.put(MINE, 3, 26, 12, (0, 1))          # hidden, disarmed for free
-    v.put(MONSTER, 0, 27, 5)
-    v.put(MONSTER, 0, 36, 11)
+    # The bats wait in the stairs room behind the force field: they come out
+    # only when the lever drops it, never before the player is armed.
+    v.put(MONSTER, 0, 33, 3)
+    v.put(MONSTER, 0, 36, 5)
     v.put(AMMO, 1, 26, 4, (4,))
     v.put(GOLD, 0, 28, 10, (2,))
     v.put(POWDER, 0, 33, 12)
@@ -246,7 +222,8 @@ def place():
 
     t = tower
     t.put(PASSAGE, 1, 3, 3, (1, 37, 17))
-    t.put(DECOR, 5, 5, 2, cmd="plaque 'Башня мага. Пояс силы поможет сдвинуть тяжёлую бочку, "
+    t.put(DECOR, 5, 5, 2, cmd="plaque 'Башня мага. В её темноте монстры дремлют, пока вы не подойдёте "
+                              "вплотную. Пояс силы поможет сдвинуть тяжёлую бочку, "
                               "а руна у входа исполняет желания за монету.';")
     t.put(RUNE, 0, 2, 8, cmd="wish;")
     t.put(FLOORART, 0, 4, 6)
@@ -291,18 +268,19 @@ def place():
     t.put(RUNE, 0, 35, 21)
 
     f = fortress
-    f.put(DECOR, 5, 20, 19, cmd="plaque 'Крепость на краю. Флаг ждёт за железным замком, "
-                                "а замок можно и взорвать динамитом.';")
+    f.put(DECOR, 5, 19, 21, cmd="plaque 'Крепость на краю. Флаг ждёт за железным замком; ключ от него "
+                                "спрятан на восточной стене. В темноте стража не видит вас, "
+                                "пока вы не подойдёте вплотную.';")
     f.put(AMMO, 6, 5, 21, (3,))
     f.put(AMMO, 1, 35, 21, (6,))
     f.put(ARMOUR, 1, 20, 22, (8,))
     f.put(MANA, 0, 12, 20, (5,))
     f.put(TOOLS, 1, 25, 20, (2,))
     # The moat with a single bridge, and its serpents.
-    f.put(MONSTER, 4, 8, 16)
-    f.put(MONSTER, 4, 30, 17)
-    f.put(OXYGEN, 0, 2, 18, (6,))
-    f.put(OXYGEN, 0, 38, 18, (6,))
+    f.put(MONSTER, 4, 8, 17)
+    f.put(MONSTER, 4, 30, 18)
+    f.put(OXYGEN, 0, 2, 20, (6,))
+    f.put(OXYGEN, 0, 38, 20, (6,))
     # Misty swamp with the serpents' pool.
     f.put(CAVE, 4, 7, 4, (0, 0, 0, 0, 0, -1))
     f.put(OXYGEN, 0, 3, 7, (10,))
@@ -328,6 +306,85 @@ def place():
     f.put(FLOORART, 0, 22, 10)
 
 
+def place_mines():
+    def down(lv, x, y):
+        lv.put(PASSAGE, 2, x, y, (-2, 3, 3))
+
+    a = adit
+    a.put(DECOR, 5, 2, 2, cmd="plaque 'Копи гномов. Во тьме монстры не замечают вас, пока вы "
+                              "не подойдёте вплотную. Держитесь середины коридоров.';")
+    a.put(BOX, 1, 20, 4)
+    a.put(GOLD, 0, 12, 4, (2,))
+    a.put(MONSTER, 1, 28, 2)
+    a.put(GOLD, 0, 30, 5, (2,))
+    a.put(AMMO, 0, 30, 12, (10,))
+    a.put(MANA, 0, 25, 10, (4,))
+    a.put(MONSTER, 0, 12, 9)
+    a.put(ITEM, 9, 5, 9, (1,), cmd="secret;")                     # dark glasses in a corner
+    a.put(GOLD, 1, 8, 20, (3,))
+    a.put(MONSTER, 3, 20, 22)
+    down(a, 37, 20)
+
+    k = lake
+    k.put(DECOR, 5, 2, 2, cmd="plaque 'Подземное озеро. Красный телепорт переносит на тот берег; "
+                              "на островке посреди озера что-то блестит.';")
+    k.put(OXYGEN, 0, 5, 6, (4,))
+    k.put(TELEPORT, 2, 7, 12, (0, 0, -1))
+    k.put(TELEPORT, 2, 32, 12, (0, 0, -1))
+    k.put(LATENT, 2, 33, 12, (0,))
+    k.put(GOLD, 2, 19, 12, (6,), cmd="secret;")                   # the island's chest
+    k.put(MONSTER, 4, 12, 4)
+    k.put(MONSTER, 4, 28, 20)
+    k.put(GOLD, 0, 36, 4, (2,))
+    down(k, 37, 20)
+
+    f = forge
+    f.put(DECOR, 5, 2, 2, cmd="plaque 'Кузница гномов. Рычаг у южной стены на время снимает "
+                              "силовое поле; турель бьёт вдоль своей колонны.';")
+    f.put(ARMOUR, 0, 4, 8, (5,))
+    f.put(SWITCH, 0, 10, 22, (150, 20, 12, 20, 12, 1))
+    f.put(OBSTACLE, 0, 20, 12, (0, 0, 0, 0, 0, 1))
+    f.put(TURRET, 0, 26, 2, (-1, -1, 30, -1))
+    f.put(KEY, 0, 30, 20)
+    f.put(GOLD, 0, 24, 18, (2,))
+    f.put(MONSTER, 3, 30, 3)
+    f.put(DOOR, 0, 34, 12)
+    down(f, 37, 12)
+
+    d = store
+    d.put(DECOR, 5, 2, 2, cmd="plaque 'Склад динамита. Брошенная шашка взрывается через две "
+                              "секунды: отойдите подальше. Хрупкий ящик ей не помеха.';")
+    d.put(AMMO, 6, 4, 18, (2,))
+    d.put(BOX, 0, 16, 12)
+    for y in (4, 5, 19, 20):
+        d.put(POWDER, 0, 22, y)
+    d.put(MONSTER, 1, 22, 8)
+    d.put(CAVE, 3, 24, 16, (0, 0, 0, 0, 0, -1))                   # the goblins' burrow, a cave
+    d.put(GOLD, 0, 26, 12, (2,))
+    down(d, 37, 12)
+
+    h = ancestors
+    h.put(DECOR, 5, 2, 2, cmd="plaque 'Зал предков. Застава за залом берёт 12 золота. "
+                              "Руна в углу исполняет желания за монету.';")
+    h.put(RUNE, 0, 2, 22, cmd="wish;")
+    for x in (12, 16, 20, 24):
+        h.put(STATUE, 0, x, 10)
+        h.put(STATUE, 0, x, 14)
+    h.put(GOLD, 0, 14, 12, (2,))
+    h.put(GOLD, 0, 22, 12, (2,))
+    h.put(MONSTER, 2, 20, 20, (0, 0))
+    h.put(ITEM, 2, 36, 2, (1,), cmd="secret;")                    # a guardian amulet
+    h.put(CHECKPOINT, 1, 34, 12, (12,))
+    down(h, 37, 12)
+
+    g = gate
+    g.put(DECOR, 5, 2, 2, cmd="plaque 'Ворота крепости. Портал на востоке ведёт к её стенам.';")
+    g.put(MONSTER, 2, 10, 4, (0, 0))
+    g.put(MONSTER, 3, 28, 20)
+    g.put(MANA, 0, 14, 18, (5,))
+    g.put(GOAL, 0, 36, 12)
+
+
 # The campaign script. Its functions are called from the objects' commands
 # above (plaque, secret, wish). A "@" anywhere, even in a comment, starts a
 # function, and "/" starts a comment, so neither appears in the texts.
@@ -348,7 +405,7 @@ msg v0;
 ifnot target.v5, {
   mov target.v5, 1;
   inc secrets;
-  msg 'Тайник найден! Найдено тайников: ' + secrets + ' из 2.';
+  msg 'Тайник найден! Найдено тайников: ' + secrets + ' из 5.';
 };
 
 @wish;
@@ -365,22 +422,9 @@ else {
 """
 
 
-def header(name, description):
-    return name + "\n" + "\n".join(description) + "~"
-
-
-def level_text(lv):
-    out = ["#", "N " + lv.name, "M " + lv.hex_cells() + "~"]
-    for o in lv.objects:
-        line = "O " + " ".join(str(n) for n in o[:10])
-        if o[10]:
-            line += " " + o[10]
-        out.append(line)
-    return out
-
-
 def build():
     place()
+    place_mines()
     lines = []
     lines.append(header("Долина Кворвекс", [
         "Первая вылазка. Пройдите от реки через подземные склады",
@@ -391,6 +435,16 @@ def build():
         lines += level_text(lv)
     starts = [(0, 0, 4, 3), (0, 0, 6, 4), (0, 0, 4, 6), (0, 0, 6, 6),
               (1, 0, 3, 4), (1, 0, 3, 5), (2, 0, 7, 4), (2, 0, 7, 5)]
+    lines += ["S %d %d %d %d" % s for s in starts]
+    lines.append("$")
+    lines.append(header("Копи гномов", [
+        "Шесть тёмных уровней под горой: озеро, кузница, склад динамита",
+        "и зал предков. Монстры во тьме просыпаются, когда вы рядом.",
+    ]))
+    for lv in (adit, lake, forge, store, ancestors, gate):
+        lines += level_text(lv)
+    starts = [(0, 0, 3, 3), (0, 0, 4, 4), (0, 0, 3, 5), (0, 0, 5, 3),
+              (1, 0, 4, 5), (1, 0, 5, 4), (2, 0, 6, 3), (2, 0, 6, 5)]
     lines += ["S %d %d %d %d" % s for s in starts]
     lines.append("$")
     lines.append(header("Крепость на краю", [
@@ -407,17 +461,11 @@ def build():
 
 def main():
     lines = build()
-    for lv, pts in ((valley, [(4, 3), (6, 4), (4, 6), (6, 6), (3, 4), (3, 5), (7, 4), (7, 5)]),
-                    (fortress, [(4, 20), (36, 20), (10, 22), (30, 22), (3, 21), (5, 22), (37, 21), (35, 22)])):
-        for x, y in pts:
-            assert not TERRAIN[lv.cell(x, y)] & (WALL | WATER), ("bad start", lv.name, x, y)
-            assert all((o[2], o[3]) != (x, y) for o in lv.objects), ("start on an object", lv.name, x, y)
-    here = os.path.dirname(os.path.abspath(__file__))
-    with open(os.path.join(here, "first.mmc"), "w", encoding="cp1251", newline="\r\n") as f:
-        for line in lines:
-            f.write(line + "\n")
-    with open(os.path.join(here, "first.mmc.txt"), "w", encoding="cp1251", newline="\r\n") as f:
-        f.write(SCRIPT)
+    check_starts(valley, [(4, 3), (6, 4), (4, 6), (6, 6), (3, 4), (3, 5), (7, 4), (7, 5)])
+    check_starts(adit, [(3, 3), (4, 4), (3, 5), (5, 3), (4, 5), (5, 4), (6, 3), (6, 5)])
+    check_starts(fortress, [(4, 20), (36, 20), (10, 22), (30, 22), (3, 21), (5, 22), (37, 21), (35, 22)])
+    out = sys.argv[1] if len(sys.argv) > 1 else os.path.dirname(os.path.abspath(__file__))
+    write_campaign(os.path.join(out, "first.mmc"), lines, SCRIPT)
 
 
 if __name__ == "__main__":

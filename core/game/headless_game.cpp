@@ -32,7 +32,7 @@ void StartHeadlessGame(Game& g, const HeadlessSetup& setup) {
     game.roster.push_back(slot);
   }
   game.ownSlot = setup.local;
-  g.MapIndex = 0;
+  g.MapIndex = setup.map;
   g.TickCount = 0;
   g.rng.seed = setup.seed;
   g.GameRunning = true;

@@ -19,13 +19,14 @@ struct HeadlessSetup {
   int32_t local = 0;             // this machine's slot
   uint32_t seed = 1;             // the seed before the game starts; step n carries seed + n
   bool friendlyFire = false;
+  int32_t map = 0;               // the map the game starts on (index in the campaign)
 };
 
 // Input words of one step, one per slot; NoInput where a slot sends nothing.
 using StepInputs = std::array<uint16_t, MaxSlots>;
 StepInputs NoInputs();
 
-// Loads g.CampaignPath and starts its first map as a host whose every
+// Loads g.CampaignPath and starts its map setup.map as a host whose every
 // occupied slot has a connected client. Throws GameError (the catalogue, the
 // campaign or the start section failed).
 void StartHeadlessGame(Game& g, const HeadlessSetup& setup);

@@ -106,6 +106,65 @@ TEST(Simulator, CommandsRunAfterTheStartSection) {
   EXPECT_NE(run.err.find("Ошибка + рассинхронизация: ("), std::string::npos) << run.err;
 }
 
+// Two maps of one level: the figure starts one step left of the map's goal.
+constexpr const char* TwoGoals =
+    "First~\r\n#\r\nO 24 0 3 2 0 0 0 0 0 0\r\nS 0 0 2 2\r\n$\r\n"
+    "Second~\r\n#\r\nO 24 1 3 2 0 0 0 0 0 0\r\nS 0 0 2 2\r\n$\r\n";
+
+TEST(Simulator, SaysWhenAMapGoalIsReached) {
+  test::TempGameDir dir;
+  dir.Write("map/goals.mmc", TwoGoals);
+  dir.Write("right.txt", "1 0 0xFFF9\n3 0 0xFFF9\n");
+  const QString campaign = QString::fromStdString(dir.PathOf("map/goals.mmc"));
+  const QString right = QString::fromStdString(dir.PathOf("right.txt"));
+  struct Case {
+    QStringList arguments;
+    int status;
+    std::string err;  // all of stderr
+  };
+  const Case cases[] = {
+      // The goal of the first map starts the second, where the run goes on
+      // to the second goal, which ends the campaign.
+      {{"--ticks", "5", "--input", right}, 0, "goal 1 0 First\ngoal 3 1 Second\n"},
+      // Asked for, the run ends at the goal.
+      {{"--ticks", "5", "--input", right, "--expect-goal"}, 0, "goal 1 0 First\n"},
+      // The last map's goal ends the campaign of one player.
+      {{"--ticks", "5", "--input", right, "--map", "1", "--expect-goal"}, 0, "goal 1 1 Second\n"},
+      // No goal: a distinct status only when one was asked for.
+      {{"--ticks", "5"}, 0, ""},
+      {{"--ticks", "5", "--expect-goal"}, 3, ""},
+      {{"--ticks", "5", "--map", "1", "--expect-goal"}, 3, ""},
+      // Two players: the goal of the last map starts the first again, where
+      // the second step reaches its goal too.
+      {{"--ticks", "5", "--input", right, "--map", "1", "--slots", "2"}, 0,
+       "goal 1 1 Second\ngoal 3 0 First\n"},
+      {{"--map", "2"}, 1, "Карта не содержит точки старта.\n"},
+      {{"--map", "x"}, 2, "quorvex-sim: --map takes a number from 0 to 2147483647\n"},
+  };
+  for (const Case& c : cases) {
+    const ProgramRun run = RunProgram("quorvex-sim", QStringList{campaign} + c.arguments);
+    const std::string what = c.arguments.join(' ').toStdString();
+    EXPECT_EQ(run.status, c.status) << what << "\n" << run.err;
+    EXPECT_EQ(run.err.substr(0, c.status == 2 ? c.err.size() : std::string::npos), c.err) << what;
+  }
+
+  // The run stops at the goal: the second map's start section never ran.
+  dir.Write("map/goals.mmc.txt", "msg 'старт';");
+  const ProgramRun stopped = RunProgram(
+      "quorvex-sim", {campaign, "--ticks", "5", "--input", right, "--expect-goal", "--log", "--state"});
+  EXPECT_EQ(stopped.status, 0) << stopped.err;
+  EXPECT_NE(stopped.out.find("{\"tick\":1,"), std::string::npos) << stopped.out;
+}
+
+TEST(Simulator, LogKeepsCharactersOfCodeZero) {
+  test::TempGameDir dir;
+  dir.Write("map/zero.mmc", "Map~\r\n#\r\nS 0 0 2 2\r\n$\r\n");
+  dir.Write("map/zero.mmc.txt", "msg 'a'#0'b'; msg 'after';\r\n");
+  const ProgramRun run = RunProgram("quorvex-sim", {QString::fromStdString(dir.PathOf("map/zero.mmc")), "--log"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, std::string("A\0b\nAfter\n", 10));
+}
+
 TEST(Game, WithoutADisplaySaysHowToRunIt) {
   QProcess process;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();

@@ -76,4 +76,7 @@ void addBackgrounds(Pictures& out);
 void addSprites(Pictures& out);
 void addItems(Pictures& out);
 
+// The contact sheet of the catalogue: quorvex-artgen --sheet CATALOGUE PICDIR OUT.png.
+int drawSheet(int argc, char** argv);
+
 }  // namespace art

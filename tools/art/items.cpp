@@ -190,7 +190,13 @@ QImage tools(int kind) {
 QImage mine(int kind) {
     const QColor c = kWeaponColour[kind];
     return make(2, [c](QPainter& p, int f) {
-        for (int i = 0; i < 4; ++i) turned(p, i, [&] { stroke(p, 12, 5, 12, 2.5, rgb(150, 150, 160), 1.5); });
+        // A flat charge in a ring of yellow and dark hazard stripes: at a
+        // glance it is a mine, not a turret (which stands on a square base).
+        p.setBrush(Qt::NoBrush);
+        for (int i = 0; i < 8; ++i) {
+            p.setPen(QPen(i % 2 ? rgb(60, 60, 60) : rgb(250, 210, 40), 3, Qt::SolidLine, Qt::FlatCap));
+            p.drawArc(QRectF(2.5, 2.5, 19, 19), i * 45 * 16, 45 * 16);
+        }
         disc(p, 12, 12, 7, rgb(70, 72, 80));
         disc(p, 12, 12, 4.5, shade(c, 0.55), QColor());
         disc(p, 12, 12, 2, f ? rgb(255, 250, 220) : c, QColor());

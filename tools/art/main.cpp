@@ -1,5 +1,7 @@
 // quorvex-artgen OUTDIR: draws every picture of the game into OUTDIR as
 // Windows bitmaps. Runs headless and writes the same bytes on every run.
+// quorvex-artgen --sheet CATALOGUE PICDIR OUT.png: draws the contact sheet of
+// the catalogue (sheet.cpp).
 #include "art.h"
 
 #include <QDir>
@@ -7,8 +9,10 @@
 
 #include <cstdio>
 #include <set>
+#include <string>
 
 int main(int argc, char** argv) {
+    if (argc >= 2 && std::string(argv[1]) == "--sheet") return art::drawSheet(argc, argv);
     if (argc != 2) {
         std::fprintf(stderr, "usage: quorvex-artgen OUTDIR\n");
         return 2;

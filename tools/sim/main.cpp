@@ -42,7 +42,12 @@ constexpr const char* UsageText =
     "  --command TEXT    run TEXT as an object command after the start section (repeatable)\n"
     "  --log             print the message log after the run\n"
     "  --state           print the world as JSON after the run\n"
-    "  --hash            print \"TICK HASH\" after every step\n";
+    "  --hash            print \"TICK HASH\" after every step\n"
+    "  --map N           start on map N of the campaign (0 = the first, default)\n"
+    "  --expect-goal     the run ends at the first map goal; exit status 3 when none is reached\n"
+    "A map goal reached prints \"goal STEP MAP NAME\" on stderr (MAP counts from 0).\n"
+    "exit status: 0 ran; 1 the catalogue, campaign or start section failed; 2 usage;\n"
+    "3 --expect-goal and no map goal was reached\n";
 
 struct Options {
   std::string gameDir;
@@ -52,6 +57,23 @@ struct Options {
   std::string inputFile;
   std::vector<std::string> commands;  // Windows-1251
   bool log = false, state = false, hash = false;
+  bool expectGoal = false;
+};
+
+// The headless host that notices map goals: a goal either starts the next map
+// (every map start after the first shows its description) or, on the last
+// map of a one-player game, stops the timer with the campaign's end caption.
+class SimHost : public HeadlessHost {
+ public:
+  void ShowInfo(const std::string& caption, const std::string& text) override {
+    ++mapStarts;
+    HeadlessHost::ShowInfo(caption, text);
+  }
+  bool CampaignOver() const {
+    static const std::string done = Cp1251FromUtf8("Quorvex v0.15: Кампания пройдена!");
+    return !timerRunning && caption == done;
+  }
+  int64_t mapStarts = 0;
 };
 
 // Step -> inputs of that step.
@@ -116,6 +138,10 @@ Options ParseOptions(int argc, char** argv) {
       o.state = true;
     } else if (arg == "--hash") {
       o.hash = true;
+    } else if (arg == "--map") {
+      o.setup.map = static_cast<int32_t>(NumberOption(arg, value(), 0, INT32_MAX));
+    } else if (arg == "--expect-goal") {
+      o.expectGoal = true;
     } else if (arg.rfind("--", 0) == 0) {
       UsageError("unknown option " + arg);
     } else if (o.campaign.empty()) {
@@ -177,6 +203,8 @@ InputTable ReadInputs(const Options& o) {
   return table;
 }
 
+// Prints the whole text, characters of code 0 included (a script may put
+// them into a message).
 void PrintUtf8(const std::string& cp1251) {
   std::string text = Utf8FromCp1251(cp1251);
   std::string out;
@@ -184,7 +212,7 @@ void PrintUtf8(const std::string& cp1251) {
     if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
     out += text[i];
   }
-  std::fputs(out.c_str(), stdout);
+  std::fwrite(out.data(), 1, out.size(), stdout);
 }
 
 }  // namespace
@@ -194,7 +222,7 @@ int main(int argc, char** argv) {
   const Options options = ParseOptions(argc, argv);
   const InputTable inputs = ReadInputs(options);
 
-  HeadlessHost host;
+  SimHost host;
   host.printErrors = true;  // a script error that would open a box goes to stderr
   std::unique_ptr<Game> game;
   try {
@@ -216,9 +244,12 @@ int main(int argc, char** argv) {
   // The run ends early when the game stops: the single player died, the
   // campaign is over, or the next map could not start.
   int status = 0;
+  int64_t goals = 0;
   for (int64_t n = 1; n <= options.ticks && host.timerRunning; ++n) {
     const auto found = inputs.find(n);
     const StepInputs step = found != inputs.end() ? found->second : NoInputs();
+    const int32_t map = g.CurrentMapIndex;
+    const int64_t starts = host.mapStarts;
     try {
       WorldStep(g, HeadlessTick(g, options.setup, static_cast<int32_t>(n), step));
     } catch (const GameError& e) {
@@ -230,7 +261,15 @@ int main(int argc, char** argv) {
       std::printf("%lld %016llx\n", static_cast<long long>(n),
                   static_cast<unsigned long long>(WorldHash(g)));
     }
+    if (host.mapStarts != starts || host.CampaignOver()) {
+      ++goals;
+      const std::string name = map >= 0 && map < static_cast<int32_t>(g.Maps.size()) ? g.Maps[map].name : "";
+      std::fflush(stdout);
+      std::fprintf(stderr, "goal %lld %d %s\n", static_cast<long long>(n), map, Utf8FromCp1251(name).c_str());
+      if (options.expectGoal) break;
+    }
   }
+  if (status == 0 && options.expectGoal && goals == 0) status = 3;
   if (options.log) PrintUtf8(g.log.text);
   if (options.state) std::fputs(WorldJson(g).c_str(), stdout);
   return status;
