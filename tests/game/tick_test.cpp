@@ -68,6 +68,74 @@ TEST(Tick, BeamLeavesATrailAcrossTheLevelInOneTick) {
   EXPECT_EQ(offGrid, 1);  // the last piece vanishes with the beam
 }
 
+// A teleport at (10, 12) whose target is (6, 12), on the beam's own row: the
+// beam would go round it for ever. It stops where its path begins to repeat,
+// at (6, 12), as at a wall: the trail it made stays and its last piece
+// vanishes. A beam with no direction of its own targets its own cell and
+// stops at its second step. The step ends in every case.
+TEST(Tick, BeamStopsWhereItsPathRepeats) {
+  const std::string teleport = "O 16 0 10 12 6 12 -1 0 0 0";
+  const std::string scriptBeam =
+      "local obj,'b',[create_obj 0]; mov b.t, 2; mov b.s, 5; mov b.x, 10; mov b.y, 10; "
+      "mov b.dir, %d; mov b.act, act_move; local obj,'h',[obj 0,-1,-1,-1,-1]; "
+      "mov b.next, h.next; mov h.next, b;";
+  struct Case {
+    const char* name;
+    std::vector<std::string> lines;
+    int beamDir;       // of a beam a script sets moving; -2 for none
+    uint16_t word;     // the input word of slot 0
+    int trail;         // trail pieces left on the grid
+    int blastX, blastY;
+  };
+  const Case cases[] = {
+      {"a figure fires along the row", {"S 0 0 5 12", teleport}, -2, Fire(5, DirRight), 4, 6, 12},
+      {"a turret fires along the row", {"S 0 0 2 2", "O 3 5 5 12 -1 0 -1 -1 0 0", teleport}, -2,
+       0xFFFF, 4, 6, 12},
+      {"a script's beam with direction -1", {"S 0 0 2 2"}, -1, 0xFFFF, 0, 10, 10},
+      {"a script's beam with direction 4", {"S 0 0 2 2"}, 4, 0xFFFF, 0, 10, 10},
+      {"a script's beam with direction 9", {"S 0 0 2 2"}, 9, 0xFFFF, 0, 10, 10},
+  };
+  for (const Case& c : cases) {
+    Scenario s;
+    s.Start(Campaign({}, c.lines), c.beamDir == -2 ? "" : Format(scriptBeam.c_str(), c.beamDir));
+    s.Player().w[5] = 1;
+    s.Player().armor = 100;
+    s.Step({{0, c.word}});
+    int onGrid = 0, vanished = 0, moving = 0;
+    for (TMazeObject* o : s.Chain()) {
+      if (o->t != 2 || o->s != 5) continue;
+      if (o->act == act_move) ++moving;
+      if (o->act == act_destroy) ++(o->x == 0 ? vanished : onGrid);
+    }
+    EXPECT_EQ(onGrid, c.trail) << c.name;
+    EXPECT_EQ(vanished, 1) << c.name;
+    EXPECT_EQ(moving, 0) << c.name;
+    const TMazeObject* blast = s.Find(30, 5);
+    ASSERT_NE(blast, nullptr) << c.name;
+    EXPECT_EQ(blast->x, c.blastX) << c.name;
+    EXPECT_EQ(blast->y, c.blastY) << c.name;
+    s.Steps(3);  // the next steps end as well
+  }
+}
+
+// A walker that an object command makes walks into the same object and makes
+// the next one: the pass stops meeting new objects after a bound, and every
+// step ends.
+TEST(Tick, ObjectsMadeWithoutEndDuringAPassDoNotHangTheStep) {
+  Scenario s;
+  s.Start(Campaign({}, {"S 0 0 5 5",
+                        "O 7 0 6 5 1 0 0 0 0 0 mov can_walk, 0; local obj,'b',[create_obj 0]; "
+                        "mov b.x, owner.x; mov b.y, owner.y; mov b.dir, 1; mov b.act, act_move; "
+                        "mov b.next, owner.next; mov owner.next, b;"}));
+  s.Step({{0, Move(DirRight)}});
+  size_t walkers = 0;
+  for (TMazeObject* o : s.Chain()) walkers += o->t == 0 && o->player == nullptr ? 1 : 0;
+  EXPECT_GT(walkers, 1000u);
+  EXPECT_EQ(s.Figure().x, 5);
+  EXPECT_NE(s.Find(7), nullptr);
+  EXPECT_NE(WorldHash(s.g), 0u);
+}
+
 TEST(Tick, CommandsCanForbidAStep) {
   Scenario s;
   s.Start(Campaign({}, {"S 0 0 5 5", "O 6 0 6 5 7 0 0 0 0 0 mov can_walk, 0;",
