@@ -148,8 +148,11 @@ void Move(Game& g, TMazeMaps& map, int32_t lv, TMazeObject& o, TMazeObject* prev
 
   if (o.t == 2 && o.s == 4) Explode(g, o);  // a flame burns every cell it crosses
 
-  if (!ok && prev != nullptr && prev->act == act_destroy && prev->s == 5) {
-    prev->x = 0;  // the last piece of a beam trail vanishes when the beam stops
+  // The last piece of a beam trail vanishes when the beam stops. Only a
+  // projectile is such a piece: a figure of character 5 that the stopped shot
+  // has just killed stands there too, and must die as every figure does.
+  if (!ok && prev != nullptr && prev->t == 2 && prev->act == act_destroy && prev->s == 5) {
+    prev->x = 0;
     prev->y = 0;
   }
 

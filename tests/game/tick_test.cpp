@@ -279,6 +279,29 @@ TEST(Tick, DeathOnDeathAndRespawn) {
   EXPECT_EQ(farewells, 1u);
 }
 
+// The shooter stands at the left border: its grenade is stopped at once and
+// the blast kills it, which leaves the dead figure right before the stopped
+// grenade in the chain. Only a projectile there is the end of a beam trail;
+// a figure of any character dies as usual.
+TEST(Tick, FigureKilledByItsOwnBlockedShotDiesWhateverItsCharacter) {
+  for (const uint16_t character : {0, 4, 5, 6}) {
+    Scenario s;
+    s.setup.slots = 2;
+    s.setup.sides = {1, 2};
+    s.Start(Campaign({}, {"S 1 0 1 10", "S 2 0 30 10"}));
+    s.Player().pic = character;
+    s.Figure().s = character;
+    s.Player().w[1] = 3;
+    s.Player().OnDeath = "msg 'farewell';";
+    s.Step({{0, Fire(1, DirLeft)}});
+    EXPECT_EQ(s.Figure().act, act_destroy) << character;
+    EXPECT_EQ(s.Figure().x, -111) << character;
+    EXPECT_EQ(s.Figure().y, -111) << character;
+    EXPECT_EQ(s.Player().armor, 0) << character;  // not left below 0 after the blast
+    EXPECT_NE(s.Log().find("Farewell"), std::string::npos) << character;
+  }
+}
+
 TEST(Tick, RespawnOnAnotherLevelHappensOnce) {
   Scenario s;
   s.setup.slots = 2;
