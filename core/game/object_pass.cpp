@@ -278,9 +278,16 @@ void ObstacleCycle(Game& g, TMazeLevel& level, TMazeObject& o) {
 
 void Treat(Game& g, TMazeMaps& map, int32_t lv, TMazeObject& o, TMazeObject* prev,
            BeamPath& beam) {
+  // A monster of a kind outside the monster table neither walks nor shoots,
+  // whatever a script orders it to do.
+  const bool inert = o.t == 1 && FindMonster(o.s) == nullptr;
   switch (o.act) {
-    case act_move: Move(g, map, lv, o, prev, beam); break;
-    case act_shoot: Shoot(g, lv, o); break;
+    case act_move:
+      if (!inert) Move(g, map, lv, o, prev, beam);
+      break;
+    case act_shoot:
+      if (!inert) Shoot(g, lv, o);
+      break;
     case act_explosion: Explode(g, o); break;
     case act_none:
     case act_switch:

@@ -136,6 +136,40 @@ TEST(Tick, ObjectsMadeWithoutEndDuringAPassDoNotHangTheStep) {
   EXPECT_NE(WorldHash(s.g), 0u);
 }
 
+// A monster of a kind outside the monster table neither walks nor shoots,
+// even when ordered to, never hurts the figure beside it, and dies from the
+// first shot as a monster of kind 0 does.
+TEST(Tick, MonsterOfAKindOutsideTheTableStandsStillAndDiesFromAShot) {
+  for (const int32_t kind : {5, 9, -1}) {
+    SCOPED_TRACE(kind);
+    Scenario s;
+    s.Start(Campaign({}, {"S 0 0 5 10", "O 1 " + std::to_string(kind) + " 8 10 0 0 0 0 0 0"}));
+    TMazeObject* monster = s.Find(1);
+    ASSERT_NE(monster, nullptr);
+    s.Steps(30);
+    EXPECT_EQ(monster->x, 8);
+    EXPECT_EQ(monster->y, 10);
+    for (const auto& [act, dir] : {std::pair{act_move, DirLeft}, std::pair{act_shoot, DirLeft}}) {
+      monster->act = act;  // as a script might order it
+      monster->dir = dir;
+      monster->w = 0;
+      s.Step();
+      EXPECT_EQ(monster->x, 8);
+      EXPECT_EQ(monster->act, act_none);
+      EXPECT_EQ(s.Chain().size(), 2u);  // no shot was made
+    }
+    s.Figure().x = 7;  // right beside it
+    s.Steps(30);
+    EXPECT_EQ(s.Figure().act, act_none);
+    EXPECT_EQ(s.Player().a[6], 0);
+
+    s.Player().w[0] = 1;
+    s.Step({{0, Fire(0, DirRight)}});
+    EXPECT_EQ(s.Find(1), nullptr);  // destroyed, and gone with the pass
+    EXPECT_EQ(s.Player().gold, 1);
+  }
+}
+
 TEST(Tick, CommandsCanForbidAStep) {
   Scenario s;
   s.Start(Campaign({}, {"S 0 0 5 5", "O 6 0 6 5 7 0 0 0 0 0 mov can_walk, 0;",
