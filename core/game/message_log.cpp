@@ -63,9 +63,11 @@ void SaveLog(Game& g) {
   if (g.log.text.empty()) return;
   const std::string campaign =
       Cp1251FromQString(QFileInfo(QString::fromStdString(g.CampaignPath)).fileName());
-  const QString path = QString::fromStdString(g.GameDir) + QStringLiteral("/Log/") +
+  const QString folder = QString::fromStdString(g.GameDir) + QStringLiteral("/Log");
+  const QString path = folder + QStringLiteral("/") +
                        QStringFromCp1251(LogFileName(now.shortDate, now.hour, now.minute,
                                                      now.second, g.ServerMode, campaign));
+  QDir().mkpath(folder);  // a fresh game folder has none yet; failing here fails the open below
   QFile file(path);
   if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
       file.write(g.log.text.data(), static_cast<qint64>(g.log.text.size())) !=

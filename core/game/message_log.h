@@ -35,7 +35,8 @@ std::string LogFileName(const std::string& shortDate, int hour, int minute, int 
                         bool serverMode, const std::string& campaignFileName);
 
 // Writes the log to GameDir/Log/<LogFileName> when it holds at least one
-// line. Throws GameError when the file cannot be written.
+// line, making the Log folder when it is missing. Throws GameError when the
+// file cannot be written.
 void SaveLog(Game& g);
 
 }  // namespace quorvex

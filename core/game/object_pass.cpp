@@ -1,6 +1,7 @@
 #include "core/game/object_pass.h"
 
 #include <algorithm>
+#include <bitset>
 
 #include "core/game/game.h"
 #include "core/rules/create.h"
@@ -31,6 +32,39 @@ void ForEachAt(Game& g, const TMazeLevel& level, int x, int y, const TMazeObject
   });
 }
 
+// The steps one beam has made in this pass: a beam crosses the level within
+// one tick, each step made by a new copy of it, so nothing else ends its walk
+// but a step that fails. A teleport that sends the beam back onto its own
+// path, or a direction outside 0..3 (which targets the beam's own cell),
+// would let it go round for ever; a beam that is about to make a step it has
+// already made (the same cell, the same direction) stops there as at a wall.
+// A beam can thus make at most one step per cell and direction, 39 x 23 x 5.
+class BeamPath {
+ public:
+  // Whether the beam piece `o` may step on: false when this step repeats one
+  // of its beam's. A piece other than the copy that the last step made starts
+  // a new beam.
+  bool Step(const TMazeObject& o) {
+    if (o.self != copy_) taken_.reset();
+    const int direction = o.dir >= DirUp && o.dir <= DirLeft ? o.dir : InPlaceDirection;
+    const size_t at = (static_cast<size_t>(o.y - 1) * LevelWidth + static_cast<size_t>(o.x - 1)) *
+                          Directions +
+                      static_cast<size_t>(direction);
+    if (taken_.test(at)) return false;
+    taken_.set(at);
+    return true;
+  }
+  // The copy that goes on with the beam after a step.
+  void GoesOn(const TMazeObject& copy) { copy_ = copy.self; }
+
+ private:
+  static constexpr int Directions = 5;  // four ways and the own cell
+  std::bitset<LevelWidth * LevelHeight * Directions> taken_;
+  ObjRef copy_;
+};
+
+bool IsBeam(const TMazeObject& o) { return o.t == 2 && o.s == 5; }
+
 int32_t Frames(const Game& g, int32_t t, int32_t s) {
   const TMazeType* type = FindType(*g.catalogue, t, s);
   return type != nullptr ? type->frames : 1;
@@ -38,7 +72,8 @@ int32_t Frames(const Game& g, int32_t t, int32_t s) {
 
 // One step of o in o.dir (act_move). The rules may append cave levels to the
 // map, so the level is looked up afresh after them.
-void Move(Game& g, TMazeMaps& map, int32_t lv, TMazeObject& o, TMazeObject* prev) {
+void Move(Game& g, TMazeMaps& map, int32_t lv, TMazeObject& o, TMazeObject* prev,
+          BeamPath& beam) {
   if (o.t == 0) {
     o.wait = 1;
   } else if (o.t == 1) {
@@ -59,7 +94,9 @@ void Move(Game& g, TMazeMaps& map, int32_t lv, TMazeObject& o, TMazeObject* prev
   }
 
   auto cell = [&](int x, int y) { return CellAt(map.levels[lv], x, y); };
-  bool ok = OnGrid(tx, ty) && !IsSubset(CellWall, cell(tx, ty));
+  // (A piece is treated only on the grid, so its cell has a place in the path.)
+  const bool repeats = IsBeam(o) && !beam.Step(o);
+  bool ok = !repeats && OnGrid(tx, ty) && !IsSubset(CellWall, cell(tx, ty));
   if (ok && o.player != nullptr && o.player->oxy < -4 && IsSubset(CellWater, cell(tx, ty))) {
     ok = false;
     static const std::string noAir = Cp1251FromUtf8("Не хватает кислорода для перемещения.");
@@ -111,16 +148,20 @@ void Move(Game& g, TMazeMaps& map, int32_t lv, TMazeObject& o, TMazeObject* prev
 
   if (o.t == 2 && o.s == 4) Explode(g, o);  // a flame burns every cell it crosses
 
-  if (!ok && prev != nullptr && prev->act == act_destroy && prev->s == 5) {
-    prev->x = 0;  // the last piece of a beam trail vanishes when the beam stops
+  // The last piece of a beam trail vanishes when the beam stops. Only a
+  // projectile is such a piece: a figure of character 5 that the stopped shot
+  // has just killed stands there too, and must die as every figure does.
+  if (!ok && prev != nullptr && prev->t == 2 && prev->act == act_destroy && prev->s == 5) {
+    prev->x = 0;
     prev->y = 0;
   }
 
-  if (o.t == 2 && o.s == 5 && o.act == act_move && ok) {
+  if (IsBeam(o) && o.act == act_move && ok) {
     // A beam crosses the level within one tick: the moving copy goes on and
     // is treated next, the object itself stays behind as a trail piece.
     TMazeObject& c = CreateCopy(g, o);
     LinkAfter(o, c);
+    beam.GoesOn(c);
     o.act = act_destroy;
     o.up = 1;
     o.wait = std::max(Frames(g, o.t, o.s) - 1, 0);
@@ -235,10 +276,18 @@ void ObstacleCycle(Game& g, TMazeLevel& level, TMazeObject& o) {
   }
 }
 
-void Treat(Game& g, TMazeMaps& map, int32_t lv, TMazeObject& o, TMazeObject* prev) {
+void Treat(Game& g, TMazeMaps& map, int32_t lv, TMazeObject& o, TMazeObject* prev,
+           BeamPath& beam) {
+  // A monster of a kind outside the monster table neither walks nor shoots,
+  // whatever a script orders it to do.
+  const bool inert = o.t == 1 && FindMonster(o.s) == nullptr;
   switch (o.act) {
-    case act_move: Move(g, map, lv, o, prev); break;
-    case act_shoot: Shoot(g, lv, o); break;
+    case act_move:
+      if (!inert) Move(g, map, lv, o, prev, beam);
+      break;
+    case act_shoot:
+      if (!inert) Shoot(g, lv, o);
+      break;
     case act_explosion: Explode(g, o); break;
     case act_none:
     case act_switch:
@@ -252,16 +301,32 @@ void Treat(Game& g, TMazeMaps& map, int32_t lv, TMazeObject& o, TMazeObject* pre
   if (o.t != 2 && o.t != 12 && o.act != act_destroy) o.act = act_none;
 }
 
+// Objects made during a pass are treated in the same pass. The rules make few
+// of them: shots, a blast's spreading fire, and the copies of a beam, which
+// stops when its path repeats (at most 39 x 23 x 5 = 4485 steps). A script
+// can make them without end, for instance with an object command that makes a
+// new walker which walks into the same object again; so a pass meets at most
+// this many objects that it did not find in the chain (twice the longest beam
+// and more), and the objects after them wait for the next step. Each object
+// met looks through the chain for what shares its cells, so the bound also
+// keeps such a step within a second or so.
+constexpr size_t MadeInOnePass = 10000;
+
 }  // namespace
 
 void ObjectPass(Game& g, int32_t lv) {
   TMazeMaps* map = CurrentMap(g);
   if (map == nullptr || lv < 0 || lv >= map->level_count()) return;
   const uint32_t pass = ++g.passCounter;
+  // Every object that stood in the chain when the pass began is met once (a
+  // ring that a script made ends where it closes); beyond those the walk meets
+  // only what was made during the pass, and ends after MadeInOnePass of them.
+  size_t budget = g.objects.LiveCount() + MadeInOnePass;
 
+  BeamPath beam;
   TMazeObject* prev = nullptr;
   TMazeObject* o = g.objects.Get(map->levels[lv].objects);
-  while (o != nullptr && o->passMark != pass) {
+  while (o != nullptr && o->passMark != pass && budget-- > 0) {
     o->passMark = pass;
     // Rules may append levels to the map: look the level up afresh.
     TMazeLevel& level = map->levels[lv];
@@ -281,7 +346,7 @@ void ObjectPass(Game& g, int32_t lv) {
     } else if (o->wait > 0) {
       o->wait -= 1;
     } else if (o->wait == 0 && OnGrid(o->x, o->y) && (o->act != act_none || o->t == 12)) {
-      Treat(g, *map, lv, *o, prev);
+      Treat(g, *map, lv, *o, prev, beam);
     }
     prev = o;
     o = g.objects.Get(o->next);

@@ -144,9 +144,22 @@ void StartGame(Game& g, const GameSetup& setup, bool keepPlayers) {
   g.LocalPlayer = g.ServerMode ? nullptr : FindPlayer(g, g.setup.ownSlot);
   ShowLevel(g);
 
-  SaveLog(g);
+  // A game start may come in the middle of a world step (a map goal): a log
+  // that cannot be saved must not stop the game there. The player hears of it
+  // once, then the start goes on.
+  std::string unsaved;
+  try {
+    SaveLog(g);
+  } catch (const GameError& e) {
+    unsaved = e.what();
+  }
   g.log.text.clear();
   g.host->LogChanged();
+  if (!unsaved.empty() && !g.logSaveFailureReported) {
+    g.logSaveFailureReported = true;
+    static const std::string caption = Cp1251FromUtf8("Ошибка");
+    g.host->ShowError(caption, unsaved);
+  }
   g.host->SetCaption(LevelCaption(g));
 
   RunStartSection(g);

@@ -23,10 +23,10 @@ void CountTrophy(Game& g, TPlayer& p, int counter) {
 }
 
 void DamageMonster(Game& g, TMazeObject& m, int32_t amount, TMazeObject& source) {
-  // A monster kind without a row in the monster table has no hit points,
-  // reward or drop: such a monster takes no damage at all.
-  const MonsterRow* row = FindMonster(m.s);
-  if (row == nullptr) return;
+  // A monster kind without a row in the monster table takes damage as the
+  // weakest kind, 0: no hit points of its own, so any damage kills it.
+  const MonsterRow* found = FindMonster(m.s);
+  const MonsterRow* row = found != nullptr ? found : &MonsterTable[0];
   const int32_t kind = m.s;
 
   AddTo(m.v4, amount);

@@ -82,11 +82,12 @@ void Wander(Game& g, const CellGrid& grid, TMazeObject& m) {
 }
 
 // An idle monster's next action. A kind without a row in the monster table
-// walks the land and never shoots.
+// (a typo in a campaign, a script's monster) has no delay to move by and no
+// weapon: it stays where it is, and draws no random number.
 void PlanMonster(Game& g, const MonsterGrids& grids, const LevelFigures& figures, TMazeObject& m) {
-  static constexpr MonsterRow NoRow{0, 0, -1, 0, 0, 0};
   const MonsterRow* found = FindMonster(m.s);
-  const MonsterRow& row = found != nullptr ? *found : NoRow;
+  if (found == nullptr) return;
+  const MonsterRow& row = *found;
   TryToShoot(grids, figures, row, m);
   if (m.act != act_none) return;
   const CellGrid& grid = (row.c5 & 1) != 0 ? grids.water : grids.land;

@@ -351,6 +351,7 @@ bool TableP(Game& g, TMazeObject& mover, TMazeObject& target, int x, int y) {
 void MonsterReachesPlayer(Game& g, TMazeObject& monster, TMazeObject& figure) {
   TPlayer* p = figure.player;
   if (p == nullptr) return;  // a figure without a player has nothing to lose
+  if (FindMonster(monster.s) == nullptr) return;  // a kind outside the table harms nobody
   int spent = 0;
   // A monster that the blasts killed is destroyed, or has become the
   // ammunition it drops: either way it is no longer a monster that could

@@ -142,5 +142,53 @@ TEST(Start, NoConnectionKeepsTheHostsTickCountAtZero) {
   EXPECT_EQ(s.g.TickCount, 0);
 }
 
+// A map goal starts the next map in the middle of a step, and the start saves
+// the log of the map left behind. A missing Log folder is made; a log that
+// still cannot be saved (a file named Log stands in the way) is reported once
+// on this machine, and the new map starts all the same, its start section
+// included.
+TEST(Start, MapChangeGoesOnWhateverBecomesOfTheLog) {
+  const std::string map = "~\r\n#\r\nS 1 0 5 5\r\nS 2 0 5 7\r\nO 24 0 6 5 0 0 0 0 0 0\r\n$\r\n";
+  const std::string campaign = "One" + map + "Two" + map;
+  struct Case {
+    const char* name;
+    bool logIsAFile;
+    bool saved;
+    size_t reports;
+  };
+  const Case cases[] = {
+      {"no Log folder", false, true, 0},
+      {"a file named Log", true, false, 1},
+  };
+  for (const Case& c : cases) {
+    Scenario s;
+    s.setup.slots = 2;
+    s.setup.sides = {1, 2};
+    const QString log = QString::fromStdString(s.dir.PathOf("Log"));
+    ASSERT_TRUE(QDir(log).removeRecursively());
+    if (c.logIsAFile) s.dir.Write("Log", "not a folder");
+    s.Start(campaign, "msg 'map start';");
+    for (const int expectedMap : {1, 0}) {
+      s.Step({{0, Move(DirRight)}});  // into the goal
+      EXPECT_EQ(s.g.CurrentMapIndex, expectedMap) << c.name;
+      EXPECT_EQ(s.Figure().x, 5) << c.name;  // on the new map's start point
+      EXPECT_TRUE(s.host.timerRunning) << c.name;
+      EXPECT_EQ(s.Log(), "Map start\r\n") << c.name;  // the new map's start section ran
+    }
+    // (Both saves may fall into the same second and so into one file.)
+    const QStringList saved = QDir(log).entryList(QDir::Files);
+    EXPECT_EQ(!saved.isEmpty(), c.saved) << c.name;
+    for (const QString& file : saved) EXPECT_TRUE(file.endsWith(QStringLiteral(" game t.mmc.txt")));
+    const std::string errors = Utf8FromCp1251(s.host.errors);
+    size_t reports = 0;
+    for (size_t at = errors.find("Не удается записать файл: "); at != std::string::npos;
+         at = errors.find("Не удается записать файл: ", at + 1)) {
+      ++reports;
+    }
+    EXPECT_EQ(reports, c.reports) << c.name << ": " << errors;
+    EXPECT_EQ(errors.empty(), c.reports == 0) << c.name << ": " << errors;
+  }
+}
+
 }  // namespace
 }  // namespace quorvex::scenario

@@ -68,6 +68,108 @@ TEST(Tick, BeamLeavesATrailAcrossTheLevelInOneTick) {
   EXPECT_EQ(offGrid, 1);  // the last piece vanishes with the beam
 }
 
+// A teleport at (10, 12) whose target is (6, 12), on the beam's own row: the
+// beam would go round it for ever. It stops where its path begins to repeat,
+// at (6, 12), as at a wall: the trail it made stays and its last piece
+// vanishes. A beam with no direction of its own targets its own cell and
+// stops at its second step. The step ends in every case.
+TEST(Tick, BeamStopsWhereItsPathRepeats) {
+  const std::string teleport = "O 16 0 10 12 6 12 -1 0 0 0";
+  const std::string scriptBeam =
+      "local obj,'b',[create_obj 0]; mov b.t, 2; mov b.s, 5; mov b.x, 10; mov b.y, 10; "
+      "mov b.dir, %d; mov b.act, act_move; local obj,'h',[obj 0,-1,-1,-1,-1]; "
+      "mov b.next, h.next; mov h.next, b;";
+  struct Case {
+    const char* name;
+    std::vector<std::string> lines;
+    int beamDir;       // of a beam a script sets moving; -2 for none
+    uint16_t word;     // the input word of slot 0
+    int trail;         // trail pieces left on the grid
+    int blastX, blastY;
+  };
+  const Case cases[] = {
+      {"a figure fires along the row", {"S 0 0 5 12", teleport}, -2, Fire(5, DirRight), 4, 6, 12},
+      {"a turret fires along the row", {"S 0 0 2 2", "O 3 5 5 12 -1 0 -1 -1 0 0", teleport}, -2,
+       0xFFFF, 4, 6, 12},
+      {"a script's beam with direction -1", {"S 0 0 2 2"}, -1, 0xFFFF, 0, 10, 10},
+      {"a script's beam with direction 4", {"S 0 0 2 2"}, 4, 0xFFFF, 0, 10, 10},
+      {"a script's beam with direction 9", {"S 0 0 2 2"}, 9, 0xFFFF, 0, 10, 10},
+  };
+  for (const Case& c : cases) {
+    Scenario s;
+    s.Start(Campaign({}, c.lines), c.beamDir == -2 ? "" : Format(scriptBeam.c_str(), c.beamDir));
+    s.Player().w[5] = 1;
+    s.Player().armor = 100;
+    s.Step({{0, c.word}});
+    int onGrid = 0, vanished = 0, moving = 0;
+    for (TMazeObject* o : s.Chain()) {
+      if (o->t != 2 || o->s != 5) continue;
+      if (o->act == act_move) ++moving;
+      if (o->act == act_destroy) ++(o->x == 0 ? vanished : onGrid);
+    }
+    EXPECT_EQ(onGrid, c.trail) << c.name;
+    EXPECT_EQ(vanished, 1) << c.name;
+    EXPECT_EQ(moving, 0) << c.name;
+    const TMazeObject* blast = s.Find(30, 5);
+    ASSERT_NE(blast, nullptr) << c.name;
+    EXPECT_EQ(blast->x, c.blastX) << c.name;
+    EXPECT_EQ(blast->y, c.blastY) << c.name;
+    s.Steps(3);  // the next steps end as well
+  }
+}
+
+// A walker that an object command makes walks into the same object and makes
+// the next one: the pass stops meeting new objects after a bound, and every
+// step ends.
+TEST(Tick, ObjectsMadeWithoutEndDuringAPassDoNotHangTheStep) {
+  Scenario s;
+  s.Start(Campaign({}, {"S 0 0 5 5",
+                        "O 7 0 6 5 1 0 0 0 0 0 mov can_walk, 0; local obj,'b',[create_obj 0]; "
+                        "mov b.x, owner.x; mov b.y, owner.y; mov b.dir, 1; mov b.act, act_move; "
+                        "mov b.next, owner.next; mov owner.next, b;"}));
+  s.Step({{0, Move(DirRight)}});
+  size_t walkers = 0;
+  for (TMazeObject* o : s.Chain()) walkers += o->t == 0 && o->player == nullptr ? 1 : 0;
+  EXPECT_GT(walkers, 1000u);
+  EXPECT_EQ(s.Figure().x, 5);
+  EXPECT_NE(s.Find(7), nullptr);
+  EXPECT_NE(WorldHash(s.g), 0u);
+}
+
+// A monster of a kind outside the monster table neither walks nor shoots,
+// even when ordered to, never hurts the figure beside it, and dies from the
+// first shot as a monster of kind 0 does.
+TEST(Tick, MonsterOfAKindOutsideTheTableStandsStillAndDiesFromAShot) {
+  for (const int32_t kind : {5, 9, -1}) {
+    SCOPED_TRACE(kind);
+    Scenario s;
+    s.Start(Campaign({}, {"S 0 0 5 10", "O 1 " + std::to_string(kind) + " 8 10 0 0 0 0 0 0"}));
+    TMazeObject* monster = s.Find(1);
+    ASSERT_NE(monster, nullptr);
+    s.Steps(30);
+    EXPECT_EQ(monster->x, 8);
+    EXPECT_EQ(monster->y, 10);
+    for (const auto& [act, dir] : {std::pair{act_move, DirLeft}, std::pair{act_shoot, DirLeft}}) {
+      monster->act = act;  // as a script might order it
+      monster->dir = dir;
+      monster->w = 0;
+      s.Step();
+      EXPECT_EQ(monster->x, 8);
+      EXPECT_EQ(monster->act, act_none);
+      EXPECT_EQ(s.Chain().size(), 2u);  // no shot was made
+    }
+    s.Figure().x = 7;  // right beside it
+    s.Steps(30);
+    EXPECT_EQ(s.Figure().act, act_none);
+    EXPECT_EQ(s.Player().a[6], 0);
+
+    s.Player().w[0] = 1;
+    s.Step({{0, Fire(0, DirRight)}});
+    EXPECT_EQ(s.Find(1), nullptr);  // destroyed, and gone with the pass
+    EXPECT_EQ(s.Player().gold, 1);
+  }
+}
+
 TEST(Tick, CommandsCanForbidAStep) {
   Scenario s;
   s.Start(Campaign({}, {"S 0 0 5 5", "O 6 0 6 5 7 0 0 0 0 0 mov can_walk, 0;",
@@ -209,6 +311,29 @@ TEST(Tick, DeathOnDeathAndRespawn) {
     ++farewells;
   }
   EXPECT_EQ(farewells, 1u);
+}
+
+// The shooter stands at the left border: its grenade is stopped at once and
+// the blast kills it, which leaves the dead figure right before the stopped
+// grenade in the chain. Only a projectile there is the end of a beam trail;
+// a figure of any character dies as usual.
+TEST(Tick, FigureKilledByItsOwnBlockedShotDiesWhateverItsCharacter) {
+  for (const uint16_t character : {0, 4, 5, 6}) {
+    Scenario s;
+    s.setup.slots = 2;
+    s.setup.sides = {1, 2};
+    s.Start(Campaign({}, {"S 1 0 1 10", "S 2 0 30 10"}));
+    s.Player().pic = character;
+    s.Figure().s = character;
+    s.Player().w[1] = 3;
+    s.Player().OnDeath = "msg 'farewell';";
+    s.Step({{0, Fire(1, DirLeft)}});
+    EXPECT_EQ(s.Figure().act, act_destroy) << character;
+    EXPECT_EQ(s.Figure().x, -111) << character;
+    EXPECT_EQ(s.Figure().y, -111) << character;
+    EXPECT_EQ(s.Player().armor, 0) << character;  // not left below 0 after the blast
+    EXPECT_NE(s.Log().find("Farewell"), std::string::npos) << character;
+  }
 }
 
 TEST(Tick, RespawnOnAnotherLevelHappensOnce) {

@@ -1,6 +1,9 @@
 // Damage, death and scoring: monsters' hit points, rewards and drops;
 // players' armour, friendly fire, kill messages and the trophy counters.
 #include "core/rules/damage.h"
+
+#include <cstdint>
+
 #include "core/world/tables.h"
 #include "tests/rules/rules_world.h"
 
@@ -117,13 +120,31 @@ TEST(DamageMonster, GoldGoesToTheOwnerUnlessTheRewardIsNegativeOrTheSourceAnObst
   }
 }
 
-TEST(DamageMonster, KindsWithoutARowTakeNoDamage) {
-  RulesWorld w;
-  TMazeObject& m = w.Place(1, 5, 5, 5);
-  TakeDamage(w.g, m, 10, Blast(w, 0, -1));
-  EXPECT_EQ(m.v4, 0);
-  EXPECT_EQ(m.act, act_none);
-  EXPECT_EQ(w.TakeLog(), "");
+// A kind outside the monster table (a typo in a campaign, a script's
+// monster) takes damage as kind 0 does: no hit points of its own, a reward
+// of 1 gold, no drop.
+TEST(DamageMonster, KindsWithoutARowTakeDamageAsKindZero) {
+  const struct {
+    int32_t kind, amount;
+    bool dies;
+  } cases[] = {
+      {0, 1, true}, {5, 1, true},  {9, 40, true},  {-1, 1, true}, {INT32_MAX, 2, true},
+      {0, 0, false}, {7, 0, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "kind " << c.kind << " damage " << c.amount);
+    RulesWorld w;
+    TPlayer& p = w.AddPlayer("Вася");
+    TMazeObject& m = w.Place(1, c.kind, 5, 5);
+    TakeDamage(w.g, m, c.amount, Blast(w, 0, 0));
+    EXPECT_EQ(m.v4, c.amount);
+    EXPECT_EQ(m.t, 1);
+    EXPECT_EQ(m.act, c.dies ? act_destroy : act_none);
+    EXPECT_EQ(p.gold, c.dies ? 1 : 0);
+    const std::string name = w.Name(1, c.kind);
+    EXPECT_EQ(w.TakeLog(), name + " получает " + std::to_string(c.amount) + " урона.\n" +
+                               (c.dies ? "Получено 1 золота.\n" + name + " умирает.\n" : ""));
+  }
 }
 
 TEST(DamagePlayer, ArmourAbsorbsDamageUntilItFallsBelowZero) {

@@ -482,6 +482,23 @@ TEST(TouchMonster, WithoutGuardiansThePlayerDiesWhateverHisArmour) {
   EXPECT_EQ(w.TakeLog(), "Летучая мышь pwned Вася!\nВася получает Надгробие!\n");
 }
 
+TEST(TouchMonster, AKindOutsideTheMonsterTableHarmsNobody) {
+  for (const int32_t kind : {5, 12, -1}) {
+    SCOPED_TRACE(kind);
+    RulesWorld w;
+    TPlayer& p = w.AddPlayer("Вася");
+    p.a[2] = 2;
+    TMazeObject& f = w.Figure(p, 6, 5);
+    TMazeObject& monster = w.Place(1, kind, 5, 5);
+    Touch(w.g, monster, f, 6, 5);
+    EXPECT_EQ(f.act, act_none);
+    EXPECT_EQ(p.a[2], 2);  // no guardian spent
+    EXPECT_EQ(p.a[6], 0);
+    EXPECT_EQ(w.Chain().size(), 2u);
+    EXPECT_EQ(w.TakeLog(), "");
+  }
+}
+
 TEST(TouchMonster, GuardiansBlastTheMonsterOneByOneUntilItDies) {
   RulesWorld w;
   TPlayer& p = w.AddPlayer("Вася");

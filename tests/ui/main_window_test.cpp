@@ -356,7 +356,12 @@ TEST(MainWindow, ClosingWritesTheStatisticsAndSavesTheLog) {
 TEST(MainWindow, ClosingShowsALogThatCannotBeWrittenAndStillCloses) {
   Window w({QStringLiteral("@t")});
   ASSERT_TRUE(w.StartGame());
+  // A missing Log folder would be made: a file of that name stands in the way.
   ASSERT_TRUE(QDir(w.dir.File("Log")).removeRecursively());
+  {
+    QFile blocker(w.dir.File("Log"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  }
   QString caption, text;
   test::AnswerNextDialog([&](QWidget* box) {
     caption = box->windowTitle();

@@ -82,7 +82,13 @@ TEST(MessageLog, SaveLogWritesTheWholeText) {
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   EXPECT_EQ(file.readAll().toStdString(), W("Привет\r\n"));
 
+  // A game folder without Log gets one; a file named Log stands in the way.
+  const QString missing = QString::fromStdString(dir.PathOf("missing"));
   f.game.GameDir = dir.PathOf("missing");
+  SaveLog(f.game);
+  EXPECT_EQ(QDir(missing + QStringLiteral("/Log")).entryList(QDir::Files).size(), 1);
+  ASSERT_TRUE(QDir(missing + QStringLiteral("/Log")).removeRecursively());
+  dir.Write("missing/Log", "not a folder");
   EXPECT_THROW(SaveLog(f.game), GameError);
 }
 
