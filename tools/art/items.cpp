@@ -676,9 +676,10 @@ QImage key(int kind) {
 QImage goal(int kind) {
     if (kind == 0)
         return make(4, [](QPainter& p, int f) {
-            disc(p, 12, 12, 11, rgb(110, 70, 20), rgb(240, 200, 60), 1.5);
+            // A violet whirl in a golden ring: no teleport wears violet.
+            disc(p, 12, 12, 11, rgb(72, 30, 112), rgb(240, 200, 60), 1.8);
             for (int i = 0; i < 3; ++i) {
-                p.setPen(QPen(i == 1 ? rgb(255, 250, 200) : rgb(250, 200, 60), 1.6));
+                p.setPen(QPen(i == 1 ? rgb(255, 240, 255) : rgb(220, 130, 255), 1.6));
                 p.setBrush(Qt::NoBrush);
                 double r = 3 + i * 2.6;
                 p.drawArc(QRectF(12 - r, 12 - r, 2 * r, 2 * r), (f * 90 + i * 120) * 16, 220 * 16);
