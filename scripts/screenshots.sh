@@ -20,13 +20,22 @@ fi
 
 out=docs/screenshots
 mkdir -p "$out"
-display=:97
+display=${QUORVEX_SHOT_DISPLAY:-:97}
 Xvfb "$display" -screen 0 1280x800x24 >/dev/null 2>&1 &
 xvfb=$!
 game=
+# The status bar shows the full path of the open campaign. Played from a
+# folder of its own, with the campaign named relative to it as a player would
+# type it, the pictures show that folder rather than this checkout's path.
+repo=$PWD
+stage=/tmp/Quorvex
+mkdir -p "$stage"
+ln -sfn "$repo/build/bin/map" "$stage/map"
 cleanup() {
   [ -n "$game" ] && kill "$game" 2>/dev/null || true
   kill "$xvfb" 2>/dev/null || true
+  rm -f "$stage/map"
+  rmdir "$stage" 2>/dev/null || true
 }
 trap cleanup EXIT
 export DISPLAY=$display
@@ -53,7 +62,7 @@ shoot() {
   home=$(mktemp -d)
   # Not a dedicated server (-1), on a port of its own: whatever else listens on
   # the game's usual port 4000 does not stop the pictures.
-  HOME=$home build/bin/quorvex "$PWD/build/bin/map/$1" -1 10 "${QUORVEX_SHOT_PORT:-4097}" &
+  (cd "$stage" && HOME=$home exec "$repo/build/bin/quorvex" "map/$1" -1 10 "${QUORVEX_SHOT_PORT:-4097}") &
   game=$!
   lobby=$(window "Настройки игры")
   xdotool mousemove --window "$lobby" 30 23 click 1    # "Сервер/одиночная игра"

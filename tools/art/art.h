@@ -53,6 +53,9 @@ private:
 // and ammunition so a kind is recognised everywhere by its colour.
 extern const std::array<QColor, 7> kWeaponColour;
 
+// What weapon kind 0..6 fires, about 14 pixels round the tile centre.
+void weaponEmblem(QPainter& p, int kind);
+
 // Colours and deterministic noise.
 extern const QColor kInk;  // outline colour, dark but never pure black
 QColor rgb(int r, int g, int b);

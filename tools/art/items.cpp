@@ -189,17 +189,25 @@ QImage tools(int kind) {
 
 QImage mine(int kind) {
     const QColor c = kWeaponColour[kind];
-    return make(2, [c](QPainter& p, int f) {
+    return make(2, [c, kind](QPainter& p, int f) {
         // A flat charge in a ring of yellow and dark hazard stripes: at a
-        // glance it is a mine, not a turret (which stands on a square base).
+        // glance it is a mine, not a turret (which stands on a square plate).
+        // Inside, small, what it fires when set off; its rim blinks.
         p.setBrush(Qt::NoBrush);
         for (int i = 0; i < 8; ++i) {
             p.setPen(QPen(i % 2 ? rgb(60, 60, 60) : rgb(250, 210, 40), 3, Qt::SolidLine, Qt::FlatCap));
             p.drawArc(QRectF(2.5, 2.5, 19, 19), i * 45 * 16, 45 * 16);
         }
-        disc(p, 12, 12, 7, rgb(70, 72, 80));
-        disc(p, 12, 12, 4.5, shade(c, 0.55), QColor());
-        disc(p, 12, 12, 2, f ? rgb(255, 250, 220) : c, QColor());
+        disc(p, 12, 12, 7.5, rgb(76, 78, 88), f ? shade(c, 1.2) : kInk, f ? 1.8 : 1);
+        p.save();
+        QPainterPath inside;
+        inside.addEllipse(QPointF(12, 12), 7, 7);
+        p.setClipPath(inside, Qt::IntersectClip);
+        p.translate(12, 12);
+        p.scale(0.7, 0.7);
+        p.translate(-12, -12);
+        weaponEmblem(p, kind);
+        p.restore();
     });
 }
 
@@ -305,37 +313,134 @@ QImage obstacle(int kind) {
             return make(2, [c](QPainter& p, int f) {
                 for (int y = 0; y < 24; ++y)
                     for (int x = 0; x < 24; ++x)
-                        if ((x + y + f) % 4 == 0) dot(p, x, y, c);
+                        if ((x + y + f) % 4 == 0) dot(p, x, y, (x - y + 48) % 8 < 4 ? shade(c, 0.7) : c);
+                box(p, QRectF(0.5, 0.5, 23, 23), QColor(), shade(c, 0.7), 1);
             });
     }
 }
 
-QImage lever(int kind) {
-    // Frame 0: lever up, red lamp (obstacles on). Frame 1: thrown, green lamp.
+// The sign of obstacle kind 0..9, drawn into a 20 x 14 box at the origin:
+// the obstacle's own look, reduced to what survives a few pixels. Switches
+// show it in a window; latent obstacles show it faded.
+void obstacleSign(QPainter& p, int kind, bool backdrop = true) {
     const QColor c = kObstacleColour[kind];
-    return make(2, [c](QPainter& p, int f) {
-        box(p, QRectF(4, 4, 16, 16), rgb(120, 120, 130), kInk, 1, 2);
-        box(p, QRectF(6, 12, 12, 5), rgb(70, 70, 80), kInk, 1);
-        disc(p, 7, 7, 1.8, f ? rgb(80, 240, 80) : rgb(240, 60, 50), kInk, 0.8);
-        box(p, QRectF(14, 5.5, 4, 3), c, kInk, 0.8);
-        if (f == 0) {
-            stroke(p, 12, 14.5, 8, 3, rgb(200, 200, 210), 1.8);
-            disc(p, 8, 3, 2.3, c);
-        } else {
-            stroke(p, 12, 14.5, 16, 22, rgb(200, 200, 210), 1.8);
-            disc(p, 16, 22, 2.3, c);
+    const QRectF all(0, 0, 20, 14);
+    // Without its backdrop only the obstacle's own marks are drawn.
+    auto backdropOf = [&](QColor col) {
+        if (backdrop) p.fillRect(all, col);
+    };
+    switch (kind) {
+        case 0:  // force field: bright waves on blue
+            backdropOf(shade(c, 0.45));
+            for (int i = 0; i < 3; ++i) {
+                QPainterPath path;
+                const double y = 2.5 + i * 4.5;
+                path.moveTo(0, y);
+                for (int x = 0; x <= 20; x += 4) path.lineTo(x, y + ((x / 4 + i) % 2 ? 1.6 : -1.6));
+                p.setPen(QPen(i % 2 ? c : shade(c, 1.6), 1.4));
+                p.setBrush(Qt::NoBrush);
+                p.drawPath(path);
+            }
+            break;
+        case 1:  // red mist: puffs of red
+            backdropOf(rgb(96, 36, 36));
+            disc(p, 5, 9, 4.5, shade(c, 0.8), QColor());
+            disc(p, 15, 9, 4.5, shade(c, 0.8), QColor());
+            disc(p, 10, 6, 5, c, QColor());
+            disc(p, 9, 4.5, 2, rgb(255, 150, 140), QColor());
+            break;
+        case 2:  // portcullis: bars and spikes
+            backdropOf(rgb(36, 36, 42));
+            for (int i = 0; i < 4; ++i) {
+                box(p, QRectF(1.5 + i * 5, 0, 2.6, 12), c, QColor());
+                poly(p, {{1.5 + i * 5, 11.5}, {4.1 + i * 5, 11.5}, {2.8 + i * 5, 14}}, shade(c, 1.3), QColor());
+            }
+            box(p, QRectF(0, 3, 20, 2), shade(c, 0.75), QColor());
+            box(p, QRectF(0, 8, 20, 2), shade(c, 0.75), QColor());
+            break;
+        case 3:  // electric barrier: a yellow bolt
+            backdropOf(rgb(34, 34, 70));
+            poly(p, {{12.5, 0.5}, {5, 8}, {9.5, 8}, {7, 13.5}, {15, 5.5}, {10.5, 5.5}, {14, 0.5}}, c, rgb(255, 255, 220), 0.8);
+            break;
+        case 4:  // net across water, with floats
+            backdropOf(rgb(40, 96, 160));
+            p.setPen(QPen(c, 1.3));
+            for (int i = -14; i <= 20; i += 6) {
+                p.drawLine(QPointF(i, 14), QPointF(i + 14, 0));
+                p.drawLine(QPointF(i, 0), QPointF(i + 14, 14));
+            }
+            for (int i = 0; i < 3; ++i) disc(p, 3.5 + i * 6.5, 2, 1.8, rgb(245, 245, 235), QColor());
+            break;
+        case 5:
+        case 6:
+        case 7:
+        case 8: {  // one-way passage: the arrow of the only way through
+            backdropOf(rgb(36, 72, 44));
+            p.save();
+            p.translate(10, 7);
+            p.rotate(90.0 * (kind - 5));
+            poly(p, {{0, -6.5}, {6, 0}, {2.4, 0}, {2.4, 6.5}, {-2.4, 6.5}, {-2.4, 0}, {-6, 0}}, c, shade(c, 0.35), 0.8);
+            p.restore();
+            break;
         }
+        default:  // phantom barrier: pale dotted stripes
+            backdropOf(rgb(58, 52, 86));
+            for (int y = 0; y < 14; ++y)
+                for (int x = 0; x < 20; ++x)
+                    if ((x + y) % 4 == 0) p.fillRect(QRectF(x, y, 1.4, 1.4), c);
+            break;
+    }
+}
+
+QImage lever(int kind) {
+    // A sign of the obstacle it works above a lever. Frame 0: lever to the
+    // left, red lamp (obstacles on). Frame 1: thrown to the right, green lamp.
+    const QColor c = kObstacleColour[kind];
+    return make(2, [c, kind](QPainter& p, int f) {
+        box(p, QRectF(1.5, 0.5, 21, 15), rgb(120, 96, 64), kInk, 1, 1.5);
+        p.save();
+        p.translate(2.5, 1.5);
+        p.setClipRect(QRectF(0, 0, 19, 13));
+        p.scale(19 / 20.0, 13 / 14.0);
+        obstacleSign(p, kind);
+        p.restore();
+        box(p, QRectF(6.5, 19, 11, 4.5), rgb(90, 92, 102), kInk, 1, 1.5);
+        const double tip = f ? 18.5 : 5.5;
+        stroke(p, 12, 20.5, tip, 16.5, kInk, 3.2);
+        stroke(p, 12, 20.5, tip, 16.5, rgb(210, 210, 220), 1.6);
+        disc(p, tip, 16.5, 2.4, c);
+        disc(p, f ? 3 : 21, 20.5, 2, f ? rgb(80, 240, 80) : rgb(240, 60, 50), kInk, 0.8);
     });
 }
 
 QImage crack(int kind) {
-    const QColor c = mix(kObstacleColour[kind], rgb(90, 86, 80), 0.6);
-    return make(1, [c, kind](QPainter& p, int) {
-        stroke(p, 3, 6 + kind % 3, 10, 11, c, 1.2);
-        stroke(p, 10, 11, 8, 18, c, 1.2);
-        stroke(p, 10, 11, 18, 14, c, 1.2);
-        stroke(p, 18, 14, 21, 20 - kind % 4, c, 1.0);
+    // A hidden obstacle: the marks of its sign, faded towards the floor,
+    // inside a dashed outline.
+    Strip s(1);
+    s.each([kind](QPainter& p, int) {
+        p.save();
+        p.translate(2, 4);
+        p.scale(1.0, 16 / 14.0);
+        obstacleSign(p, kind, false);
+        p.restore();
     });
+    QImage img = s.sprite();
+    const QColor floor = rgb(150, 150, 150);
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            const QRgb px = img.pixel(x, y);
+            if ((px & 0xFFFFFF) == 0) continue;
+            img.setPixel(x, y, mix(QColor(px), floor, 0.5).rgb());
+        }
+    const QRgb edge = mix(shade(kObstacleColour[kind], 0.75), floor, 0.3).rgb();
+    for (int i = 1; i < 23; ++i) {
+        if (i % 4 == 3) continue;
+        img.setPixel(i, 1, edge);
+        img.setPixel(i, 22, edge);
+        img.setPixel(1, i, edge);
+        img.setPixel(22, i, edge);
+    }
+    return img;
 }
 
 // ---------------------------------------------------- magic and devices
@@ -475,37 +580,84 @@ QImage wand(int kind) {
 
 QImage passage(int kind) {
     return make(kind == 0 ? 2 : 1, [kind](QPainter& p, int f) {
-        if (kind == 0) {  // way back: ladder to daylight
-            box(p, QRectF(2, 2, 20, 20), f ? rgb(250, 240, 190) : rgb(235, 220, 160), rgb(150, 130, 90), 1.5, 3);
-            stroke(p, 8, 3, 8, 21, rgb(130, 90, 50), 1.8);
-            stroke(p, 16, 3, 16, 21, rgb(130, 90, 50), 1.8);
-            for (int i = 0; i < 4; ++i) stroke(p, 8, 5 + i * 5, 16, 5 + i * 5, rgb(150, 105, 60), 1.5);
-        } else if (kind == 1 || kind == 2) {  // stairs up (light) / down (dark)
-            for (int i = 0; i < 5; ++i) {
-                double v = kind == 1 ? 0.55 + i * 0.12 : 1.05 - i * 0.17;
-                box(p, QRectF(2, 2 + i * 4, 20, 4), shade(rgb(170, 160, 140), v), kInk, 0.8);
+        const QColor stone = rgb(170, 160, 140);
+        if (kind == 0) {  // way back: daylight through a rock arch, and a turning arrow
+            QPainterPath arch;
+            arch.moveTo(1.5, 23);
+            arch.lineTo(1.5, 11);
+            arch.arcTo(QRectF(1.5, 1, 21, 20), 180, -180);
+            arch.lineTo(22.5, 23);
+            arch.closeSubpath();
+            p.setPen(QPen(kInk, 1));
+            p.setBrush(rgb(110, 100, 90));
+            p.drawPath(arch);
+            QPainterPath sky;
+            sky.moveTo(5, 23);
+            sky.lineTo(5, 12);
+            sky.arcTo(QRectF(5, 4.5, 14, 14), 180, -180);
+            sky.lineTo(19, 23);
+            sky.closeSubpath();
+            p.setPen(Qt::NoPen);
+            p.setBrush(f ? rgb(255, 250, 205) : rgb(200, 232, 255));
+            p.drawPath(sky);
+            p.fillRect(QRectF(5, 18, 14, 5), rgb(120, 190, 90));
+            // The "back" arrow: up from the ground, then out to the left.
+            QPainterPath back;
+            back.moveTo(17, 20);
+            back.lineTo(17, 12);
+            back.lineTo(10, 12);
+            p.setBrush(Qt::NoBrush);
+            p.setPen(QPen(kInk, 4.6, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+            p.drawPath(back);
+            p.setPen(QPen(rgb(250, 250, 250), 2.4, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+            p.drawPath(back);
+            poly(p, {{4.5, 12}, {10.5, 6.5}, {10.5, 17.5}}, rgb(250, 250, 250));
+        } else if (kind == 1) {  // stairs up: steps narrowing to the top, an arrow above
+            for (int i = 0; i < 4; ++i) {
+                const double w = 21 - i * 3.5, y = 19.5 - i * 3.5;
+                box(p, QRectF(12 - w / 2, y, w, 3.5), shade(stone, 0.7 + i * 0.12), kInk, 0.8);
             }
-            poly(p, kind == 1 ? std::initializer_list<QPointF>{{12, 4}, {16, 9}, {8, 9}}
-                              : std::initializer_list<QPointF>{{12, 21}, {16, 16}, {8, 16}},
-                 rgb(250, 240, 120));
-        } else {  // hatch
-            box(p, QRectF(3, 3, 18, 18), rgb(120, 85, 50), kInk, 1);
-            for (int i = 0; i < 3; ++i) stroke(p, 3, 7 + i * 5, 21, 7 + i * 5, rgb(90, 62, 36), 1);
-            disc(p, 17, 12, 2, QColor(), rgb(180, 180, 190), 1.2);
+            poly(p, {{12, 0.5}, {18, 6.5}, {14.5, 6.5}, {14.5, 9}, {9.5, 9}, {9.5, 6.5}, {6, 6.5}}, rgb(250, 230, 80));
+        } else if (kind == 2) {  // stairs down: steps sinking into a dark pit, an arrow down
+            box(p, QRectF(2, 1, 20, 22), rgb(28, 26, 32), kInk, 1, 1);
+            for (int i = 0; i < 4; ++i) {
+                const double w = 18 - i * 3.5, y = 2 + i * 4;
+                box(p, QRectF(12 - w / 2, y, w, 3.5), shade(stone, 1.0 - i * 0.2), QColor());
+            }
+            poly(p, {{12, 23}, {18, 17}, {14.5, 17}, {14.5, 14.5}, {9.5, 14.5}, {9.5, 17}, {6, 17}}, rgb(250, 230, 80));
+        } else {  // hatch: a trapdoor thrown open over a shaft with a ladder
+            box(p, QRectF(4, 9, 16, 14), rgb(26, 24, 30), kInk, 1);
+            for (int i = 0; i < 3; ++i) stroke(p, 7, 12 + i * 4, 17, 12 + i * 4, rgb(180, 130, 70), 1.4);
+            stroke(p, 7, 9.5, 7, 22.5, rgb(150, 105, 60), 1.2);
+            stroke(p, 17, 9.5, 17, 22.5, rgb(150, 105, 60), 1.2);
+            poly(p, {{4, 9}, {20, 9}, {18, 1.5}, {6, 1.5}}, rgb(150, 105, 60));
+            stroke(p, 5.5, 6, 18.5, 6, rgb(110, 75, 40), 1);
+            disc(p, 12, 4, 1.6, QColor(), rgb(200, 200, 210), 1.1);
         }
     });
 }
 
 QImage door(int kind) {
+    // A locked door in a stone frame: its leaf and padlock wear the colour
+    // of the key that opens it.
     const QColor c = kKeyColour[kind];
     return make(1, [c](QPainter& p, int) {
-        box(p, QRectF(1, 1, 22, 22), rgb(140, 95, 55), kInk, 1);
-        for (int i = 1; i < 4; ++i) stroke(p, 1 + i * 5.5, 2, 1 + i * 5.5, 22, rgb(105, 70, 40), 1);
-        box(p, QRectF(1, 5, 22, 2), rgb(90, 90, 100), QColor());
-        box(p, QRectF(1, 17, 22, 2), rgb(90, 90, 100), QColor());
-        box(p, QRectF(8, 8, 8, 9), c, kInk, 1, 1.5);
-        disc(p, 12, 11.5, 1.5, kInk, QColor());
-        box(p, QRectF(11.4, 12, 1.2, 3), kInk, QColor());
+        box(p, QRectF(0.5, 0.5, 23, 23), rgb(128, 122, 116), kInk, 1);
+        const QColor leaf = shade(c, 0.72);
+        box(p, QRectF(3, 2.5, 18, 21), leaf, kInk, 1, 1);
+        for (int i = 1; i < 3; ++i) stroke(p, 3 + i * 6, 3, 3 + i * 6, 23, shade(c, 0.5), 1);
+        box(p, QRectF(3, 5, 5, 2), rgb(70, 70, 80), QColor());
+        box(p, QRectF(3, 18, 5, 2), rgb(70, 70, 80), QColor());
+        p.setPen(QPen(kInk, 3.4));
+        p.setBrush(Qt::NoBrush);
+        p.drawArc(QRectF(8.5, 6, 7, 8), 0, 180 * 16);
+        p.setPen(QPen(rgb(215, 215, 225), 1.8));
+        p.drawArc(QRectF(8.5, 6, 7, 8), 0, 180 * 16);
+        stroke(p, 8.5, 10, 8.5, 12, rgb(215, 215, 225), 1.8);
+        stroke(p, 15.5, 10, 15.5, 12, rgb(215, 215, 225), 1.8);
+        box(p, QRectF(6.5, 11, 11, 9), shade(c, 1.25), kInk, 1, 1.5);
+        disc(p, 12, 14.3, 1.6, kInk, QColor());
+        box(p, QRectF(11.3, 14.5, 1.4, 3.5), kInk, QColor());
     });
 }
 
@@ -524,9 +676,10 @@ QImage key(int kind) {
 QImage goal(int kind) {
     if (kind == 0)
         return make(4, [](QPainter& p, int f) {
-            disc(p, 12, 12, 11, rgb(110, 70, 20), rgb(240, 200, 60), 1.5);
+            // A violet whirl in a golden ring: no teleport wears violet.
+            disc(p, 12, 12, 11, rgb(72, 30, 112), rgb(240, 200, 60), 1.8);
             for (int i = 0; i < 3; ++i) {
-                p.setPen(QPen(i == 1 ? rgb(255, 250, 200) : rgb(250, 200, 60), 1.6));
+                p.setPen(QPen(i == 1 ? rgb(255, 240, 255) : rgb(220, 130, 255), 1.6));
                 p.setBrush(Qt::NoBrush);
                 double r = 3 + i * 2.6;
                 p.drawArc(QRectF(12 - r, 12 - r, 2 * r, 2 * r), (f * 90 + i * 120) * 16, 220 * 16);

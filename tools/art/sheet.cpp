@@ -75,7 +75,7 @@ int drawSheet(int argc, char** argv) {
         std::fprintf(stderr, "quorvex-artgen: cannot read the catalogue %s\n", argv[2]);
         return 1;
     }
-    const int cellW = 150, rowH = 44, left = 150;
+    const int cellW = 150, rowH = 44, left = 240;
     size_t widest = 0;
     for (const auto& g : groups) widest = std::max(widest, g.size());
     QImage sheet(left + static_cast<int>(widest) * cellW, static_cast<int>(groups.size()) * rowH + 8,

@@ -19,6 +19,71 @@ const std::array<QColor, 7> kWeaponColour = {
     QColor(214, 44, 44),    // 6 dynamite: red
 };
 
+// What a weapon kind fires, drawn about the tile centre in some 14 pixels:
+// turrets and mines wear it so that each kind is told by its shape, not
+// only by its colour.
+void weaponEmblem(QPainter& p, int kind) {
+    const QColor c = kWeaponColour[kind];
+    switch (kind) {
+        case 0:  // two brass cartridges
+            for (int i = 0; i < 2; ++i) {
+                const double x = 7.5 + i * 5;
+                ellipse(p, QRectF(x, 4.5, 4, 8), shade(c, 1.25));
+                box(p, QRectF(x, 9.5, 4, 9.5), rgb(196, 140, 56), kInk, 1, 0.8);
+                stroke(p, x + 0.5, 16.5, x + 3.5, 16.5, rgb(130, 90, 40), 1);
+            }
+            break;
+        case 1:  // a rocket with fins and exhaust
+            poly(p, {{12, 16}, {10, 21}, {12, 19.5}, {14, 21}}, rgb(255, 220, 80), QColor());
+            box(p, QRectF(10, 7, 4, 10), rgb(200, 204, 212), kInk, 1, 1);
+            poly(p, {{10, 7.5}, {14, 7.5}, {12, 2.5}}, c);
+            poly(p, {{10, 12.5}, {6.5, 18}, {10, 16.5}}, c);
+            poly(p, {{14, 12.5}, {17.5, 18}, {14, 16.5}}, c);
+            break;
+        case 2:  // a glowing violet arrow
+            stroke(p, 6, 18, 16, 8, kInk, 3.2);
+            stroke(p, 6, 18, 16, 8, shade(c, 1.35), 1.6);
+            poly(p, {{19, 5}, {12.5, 7.5}, {16.5, 11.5}}, c);
+            stroke(p, 6.5, 17.5, 4, 16.5, shade(c, 1.5), 1.4);
+            stroke(p, 6.5, 17.5, 7.5, 20, shade(c, 1.5), 1.4);
+            dot(p, 17, 15, rgb(240, 225, 255));
+            dot(p, 8, 9, rgb(240, 225, 255));
+            break;
+        case 3:  // a spiked mine with a red fuse
+            for (int i = 0; i < 4; ++i)
+                turned(p, i, [&] {
+                    stroke(p, 12, 12, 12, 3.5, kInk, 3.2);
+                    stroke(p, 12, 12, 12, 3.5, rgb(215, 215, 225), 1.8);
+                    stroke(p, 12, 12, 17.5, 6.5, kInk, 2.8);
+                    stroke(p, 12, 12, 17.5, 6.5, rgb(215, 215, 225), 1.4);
+                });
+            disc(p, 12, 12, 5.5, rgb(130, 130, 142));
+            disc(p, 12, 12, 2.2, c, QColor());
+            break;
+        case 4:  // a tongue of fire
+            poly(p, {{12, 2.5}, {17.5, 11}, {16.5, 18.5}, {12, 21}, {7.5, 18.5}, {6.5, 11}}, rgb(235, 80, 20));
+            poly(p, {{12, 7}, {15, 13}, {14, 18}, {12, 19}, {10, 18}, {9, 13}}, rgb(255, 170, 40), QColor());
+            poly(p, {{12, 11.5}, {13.5, 15}, {12, 17.5}, {10.5, 15}}, rgb(255, 245, 160), QColor());
+            break;
+        case 5:  // an emitter lens and its beam
+            p.fillRect(QRectF(10, 2, 4, 12), c);
+            p.fillRect(QRectF(11.3, 2, 1.4, 12), rgb(235, 255, 255));
+            disc(p, 12, 15.5, 4.5, rgb(60, 66, 80));
+            disc(p, 12, 15.5, 2.2, c, QColor());
+            for (int i = 0; i < 4; ++i)
+                turned(p, i, [&] { stroke(p, 12, 0.5, 12, 1.5, rgb(235, 255, 255), 1); });
+            break;
+        default:  // two sticks of dynamite with a lit fuse
+            box(p, QRectF(7, 8, 5, 12), c, kInk, 1, 1.5);
+            box(p, QRectF(12, 8, 5, 12), shade(c, 0.85), kInk, 1, 1.5);
+            stroke(p, 7, 13.5, 17, 13.5, rgb(240, 220, 180), 1.2);
+            stroke(p, 12, 8, 15, 4, rgb(210, 200, 180), 1.2);
+            disc(p, 16, 3.5, 2, rgb(255, 240, 140), QColor());
+            disc(p, 16, 3.5, 0.9, rgb(255, 255, 255), QColor());
+            break;
+    }
+}
+
 namespace {
 
 QImage make(int frames, const std::function<void(QPainter&, int)>& paint) {
@@ -288,18 +353,18 @@ QImage shot(int kind) {
 QImage turret(int kind) {
     const QColor c = kWeaponColour[kind];
     return make(2, [c, kind](QPainter& p, int f) {
+        // A square plate bolted down by four clamps, and on it what the
+        // turret fires; it flashes in the weapon's colour when it shoots.
         const QColor metal = rgb(110, 116, 126);
         box(p, QRectF(2.5, 2.5, 19, 19), shade(metal, 0.75), kInk, 1, 2);
         for (int i = 0; i < 4; ++i)
-            turned(p, i, [&] { box(p, QRectF(10.5, 0.5, 3, 7), metal, kInk, 1, 0.5); });
-        disc(p, 12, 12, 6.5, metal);
-        disc(p, 12, 12, 4, c);
-        disc(p, 12, 12, 1.5, f ? rgb(255, 255, 230) : shade(c, 0.6), QColor());
+            turned(p, i, [&] { box(p, QRectF(10.5, 0.5, 3, 5), metal, kInk, 1, 0.5); });
+        disc(p, 12, 12, 8, rgb(60, 64, 74), f ? shade(c, 1.2) : shade(metal, 1.2), f ? 2.2 : 1);
         dot(p, 4, 4, shade(metal, 1.4));
         dot(p, 19, 4, shade(metal, 1.4));
         dot(p, 4, 19, shade(metal, 1.4));
         dot(p, 19, 19, shade(metal, 1.4));
-        if (kind == 5) p.fillRect(QRectF(11.5, 1, 1, 6), rgb(235, 255, 255));
+        weaponEmblem(p, kind);
     });
 }
 
@@ -332,6 +397,26 @@ QImage entrance(int kind) {
         poly(p, {{1, 22}, {2, 10}, {6, 4}, {12, 2}, {18, 4}, {22, 10}, {23, 22}}, r);
         for (int i = 0; i < 5; ++i) stroke(p, 4 + i * 4, 6 + (i % 2) * 3, 6 + i * 4, 9 + (i % 2) * 3, shade(r, 1.3), 1);
         ellipse(p, QRectF(5, 9, 14, 14), rgb(26, 22, 30), kInk, 1.2);
+        // A sign of who lives inside, at the mouth.
+        switch (kind) {
+            case 0:  // bat wings spread in the dark
+                poly(p, {{12, 14}, {6.5, 11.5}, {7.5, 16}, {9.5, 15.5}}, rgb(92, 60, 120), QColor());
+                poly(p, {{12, 14}, {17.5, 11.5}, {16.5, 16}, {14.5, 15.5}}, rgb(92, 60, 120), QColor());
+                break;
+            case 1:  // slime oozing over the lip
+                ellipse(p, QRectF(5, 18.5, 14, 5), rgb(90, 200, 80));
+                disc(p, 9, 19.5, 1, rgb(180, 240, 160), QColor());
+                break;
+            case 2:  // rubble of the golem's stone
+                disc(p, 4.5, 20, 2.6, rgb(160, 152, 140));
+                disc(p, 19.5, 20.5, 2.2, rgb(160, 152, 140));
+                disc(p, 12, 21.5, 1.8, rgb(150, 142, 130));
+                break;
+            default:  // a goblin's green ears either side of its eyes
+                poly(p, {{8.5, 14}, {5.5, 12}, {8.5, 16}}, rgb(110, 175, 72), QColor());
+                poly(p, {{15.5, 14}, {18.5, 12}, {15.5, 16}}, rgb(110, 175, 72), QColor());
+                break;
+        }
         if (f != 2) {
             dot(p, 9, 15, e);
             dot(p, 10, 15, e);
