@@ -111,7 +111,7 @@ void ReadMapLines(Game& g, TextReader& in, int32_t mapIndex) {
     switch (*c) {
       case '#':
         // The rest of the line is not skipped: its next character is read as
-        // the command of a line (a line end there is harmless).
+        // the command of a line (a line end there is harmless: see below).
         if (map.levels.size() >= MaxLevelsInFile) FailAtLine(line, "слишком много уровней в карте");
         map.levels.emplace_back();
         tails.emplace_back();
@@ -155,6 +155,12 @@ void ReadMapLines(Game& g, TextReader& in, int32_t mapIndex) {
       case '$':
         in.SkipLine();
         return;
+      case '\n':
+        // A line end read as a command (after a bare `#`, after the numbers
+        // of an `S` line, or a blank line) ends that line and no more. With
+        // CR LF the CR comes first and skipping its line consumes the LF; a
+        // file saved with LF alone must not lose the line that follows.
+        break;
       default:
         in.SkipLine();
         break;
