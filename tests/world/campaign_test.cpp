@@ -243,6 +243,45 @@ TEST(Campaign, ScriptFileAndDigests) {
   EXPECT_NE(f.game.ScriptDigest, Digest{});
 }
 
+// A campaign and its script written where case does not count: the file as
+// written when it exists, else the first match without regard to case.
+TEST(Campaign, CampaignAndScriptNamesIgnoreCase) {
+  struct Case {
+    const char* campaignFile;
+    const char* scriptFile;
+    const char* opened;  // the path the game was given
+  };
+  const Case cases[] = {
+      {"map/Quest.mmc", "map/QUEST.MMC.TXT", "map/Quest.mmc"},
+      {"map/Quest.mmc", "map/quest.mmc.txt", "map/Quest.mmc"},
+      {"map/QUEST.MMC", "map/Quest.mmc.Txt", "map/quest.mmc"},
+  };
+  for (const Case& c : cases) {
+    CampaignFixture f;
+    const std::string campaign = "Map~\r\n#\r\nO 5 0 1 1 0 0 0 0 0 0\r\n";
+    const std::string script = "msg 'found';\r\n";
+    f.dir.Write(c.campaignFile, campaign);
+    f.dir.Write(c.scriptFile, script);
+    f.game.CampaignPath = f.dir.PathOf(c.opened);
+    ASSERT_NO_THROW(LoadCampaign(f.game)) << c.opened;
+    EXPECT_EQ(f.Objects(0, 0).size(), 1u) << c.opened;
+    EXPECT_EQ(f.game.CampaignDigest, Md5Of(campaign)) << c.opened;
+    EXPECT_EQ(f.game.script.ScriptText, script) << c.scriptFile;
+    EXPECT_EQ(f.game.ScriptDigest, Md5Of(script)) << c.scriptFile;
+  }
+
+  // Two scripts whose names differ only in case: the one named as the
+  // campaign wins, else the first in code-unit order.
+  CampaignFixture f;
+  f.dir.Write("map/c.MMC.txt", "msg 'upper';\r\n");
+  f.dir.Write("map/c.mmc.TXT", "msg 'lower';\r\n");
+  f.Load("Map~\r\n");
+  EXPECT_EQ(f.game.script.ScriptText, "msg 'upper';\r\n");
+  f.dir.Write("map/c.mmc.txt", "msg 'exact';\r\n");
+  f.Load("Map~\r\n");
+  EXPECT_EQ(f.game.script.ScriptText, "msg 'exact';\r\n");
+}
+
 TEST(Campaign, LoadThrowsAwayThePreviousCampaign) {
   CampaignFixture f;
   f.Load("Map~\r\n#\r\nO 5 0 1 1 0 0 0 0 0 0\r\n");
