@@ -6,6 +6,7 @@
 
 #include "core/game/message_log.h"
 #include "core/script/interpreter.h"
+#include "core/script/script_stack.h"
 #include "core/world/errors.h"
 #include "core/world/text.h"
 
@@ -62,12 +63,14 @@ void ReportCommandError(Game& g, const std::string& message) {
 
 }  // namespace
 
-Script::Script() {
+Script::Script() : stack(std::make_unique<ScriptStack>()) {
   OwnerVar = NewVar(*this);
   TargetVar = NewVar(*this);
   CanWalkVar = NewVar(*this);
   ResetGlobals(*this);
 }
+
+Script::~Script() = default;
 
 void ClearScript(Game& g) {
   Script& s = g.script;
@@ -87,7 +90,7 @@ void PrepareScript(Game& g) {
   s.ScriptFunctions.clear();
   s.RunText = s.ScriptText;
   s.ScriptPos = 0;
-  {
+  s.stack->Run([&] {
     const LocalsMark mark(s);  // a bracket call in a header may declare locals
     const int32_t length = TextLength(s);
     while (s.ScriptPos < length) {
@@ -102,7 +105,7 @@ void PrepareScript(Game& g) {
       f.entry = s.ScriptPos + 1;
       s.ScriptFunctions.push_back(std::move(f));
     }
-  }
+  });
   ResetGlobals(s);
 }
 
@@ -117,14 +120,16 @@ void RunCommand(Game& g, TMazeObject* owner, TMazeObject* target, const std::str
   s.ScriptPos = static_cast<int32_t>(s.ScriptText.size()) + 2;
   s.OwnerVar->ref = owner != nullptr ? RefToObject(owner->self) : ScriptRef{};
   s.TargetVar->ref = target != nullptr ? RefToObject(target->self) : ScriptRef{};
-  try {
-    RunFromPos(g);
-  } catch (const GameError& e) {
-    ReportCommandError(g, e.what());
-  } catch (const std::bad_alloc&) {
-    static const std::string outOfMemory = Cp1251FromUtf8(") Недостаточно памяти");
-    ReportCommandError(g, "(" + std::to_string(s.ScriptPos) + outOfMemory);
-  }
+  s.stack->Run([&] {
+    try {
+      RunFromPos(g);
+    } catch (const GameError& e) {
+      ReportCommandError(g, e.what());
+    } catch (const std::bad_alloc&) {
+      static const std::string outOfMemory = Cp1251FromUtf8(") Недостаточно памяти");
+      ReportCommandError(g, "(" + std::to_string(s.ScriptPos) + outOfMemory);
+    }
+  });
 }
 
 void RunStartSection(Game& g) {
@@ -132,7 +137,7 @@ void RunStartSection(Game& g) {
   if (s.running) return;
   const RunningGuard running(s);
   s.ScriptPos = 1;
-  RunFromPos(g);
+  s.stack->Run([&] { RunFromPos(g); });
 }
 
 bool ScriptRunning(const Game& g) { return g.script.running; }

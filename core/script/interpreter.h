@@ -3,6 +3,7 @@
 // Game first; the interpreter's state is g.script.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -15,9 +16,19 @@ namespace quorvex::script {
 // ---- Limits -------------------------------------------------------------
 
 // Nesting of statements and expressions (bracket calls, parentheses, blocks,
-// function calls). Deep enough for any sensible campaign, shallow enough for
-// the machine stack of every build (sanitizer builds included).
-inline constexpr int32_t MaxDepth = 300;
+// function calls). A recursive function takes 2 levels a call when it calls
+// itself as a statement and 4 when it returns its value through brackets, so
+// a recursive fill over all 897 cells of a level fits many times over.
+inline constexpr int32_t MaxDepth = 20000;
+
+// Scripts run on a stack of their own (ScriptStack) of MaxDepth times
+// StackPerLevel plus StackReserve bytes. One level takes at most about
+// 0.8 KB in an optimised build and 2.1 KB in a debug build with
+// AddressSanitizer; the reserve is what the deepest level may still call
+// (built-ins, the message log, a dialog of the window): as much as a
+// program's main thread usually has in all.
+inline constexpr size_t StackPerLevel = 4096;
+inline constexpr size_t StackReserve = size_t{8} << 20;
 
 // ---- Errors -------------------------------------------------------------
 

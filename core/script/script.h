@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,9 @@
 namespace quorvex {
 
 struct Game;
+namespace script {
+class ScriptStack;
+}
 
 // Value kinds and statement results.
 inline constexpr int kind_int = 0;
@@ -72,6 +76,7 @@ struct TScriptFunction {
 
 struct Script {
   Script();
+  ~Script();
   Script(const Script&) = delete;
   Script& operator=(const Script&) = delete;
 
@@ -107,6 +112,7 @@ struct Script {
   bool running = false;    // a run is in progress (the interpreter is not re-entrant)
   int64_t stepBudget = -1; // statements left before ScriptStepLimit; -1 = no limit
   size_t maxStringLength = size_t{1} << 24;  // longest string a script may build
+  std::unique_ptr<script::ScriptStack> stack;  // what runs run on; reserved at the first run
 };
 
 // Thrown when Script::stepBudget runs out. Not a GameError: `try` does not

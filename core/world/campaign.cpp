@@ -1,11 +1,13 @@
 #include "core/world/campaign.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include "core/game/game.h"
 #include "core/rules/create.h"
 #include "core/world/cells.h"
 #include "core/world/errors.h"
+#include "core/world/file_names.h"
 #include "core/world/text.h"
 #include "core/world/text_reader.h"
 
@@ -111,7 +113,7 @@ void ReadMapLines(Game& g, TextReader& in, int32_t mapIndex) {
     switch (*c) {
       case '#':
         // The rest of the line is not skipped: its next character is read as
-        // the command of a line (a line end there is harmless).
+        // the command of a line (a line end there is harmless: see below).
         if (map.levels.size() >= MaxLevelsInFile) FailAtLine(line, "слишком много уровней в карте");
         map.levels.emplace_back();
         tails.emplace_back();
@@ -155,6 +157,12 @@ void ReadMapLines(Game& g, TextReader& in, int32_t mapIndex) {
       case '$':
         in.SkipLine();
         return;
+      case '\n':
+        // A line end read as a command (after a bare `#`, after the numbers
+        // of an `S` line, or a blank line) ends that line and no more. With
+        // CR LF the CR comes first and skipping its line consumes the LF; a
+        // file saved with LF alone must not lose the line that follows.
+        break;
       default:
         in.SkipLine();
         break;
@@ -213,7 +221,20 @@ void ReadCampaignMaps(Game& g, std::string bytes) {
   ReadMaps(g, in);
 }
 
-std::string ScriptPathFor(const std::string& campaignPath) { return campaignPath + ".txt"; }
+// A campaign written where case does not count may name itself and its
+// script in any case: the file as written when it exists, else the first
+// match without regard to case in the same folder.
+std::string FindCampaignFile(const std::string& path) {
+  const QString given = QString::fromStdString(path);
+  const QFileInfo info(given);
+  if (info.isFile()) return path;
+  const std::optional<QString> found = FindInFolder(info.path(), info.fileName());
+  return found ? found->toStdString() : path;
+}
+
+std::string ScriptPathFor(const std::string& campaignPath) {
+  return FindCampaignFile(campaignPath + ".txt");
+}
 
 void LoadCampaign(Game& g) {
   WriteStatistics(g);
@@ -223,14 +244,15 @@ void LoadCampaign(Game& g) {
 
   ClearScript(g);
 
-  g.CampaignDigest = Md5OfFile(g.CampaignPath).value_or(Digest{});
+  const std::string campaignPath = FindCampaignFile(g.CampaignPath);
+  g.CampaignDigest = Md5OfFile(campaignPath).value_or(Digest{});
 
   g.Maps.clear();
   g.CurrentMapIndex = -1;
   g.objects.Clear();  // the pool owns every object of the campaign
   g.TickCount = 0;
 
-  QFile file(QString::fromStdString(g.CampaignPath));
+  QFile file(QString::fromStdString(campaignPath));
   if (!file.open(QIODevice::ReadOnly)) {
     Fail("Не удается открыть файл: ", Cp1251FromQString(QString::fromStdString(g.CampaignPath)));
   }
@@ -239,7 +261,7 @@ void LoadCampaign(Game& g) {
   ReadCampaignMaps(g, std::string(raw.constData(), static_cast<size_t>(raw.size())));
 
   g.ScriptDigest = Digest{};
-  const QString scriptPath = QString::fromStdString(ScriptPathFor(g.CampaignPath));
+  const QString scriptPath = QString::fromStdString(ScriptPathFor(campaignPath));
   if (QFile::exists(scriptPath)) {
     g.ScriptDigest = Md5OfFile(scriptPath.toStdString()).value_or(Digest{});
     QFile script(scriptPath);

@@ -11,7 +11,7 @@ namespace quorvex {
 
 struct Game;
 
-// Loads g.CampaignPath. Before reading it writes the statistics of the game
+// Loads g.CampaignPath (found as FindCampaignFile says). Before reading it writes the statistics of the game
 // that ends here into the log and throws away the players, the script state
 // and the maps of the previous campaign (they stay gone if the load fails).
 // Then it reads the maps, the script file and both digests and prepares the
@@ -23,7 +23,13 @@ void LoadCampaign(Game& g);
 // the error stay.
 void ReadCampaignMaps(Game& g, std::string bytes);
 
-// The script file that belongs to a campaign file.
+// A campaign file as written when it exists, else the first file of its
+// folder whose name equals it without regard to case (in the order of the
+// names' UTF-16 code units); the path as given when there is none.
+std::string FindCampaignFile(const std::string& path);
+
+// The script file that belongs to a campaign file: its name with ".txt"
+// appended, found as FindCampaignFile finds it.
 std::string ScriptPathFor(const std::string& campaignPath);
 
 }  // namespace quorvex

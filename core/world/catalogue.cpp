@@ -4,6 +4,7 @@
 #include <QPainter>
 
 #include "core/world/errors.h"
+#include "core/world/file_names.h"
 #include "core/world/records.h"
 #include "core/world/text.h"
 #include "core/world/text_reader.h"
@@ -11,14 +12,24 @@
 namespace quorvex {
 namespace {
 
-QString PicPath(const std::string& gameDir, const std::string& cp1251Name) {
-  return QString::fromStdString(gameDir) + QStringLiteral("/pic/") + QStringFromCp1251(cp1251Name);
+// The folder of the catalogue and its pictures: "pic" under the game folder,
+// whatever the case of its name.
+QString PicFolder(const std::string& gameDir) {
+  const QString dir = QString::fromStdString(gameDir);
+  return FindInFolder(dir, QStringLiteral("pic"), true).value_or(dir + QStringLiteral("/pic"));
 }
 
-QImage LoadPicture(const std::string& gameDir, const std::string& cp1251Name) {
-  const QString path = PicPath(gameDir, cp1251Name);
-  QImage image(path);
-  if (image.isNull()) Fail("Не удалось загрузить рисунок: ", Cp1251FromQString(path));
+// A picture named by the catalogue: found inside the pic folder only, as
+// written or else without regard to case ("Hero.BMP", "sub\hero.bmp").
+QImage LoadPicture(const QString& picFolder, const std::string& cp1251Name) {
+  const QString name = QStringFromCp1251(cp1251Name);
+  const std::optional<QString> path = FindInFolder(picFolder, name);
+  QImage image;
+  if (path) image.load(*path);
+  if (image.isNull()) {
+    Fail("Не удалось загрузить рисунок: ",
+         Cp1251FromQString(path.value_or(picFolder + QLatin1Char('/') + name)));
+  }
   return image.convertToFormat(QImage::Format_RGB32);
 }
 
@@ -53,7 +64,7 @@ std::string ReadPictureName(TextReader& in) {
   return name;
 }
 
-TMazeType ReadType(TextReader& in, const std::string& gameDir) {
+TMazeType ReadType(TextReader& in, const QString& picFolder) {
   const int line = in.Line();
   TMazeType type;
   type.picture = ReadPictureName(in);
@@ -69,7 +80,7 @@ TMazeType ReadType(TextReader& in, const std::string& gameDir) {
   in.Get();  // the separator before the name
   type.name = in.ReadLine();
 
-  const QImage picture = LoadPicture(gameDir, type.picture);
+  const QImage picture = LoadPicture(picFolder, type.picture);
   type.size = picture.height();
   if (type.size <= 0 || picture.width() < type.size) {
     FailAtLine(line, Cp1251FromUtf8("рисунок уже своей высоты: ") + type.picture);
@@ -123,14 +134,15 @@ void RotateSquare(QImage& image, int x, int srcY, int r, int dstY, int size) {
 
 Catalogue LoadCatalogue(const std::string& gameDir) {
   Catalogue cat;
-  cat.WallPicture = LoadPicture(gameDir, "wall0.bmp");
-  cat.FogPicture = LoadPicture(gameDir, "fog0.bmp");
-  cat.MistPicture = LoadPicture(gameDir, "mist0.bmp");
-  cat.WaterPicture = LoadPicture(gameDir, "water0.bmp");
+  const QString pic = PicFolder(gameDir);
+  cat.WallPicture = LoadPicture(pic, "wall0.bmp");
+  cat.FogPicture = LoadPicture(pic, "fog0.bmp");
+  cat.MistPicture = LoadPicture(pic, "mist0.bmp");
+  cat.WaterPicture = LoadPicture(pic, "water0.bmp");
   cat.MistFrames = cat.MistPicture.width() / CellSize;
   cat.WaterFrames = cat.WaterPicture.width() / CellSize;
 
-  QFile file(QString::fromStdString(gameDir) + QStringLiteral("/pic/objects.txt"));
+  QFile file(FindInFolder(pic, QStringLiteral("objects.txt")).value_or(QString()));
   if (!file.open(QIODevice::ReadOnly)) Fail("Не удалось открыть файл objects.txt");
   const QByteArray raw = file.readAll();
   TextReader in(std::string(raw.constData(), static_cast<size_t>(raw.size())));
@@ -148,7 +160,7 @@ Catalogue LoadCatalogue(const std::string& gameDir) {
       cat.ObjectTypes.emplace_back();
     } else if (*c == '*') {
       if (g < 0) FailAtLine(line, Cp1251FromUtf8("описание типа стоит до первой группы"));
-      cat.ObjectTypes[g].push_back(ReadType(in, gameDir));
+      cat.ObjectTypes[g].push_back(ReadType(in, pic));
     } else {
       in.SkipLine();
     }

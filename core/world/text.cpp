@@ -75,7 +75,11 @@ char UpperCp1251(char c) {
   const char32_t u = CodePointOf(b);
   if (u == 0xFFFD) return c;
   const char32_t upper = QChar::toUpper(u);
-  return upper == u ? c : Cp1251FromCodePoint(upper);
+  if (upper == u) return c;
+  // A letter whose capital the code page lacks (the micro sign, whose capital
+  // is the Greek Mu) stays as it is.
+  const char raised = Cp1251FromCodePoint(upper);
+  return CodePointOf(static_cast<unsigned char>(raised)) == upper ? raised : c;
 }
 
 std::string Format(const char* format, ...) {

@@ -207,6 +207,24 @@ TEST(Builtins, InputBoxAsksOnlyWithOneSlotAndRunsNothingWhileOpen) {
   EXPECT_EQ(two.Output(), "D");
 }
 
+// A dialog opened deep in one game's script may run another game's script
+// (two games in one process, as in the tests of the network): each runs on
+// its own stack and the first goes on where it was.
+TEST(Builtins, ADialogMayRunAnotherGamesScript) {
+  ScriptWorld w;
+  ScriptWorld other;
+  RecordingHost host;
+  w.g.host = &host;
+  ASSERT_EQ(w.Load("@ask int; ifmore v0, mov v0, [ask v0-1]+1; else mov v0, [input_box 'c', 'p', '0'];"), "");
+  ASSERT_EQ(other.Load("@sum int; ifmore v0, mov v0, v0+[sum v0-1];"), "");
+  host.answer = "5";
+  host.whileOpen = [&] { other.Command("msg [sum 2000];", nullptr); };
+  w.Command("msg [ask 3000];", nullptr);
+  EXPECT_EQ(host.asked, "c/p/0;");
+  EXPECT_EQ(w.Output(), "3005");
+  EXPECT_EQ(other.Output(), "2001000");
+}
+
 TEST(Builtins, SetCharStoresTheCodeBeforeItChecksTheIndex) {
   ScriptWorld w;
   w.Command("local str, 's', 'ab'; try set_char s, 9, 65;", nullptr);

@@ -161,6 +161,61 @@ TEST(Campaign, ObjectsAndStartPoints) {
   EXPECT_EQ(map.starts[1].used, 0);
 }
 
+// Everything the reader made of a campaign, one line per map, level, object
+// and start point, so that two loads can be compared and a difference shown.
+std::string Describe(CampaignFixture& f) {
+  std::string out;
+  for (size_t m = 0; m < f.game.Maps.size(); ++m) {
+    const TMazeMaps& map = f.game.Maps[m];
+    out += "map '" + map.name + "' '" + map.description + "'\n";
+    for (size_t l = 0; l < map.levels.size(); ++l) {
+      const TMazeLevel& level = map.levels[l];
+      out += " level '" + level.name + "' cells";
+      for (int x = 1; x <= 4; ++x) out += " " + std::to_string(CellAt(level, x, 1) & 0xFF);
+      out += "\n";
+      for (const TMazeObject* o : f.Objects(static_cast<int>(m), static_cast<int>(l))) {
+        out += "  O " + std::to_string(o->t) + " " + std::to_string(o->s) + " " +
+               std::to_string(o->x) + " " + std::to_string(o->y) + " '" + o->cmd + "'\n";
+      }
+    }
+    for (const TStartPoint& s : map.starts) {
+      out += " S " + std::to_string(s.side) + " " + std::to_string(s.level) + " " +
+             std::to_string(s.x) + " " + std::to_string(s.y) + "\n";
+    }
+  }
+  return out;
+}
+
+// A campaign saved with LF alone reads exactly as the same campaign with CR LF:
+// no line is lost after a bare `#`, after a start point or after a blank line.
+TEST(Campaign, LfLineEndsReadLikeCrLf) {
+  struct Case {
+    const char* what;
+    std::string crlf;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"cells after a bare #", "Map~\r\n#\r\nM 0102~\r\n", "map 'Map' ''\n level '' cells 1 2 0 0\n"},
+      {"first object after a bare #", "Map~\r\n#\r\nO 5 0 1 1 0 0 0 0 0 0\r\n#\r\n#\r\nN Third\r\n",
+       "map 'Map' ''\n level '' cells 0 0 0 0\n  O 5 0 1 1 ''\n level '' cells 0 0 0 0\n"
+       " level 'Third' cells 0 0 0 0\n"},
+      {"object after a start point", "Map~\r\n#\r\nS 1 0 2 3\r\nO 7 1 2 2 0 0 0 0 0 0 msg 'x';\r\n",
+       "map 'Map' ''\n level '' cells 0 0 0 0\n  O 7 1 2 2 'msg 'x';'\n S 1 0 2 3\n"},
+      {"object after a blank line", "Map\r\nAbout~\r\n#\r\nN Hall\r\n\r\nO 5 0 3 3 0 0 0 0 0 0\r\n$\r\nNext~\r\n#\r\n",
+       "map 'Map' 'About'\n level 'Hall' cells 0 0 0 0\n  O 5 0 3 3 ''\nmap 'Next' ''\n level '' cells 0 0 0 0\n"},
+  };
+  for (const Case& c : cases) {
+    std::string lf = c.crlf;
+    for (size_t at; (at = lf.find("\r\n")) != std::string::npos;) lf.erase(at, 1);
+    CampaignFixture withCrLf;
+    withCrLf.Load(c.crlf);
+    EXPECT_EQ(Describe(withCrLf), c.expected) << c.what << " (CR LF)";
+    CampaignFixture withLf;
+    withLf.Load(lf);
+    EXPECT_EQ(Describe(withLf), c.expected) << c.what << " (LF)";
+  }
+}
+
 TEST(Campaign, ObjectsKeepTheirMapIndex) {
   CampaignFixture f;
   f.Load("One~\r\n#\r\nO 5 0 1 1 0 0 0 0 0 0\r\n$\r\nTwo~\r\n#\r\n#\r\nO 5 0 2 2 0 0 0 0 0 0\r\n$\r\n");
@@ -186,6 +241,45 @@ TEST(Campaign, ScriptFileAndDigests) {
   EXPECT_EQ(f.game.ScriptDigest, Md5Of(script));
   EXPECT_EQ(f.game.script.ScriptText, "msg 'a';\r\nmsg 'b';\r\nmsg 'c';\r\n");
   EXPECT_NE(f.game.ScriptDigest, Digest{});
+}
+
+// A campaign and its script written where case does not count: the file as
+// written when it exists, else the first match without regard to case.
+TEST(Campaign, CampaignAndScriptNamesIgnoreCase) {
+  struct Case {
+    const char* campaignFile;
+    const char* scriptFile;
+    const char* opened;  // the path the game was given
+  };
+  const Case cases[] = {
+      {"map/Quest.mmc", "map/QUEST.MMC.TXT", "map/Quest.mmc"},
+      {"map/Quest.mmc", "map/quest.mmc.txt", "map/Quest.mmc"},
+      {"map/QUEST.MMC", "map/Quest.mmc.Txt", "map/quest.mmc"},
+  };
+  for (const Case& c : cases) {
+    CampaignFixture f;
+    const std::string campaign = "Map~\r\n#\r\nO 5 0 1 1 0 0 0 0 0 0\r\n";
+    const std::string script = "msg 'found';\r\n";
+    f.dir.Write(c.campaignFile, campaign);
+    f.dir.Write(c.scriptFile, script);
+    f.game.CampaignPath = f.dir.PathOf(c.opened);
+    ASSERT_NO_THROW(LoadCampaign(f.game)) << c.opened;
+    EXPECT_EQ(f.Objects(0, 0).size(), 1u) << c.opened;
+    EXPECT_EQ(f.game.CampaignDigest, Md5Of(campaign)) << c.opened;
+    EXPECT_EQ(f.game.script.ScriptText, script) << c.scriptFile;
+    EXPECT_EQ(f.game.ScriptDigest, Md5Of(script)) << c.scriptFile;
+  }
+
+  // Two scripts whose names differ only in case: the one named as the
+  // campaign wins, else the first in code-unit order.
+  CampaignFixture f;
+  f.dir.Write("map/c.MMC.txt", "msg 'upper';\r\n");
+  f.dir.Write("map/c.mmc.TXT", "msg 'lower';\r\n");
+  f.Load("Map~\r\n");
+  EXPECT_EQ(f.game.script.ScriptText, "msg 'upper';\r\n");
+  f.dir.Write("map/c.mmc.txt", "msg 'exact';\r\n");
+  f.Load("Map~\r\n");
+  EXPECT_EQ(f.game.script.ScriptText, "msg 'exact';\r\n");
 }
 
 TEST(Campaign, LoadThrowsAwayThePreviousCampaign) {

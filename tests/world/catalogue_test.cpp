@@ -190,6 +190,79 @@ TEST(Catalogue, MissingFilesAreReported) {
   EXPECT_THROW(LoadCatalogue(noPictures.Path()), GameError);
 }
 
+// Pictures named as a case-insensitive file system lets authors name them:
+// any case, "\" between folders. The name is taken as written when such a
+// file exists, else the first match without regard to case in code-unit
+// order. A name never reaches outside the pic folder.
+TEST(Catalogue, PictureNamesIgnoreCaseAndStayInsideThePicFolder) {
+  CatalogueFixture f;
+  QDir(QString::fromStdString(f.dir.PathOf("pic"))).mkpath(QStringLiteral("Sub/deeper"));
+  f.dir.WritePicture("pic/Sub/x.bmp", Pattern(1, 20));
+  f.dir.WritePicture("pic/Sub/deeper/y.bmp", Pattern(1, 28));
+  f.dir.WritePicture("pic/twin.bmp", Pattern(1, 24));
+  f.dir.WritePicture("pic/TWIN.bmp", Pattern(1, 32));
+  f.dir.WritePicture("pic/Twin.bmp", Pattern(1, 16));
+  f.dir.WritePicture("outside.bmp", Pattern(1, 24));
+  const std::string absolute = f.dir.PathOf("pic/a.bmp");
+  struct Case {
+    std::string name;
+    std::string result;  // the picture's size, or the error's beginning
+  };
+  const std::string refused = "Не удалось загрузить рисунок";
+  const Case cases[] = {
+      {"a.bmp", "24"},
+      {"A.BMP", "24"},
+      {"Big.Bmp", "32"},
+      {"sub\\x.bmp", "20"},
+      {"SUB\\X.BMP", "20"},
+      {"sub/x.bmp", "20"},
+      {"sub\\DEEPER\\y.BMP", "28"},
+      {".\\sub\\\\x.bmp", "20"},
+      {"sub\\..\\a.bmp", "24"},  // up and down again, still inside
+      {"twin.bmp", "24"},        // as written
+      {"Twin.bmp", "16"},        // as written
+      {"tWIN.bmp", "32"},        // TWIN.bmp < Twin.bmp < twin.bmp
+      {"..\\outside.bmp", refused},
+      {"sub/../../outside.bmp", refused},
+      {absolute, refused},
+      {"\\a.bmp", refused},
+      {"C:\\a.bmp", refused},
+      {"sub", refused},           // a folder is no picture
+      {"x.bmp", refused},         // only in the subfolder
+      {"a.bmp.bmp", refused},
+  };
+  for (const Case& c : cases) {
+    std::string got;
+    try {
+      const Catalogue cat = f.Load("# 0\r\n* " + c.name + " 0 0 0 0 0 0 A\r\n");
+      got = std::to_string(cat.ObjectTypes.at(0).at(0).size);
+    } catch (const GameError& e) {
+      got = Utf8FromCp1251(e.what());
+    }
+    EXPECT_EQ(got.substr(0, c.result.size()), c.result) << c.name << " gave " << got;
+  }
+}
+
+// The pic folder, the catalogue and the background pictures written in
+// capitals are found too.
+TEST(Catalogue, FolderAndFixedNamesIgnoreCase) {
+  TempGameDir dir;
+  dir.WriteBackgrounds();
+  dir.WritePicture("pic/a.bmp", Pattern(2, 24));
+  dir.Write("pic/objects.txt", "# 0\r\n* A.bmp 0 0 0 0 0 0 A\r\n");
+  QDir root(QString::fromStdString(dir.Path()));
+  for (const char* name : {"wall0.bmp", "water0.bmp", "objects.txt"}) {
+    ASSERT_TRUE(root.rename(QStringLiteral("pic/") + QLatin1String(name),
+                            QStringLiteral("pic/") + QString::fromLatin1(name).toUpper()));
+  }
+  ASSERT_TRUE(root.rename(QStringLiteral("pic"), QStringLiteral("Pic")));
+  const Catalogue cat = LoadCatalogue(dir.Path());
+  ASSERT_EQ(cat.ObjectTypes.size(), 1u);
+  EXPECT_EQ(cat.ObjectTypes[0][0].frames, 2);
+  EXPECT_EQ(cat.WaterFrames, 4);
+  EXPECT_EQ(cat.WallPicture.width(), 24);
+}
+
 TEST(Catalogue, GarbageNeverCrashes) {
   CatalogueFixture f;
   std::string garbage;

@@ -35,6 +35,28 @@ TEST(MessageLog, AddressedLinesWithRaisedFirstLetter) {
   EXPECT_EQ(f.game.log.text, W("Ёжик вышел\r\nЯблоко\r\nAbc\r\n\r\n"));
 }
 
+// The first letter of a message is raised by the code page's rules: every
+// lower-case letter that has its capital in Windows-1251 is raised, every
+// other byte (the micro sign, whose capital is Greek, included) stays.
+TEST(MessageLog, FirstLetterIsRaisedOnlyToCapitalsOfTheCodePage) {
+  const std::string lower = W("abcdefghijklmnopqrstuvwxyzабвгдежзийклмнопрстуфхцчшщъыьэюяёђѓєѕіїјљњћќўџґ");
+  const std::string upper = W("ABCDEFGHIJKLMNOPQRSTUVWXYZАБВГДЕЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯЁЂЃЄЅІЇЈЉЊЋЌЎЏҐ");
+  ASSERT_EQ(lower.size(), upper.size());
+  for (int b = 0; b < 256; ++b) {
+    const char c = static_cast<char>(b);
+    const size_t at = lower.find(c);
+    const char expected = at == std::string::npos ? c : upper[at];
+    EXPECT_EQ(static_cast<unsigned char>(UpperCp1251(c)), static_cast<unsigned char>(expected))
+        << "byte 0x" << std::hex << b;
+  }
+
+  LogFixture f;
+  LogMessage(f.game, nullptr, W("µ-метр"));
+  LogMessage(f.game, nullptr, W("ґанок"));
+  LogMessage(f.game, nullptr, W("№ 5"));
+  EXPECT_EQ(Utf8FromCp1251(f.game.log.text), "µ-метр\r\nҐанок\r\n№ 5\r\n");
+}
+
 TEST(MessageLog, DedicatedServerKeepsOnlyMessagesForEverybody) {
   LogFixture f;
   f.game.LocalPlayer = nullptr;

@@ -1,0 +1,121 @@
+#include "core/script/script_stack.h"
+
+#include <sys/mman.h>
+#include <ucontext.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <new>
+
+#include "core/script/interpreter.h"
+
+// AddressSanitizer must be told when the stack changes under it, or it takes
+// the script stack for a wild buffer.
+#if defined(__SANITIZE_ADDRESS__)
+#define QUORVEX_STACK_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QUORVEX_STACK_ASAN 1
+#endif
+#endif
+#ifdef QUORVEX_STACK_ASAN
+#include <sanitizer/common_interface_defs.h>
+#endif
+
+namespace quorvex::script {
+namespace {
+
+// Below the stack, a region that is never readable or writable: running off
+// the end is a crash at once, never a write into other memory.
+constexpr size_t GuardSize = size_t{1} << 16;
+
+void StartSwitch(void** fakeStack, const void* bottom, size_t size) {
+#ifdef QUORVEX_STACK_ASAN
+  __sanitizer_start_switch_fiber(fakeStack, bottom, size);
+#else
+  (void)fakeStack, (void)bottom, (void)size;
+#endif
+}
+
+void FinishSwitch(void* fakeStack, const void** bottomOld, size_t* sizeOld) {
+#ifdef QUORVEX_STACK_ASAN
+  __sanitizer_finish_switch_fiber(fakeStack, bottomOld, sizeOld);
+#else
+  (void)fakeStack, (void)bottomOld, (void)sizeOld;
+#endif
+}
+
+}  // namespace
+
+struct ScriptStack::Context {
+  char* mapping = nullptr;  // guard, then the stack; reserved, touched as used
+  size_t mappingSize = 0;
+  bool active = false;      // a run is on the stack
+  ucontext_t caller{};
+  ucontext_t callee{};
+  void (*call)(void*) = nullptr;
+  void* body = nullptr;
+  std::exception_ptr error;
+  // The caller's stack as the sanitizer knows it, to switch back to.
+  const void* callerBottom = nullptr;
+  size_t callerSize = 0;
+
+  char* Bottom() const { return mapping + GuardSize; }
+};
+
+size_t ScriptStack::Size() { return static_cast<size_t>(MaxDepth) * StackPerLevel + StackReserve; }
+
+ScriptStack::ScriptStack() : context_(std::make_unique<Context>()) {}
+
+ScriptStack::~ScriptStack() {
+  if (context_->mapping != nullptr) munmap(context_->mapping, context_->mappingSize);
+}
+
+void ScriptStack::Entry(unsigned int high, unsigned int low) {
+  auto* c = reinterpret_cast<Context*>((static_cast<uintptr_t>(high) << 32) | low);
+  FinishSwitch(nullptr, &c->callerBottom, &c->callerSize);
+  try {
+    c->call(c->body);
+  } catch (...) {
+    c->error = std::current_exception();
+  }
+  // This run's frames are done with; the next run starts the stack afresh.
+  StartSwitch(nullptr, c->callerBottom, c->callerSize);
+  swapcontext(&c->callee, &c->caller);
+}
+
+void ScriptStack::RunErased(void (*call)(void*), void* body) {
+  Context& c = *context_;
+  if (c.active) {
+    call(body);
+    return;
+  }
+  if (c.mapping == nullptr) {
+    const size_t size = GuardSize + Size();
+    void* m = mmap(nullptr, size, PROT_READ | PROT_WRITE,
+                   MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_STACK, -1, 0);
+    if (m == MAP_FAILED) throw std::bad_alloc();
+    c.mapping = static_cast<char*>(m);
+    c.mappingSize = size;
+    mprotect(c.mapping, GuardSize, PROT_NONE);
+  }
+  if (getcontext(&c.callee) != 0) throw std::bad_alloc();
+  c.callee.uc_stack.ss_sp = c.Bottom();
+  c.callee.uc_stack.ss_size = Size();
+  c.callee.uc_link = nullptr;
+  const auto self = reinterpret_cast<uintptr_t>(&c);
+  makecontext(&c.callee, reinterpret_cast<void (*)()>(&ScriptStack::Entry), 2,
+              static_cast<unsigned int>(self >> 32), static_cast<unsigned int>(self));
+  c.call = call;
+  c.body = body;
+  c.error = nullptr;
+  c.active = true;
+  void* fakeStack = nullptr;
+  StartSwitch(&fakeStack, c.Bottom(), Size());
+  swapcontext(&c.caller, &c.callee);
+  FinishSwitch(fakeStack, nullptr, nullptr);
+  c.active = false;
+  if (c.error) std::rethrow_exception(std::exchange(c.error, nullptr));
+}
+
+}  // namespace quorvex::script
