@@ -58,8 +58,10 @@ TEST(GoldenRun, BusyLevel) {
     busy.Step();
     run.Add(step, WorldHash(*busy.g));
   }
-  ExpectRun(run, "9b1614e7787268cb",
-            {{1000, "f11e8b2bb9f0c62e"}, {2000, "e944b67af4cb7e39"}, {3000, "4857f5af904f6c52"}});
+  // (The laser turrets' flashes once vanished as though they were the last
+  // piece of a beam trail; only a projectile is such a piece now.)
+  ExpectRun(run, "e76348c6ebf87af7",
+            {{1000, "4f2a1e14a13b40ae"}, {2000, "853eb8930021c2b9"}, {3000, "a13f72b42ea7d7d2"}});
 }
 
 // A campaign of several levels with monsters, a cave, plaques, secrets and a
