@@ -76,7 +76,9 @@ TMPForm::TMPForm(Session& session, std::string lookupEndpoint, QWidget* parent)
   Refresh();
 }
 
-TMPForm::~TMPForm() = default;
+// Hiding the closing window takes the keyboard from the speed box, whose
+// "editing finished" would then reach a window already half destroyed.
+TMPForm::~TMPForm() { QObject::disconnect(EditSpeed, nullptr, this, nullptr); }
 
 void TMPForm::BuildControls() {
   RadioButton1 = Named(new QRadioButton(U("Сервер/одиночная игра"), this), "RadioButton1", {16, 12, 250, 22});

@@ -63,7 +63,7 @@ TEST(AuthoringGuide, ExamplesRunAsPrinted) {
     sim.start(QString::fromStdString(test::BuiltGameDir() + "/quorvex-sim"), arguments);
     ASSERT_TRUE(sim.waitForFinished(60000));
     const std::string out = sim.readAllStandardOutput().toStdString();
-    const std::string err = sim.readAllStandardError().toStdString();
+    const std::string err = test::WithoutSanitizerNotes(sim.readAllStandardError().toStdString());
     if (blocks.count("log")) {
       EXPECT_EQ(sim.exitCode(), 0) << err;
       EXPECT_EQ(err, "");

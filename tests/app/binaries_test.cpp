@@ -24,7 +24,7 @@ ProgramRun RunProgram(const std::string& program, const QStringList& arguments) 
   if (!process.waitForFinished(60000)) return run;
   run.status = process.exitCode();
   run.out = process.readAllStandardOutput().toStdString();
-  run.err = process.readAllStandardError().toStdString();
+  run.err = test::WithoutSanitizerNotes(process.readAllStandardError().toStdString());
   return run;
 }
 
@@ -174,7 +174,7 @@ TEST(Game, WithoutADisplaySaysHowToRunIt) {
                 {QString::fromStdString(test::BuiltGameDir() + "/map/first.mmc")});
   ASSERT_TRUE(process.waitForFinished(20000));
   EXPECT_EQ(process.exitCode(), 1);
-  const std::string err = process.readAllStandardError().toStdString();
+  const std::string err = test::WithoutSanitizerNotes(process.readAllStandardError().toStdString());
   EXPECT_NE(err.find("no display"), std::string::npos) << err;
   EXPECT_NE(err.find("xvfb-run"), std::string::npos) << err;
 }

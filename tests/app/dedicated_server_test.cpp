@@ -113,7 +113,7 @@ TEST(DedicatedServer, ServesAClientWithoutADisplay) {
   server.waitForFinished(10000);
   // Nothing but the window system's own notes (Qt's offscreen platform
   // mentions a missing runtime folder) reaches stderr.
-  QStringList errors = QString::fromUtf8(server.readAllStandardError()).split('\n', Qt::SkipEmptyParts);
+  QStringList errors = QString::fromStdString(test::WithoutSanitizerNotes(server.readAllStandardError().toStdString())).split('\n', Qt::SkipEmptyParts);
   errors.removeIf([](const QString& line) { return line.startsWith(QStringLiteral("QStandardPaths:")); });
   EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
 }

@@ -90,7 +90,7 @@ TEST(Solutions, ReachTheirMapGoals) {
                QStringLiteral("--ticks"), QString::number(ticks.captured(1).toInt() + 50),
                QStringLiteral("--expect-goal")});
     ASSERT_TRUE(sim.waitForFinished(120000));
-    const std::string err = sim.readAllStandardError().toStdString();
+    const std::string err = test::WithoutSanitizerNotes(sim.readAllStandardError().toStdString());
     EXPECT_EQ(sim.exitCode(), 0) << err;
     // Its first line names the map it played.
     const QRegularExpression goal(QStringLiteral("^goal \\d+ %1 ").arg(s.map));

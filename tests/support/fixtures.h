@@ -59,6 +59,24 @@ class TempGameDir {
   QTemporaryDir dir_;
 };
 
+// What a program wrote on stderr, without the sanitizer runtime's own notes:
+// in the sanitizer build, AddressSanitizer says once per process (a line
+// "==PID==WARNING: ASan doesn't fully support makecontext/swapcontext ...")
+// that it follows the interpreter's switch to the script's stack only in part.
+inline std::string WithoutSanitizerNotes(const std::string& err) {
+  std::string out;
+  size_t at = 0;
+  while (at < err.size()) {
+    size_t end = err.find('\n', at);
+    end = end == std::string::npos ? err.size() : end + 1;
+    const std::string line = err.substr(at, end - at);
+    const bool note = line.rfind("==", 0) == 0 && line.find("WARNING: ASan doesn't fully support") != std::string::npos;
+    if (!note) out += line;
+    at = end;
+  }
+  return out;
+}
+
 // The game folder the build laid out (the shipped pictures, catalogue and
 // campaigns).
 inline std::string BuiltGameDir() { return QUORVEX_TEST_GAME_DIR; }
