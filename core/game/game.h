@@ -72,6 +72,9 @@ struct Game {
   int32_t Countdown = -1;
   int32_t Speed = 70;
   uint32_t passCounter = 0;  // numbers the object passes (see passMark)
+  // The most objects the game holds before the rules and scripts stop making
+  // new ones (see RoomForObject); every machine keeps the default.
+  size_t objectLimit = MaxObjects;
   // A log that could not be saved at a game start has been reported on this
   // machine (once: later failures are not).
   bool logSaveFailureReported = false;

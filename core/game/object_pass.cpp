@@ -156,9 +156,10 @@ void Move(Game& g, TMazeMaps& map, int32_t lv, TMazeObject& o, TMazeObject* prev
     prev->y = 0;
   }
 
-  if (IsBeam(o) && o.act == act_move && ok) {
+  if (IsBeam(o) && o.act == act_move && ok && RoomForObject(g)) {
     // A beam crosses the level within one tick: the moving copy goes on and
     // is treated next, the object itself stays behind as a trail piece.
+    // (In a game full of objects the piece itself goes on, a step a tick.)
     TMazeObject& c = CreateCopy(g, o);
     LinkAfter(o, c);
     beam.GoesOn(c);
@@ -183,6 +184,7 @@ void Shoot(Game& g, int32_t lv, TMazeObject& o) {
     }
     const WeaponRow* weapon = FindWeapon(k);
     if (weapon == nullptr) return;  // a kind below 0 fires nothing
+    if (!RoomForObject(g)) return;  // a game full of objects: no shot, no ammunition spent
     if (o.t == 0) {
       if (o.player != nullptr) AddTo(o.player->w[k], -1);
     } else {
@@ -214,7 +216,7 @@ void Shoot(Game& g, int32_t lv, TMazeObject& o) {
   } else if (o.t == 3) {
     for (int i = 0; i < 4; ++i) {
       const int64_t every = int64_t{o.V(i)} + 1;
-      if (o.V(i) < 0 || g.TickCount % every != 0) continue;
+      if (o.V(i) < 0 || g.TickCount % every != 0 || !RoomForObject(g)) continue;
       TMazeObject& p = Create(g);
       p.lv = lv;
       p.t = 2;
@@ -232,7 +234,7 @@ void Shoot(Game& g, int32_t lv, TMazeObject& o) {
     }
   } else if (o.t == 4) {
     const int64_t every = int64_t{o.v5} + 1;
-    if (o.v5 >= 0 && Wrap(int64_t{g.TickCount} - o.w) % every == 0) {
+    if (o.v5 >= 0 && Wrap(int64_t{g.TickCount} - o.w) % every == 0 && RoomForObject(g)) {
       TMazeObject& m = Create(g);
       m.lv = lv;
       m.t = 1;

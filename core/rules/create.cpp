@@ -4,6 +4,8 @@
 
 namespace quorvex {
 
+bool RoomForObject(const Game& g) { return g.objects.LiveCount() < g.objectLimit; }
+
 TMazeObject& Create(Game& g) {
   TMazeObject& o = g.objects.New();
   o.mp = g.MapIndex;

@@ -139,7 +139,7 @@ void ExplodeAt(Game& g, TMazeObject& self, int depth) {
   if (self.act == act_destroy) return;  // already exploded
   if ((self.t == 10 || self.s == 6) && self.act != act_explosion) return;
 
-  if (self.s == 4 && self.v2 >= -1) SpreadFire(g, self);
+  if (self.s == 4 && self.v2 >= -1 && RoomForObject(g)) SpreadFire(g, self);
   if (self.t == 10 || self.t == 25) self.v4 = self.t;
 
   self.t = 30;

@@ -298,6 +298,7 @@ int ExecCreateObj(Game& g) {
   ScriptRef source;
   if (MoreArguments(s)) source = ReadRef(g, kind_obj);
   TMazeObject* from = LiveObject(g, source);
+  if (!RoomForObject(g)) Raise(g, Msg::TooManyObjects, {}, static_cast<int64_t>(g.objectLimit));
   TMazeObject& o = from != nullptr ? CreateCopy(g, *from) : Create(g);
   o.lv = static_cast<int32_t>(level);
   o.player = nullptr;

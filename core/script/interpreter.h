@@ -61,6 +61,7 @@ enum class Msg {
   ObjMemberWrite,
   PlayerMember,
   PlayerMemberWrite,
+  TooManyObjects,
 };
 
 // Throws a GameError with the message filled in: the first %d is ScriptPos,

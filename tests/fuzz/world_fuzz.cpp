@@ -6,6 +6,8 @@
 // The input drives a small builder: cells, up to 64 objects, a few start
 // points and players, then up to 300 steps of input words. The catalogue is
 // empty, so every name and picture lookup takes the path of a missing type.
+// A script step budget and an object limit, set only here, keep each run
+// short.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <QDir>
@@ -68,6 +70,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   g.GameDir = LogDir();
   ClearScript(g);
   g.script.stepBudget = 20000;
+  // Fire that spreads for ever or a script that makes walkers without end
+  // reach the game's object limit; a smaller limit than a real game's keeps
+  // each run short, and the path past the limit is the same.
+  g.objectLimit = 4096;
 
   TMazeMaps& map = g.Maps.emplace_back();
   const int levels = in.ConsumeIntegralInRange(1, 3);

@@ -1,5 +1,7 @@
 #include "tests/game/scenario.h"
 
+#include <functional>
+
 namespace quorvex::scenario {
 namespace {
 
@@ -134,6 +136,101 @@ TEST(Tick, ObjectsMadeWithoutEndDuringAPassDoNotHangTheStep) {
   EXPECT_EQ(s.Figure().x, 5);
   EXPECT_NE(s.Find(7), nullptr);
   EXPECT_NE(WorldHash(s.g), 0u);
+}
+
+// A game holds at most objectLimit objects: past it nothing the rules or a
+// script make is added, so a campaign that makes objects without end (fire
+// with an endless bonus at the edge of the level, walkers made by a command)
+// stops growing instead of filling the machine's memory.
+TEST(Tick, AGameFullOfObjectsMakesNoMore) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> lines;
+    uint16_t word;
+    std::function<void(Scenario&)> check;
+  };
+  const Case cases[] = {
+      {"a figure's shot is not fired and costs no ammunition", {"S 0 0 5 5"}, Fire(1, DirRight),
+       [](Scenario& s) {
+         EXPECT_EQ(s.Player().w[1], 3);
+         EXPECT_EQ(s.Find(2), nullptr);
+       }},
+      {"a turret waits", {"S 0 0 2 2", "O 3 0 10 20 0 0 0 0 0 0"}, 0xFFFF,
+       [](Scenario& s) { EXPECT_EQ(s.Find(2), nullptr); }},
+      {"a spawner waits", {"S 0 0 2 2", "O 4 0 10 10 0 0 0 0 -1 0"}, 0xFFFF,
+       [](Scenario& s) { EXPECT_EQ(s.Find(1), nullptr); }},
+      {"a beam goes on without a trail", {"S 0 0 2 2", "O 2 5 10 10 0 0 0 -1 0 0"}, 0xFFFF,
+       [](Scenario& s) {
+         const TMazeObject* beam = s.Find(2, 5);
+         ASSERT_NE(beam, nullptr);
+         EXPECT_EQ(beam->act, act_move);
+         EXPECT_EQ(beam->x, 11);
+         EXPECT_EQ(s.Count(2, 5, act_destroy), 0);
+       }},
+      {"fire does not spread", {"S 0 0 2 2", "O 2 4 10 10 0 0 5 -1 0 0"}, 0xFFFF,
+       [](Scenario& s) {
+         EXPECT_NE(s.Find(30, 4), nullptr);  // the fire burns where it is
+         EXPECT_EQ(s.Find(2, 4), nullptr);
+       }},
+  };
+  for (const Case& c : cases) {
+    Scenario s;
+    s.Start(Campaign({}, c.lines));
+    s.Player().w[1] = 3;
+    s.Player().w[5] = 3;
+    s.Player().armor = 100;
+    for (TMazeObject* o : s.Chain()) {
+      if (o->t == 2) {
+        o->act = act_move;
+        o->dir = DirRight;
+      }
+      if (o->t == 3 || o->t == 4) o->act = act_shoot;  // as the monster planning would order it
+    }
+    const size_t live = s.g.objects.LiveCount();
+    s.g.objectLimit = live;
+    s.Step({{0, c.word}});
+    EXPECT_EQ(s.g.objects.LiveCount(), live) << c.name;
+    c.check(s);
+  }
+
+  // A script's create_obj past the limit is a script error naming it.
+  Scenario s;
+  s.Start(Campaign({}, {"S 0 0 5 5"}), "local obj,'b',[create_obj 0];");
+  EXPECT_EQ(s.g.objects.LiveCount(), 2u);
+  s.g.objectLimit = 2;
+  RunCommand(s.g, &s.Figure(), nullptr, "local obj,'c',[create_obj 0];");
+  EXPECT_NE(Utf8FromCp1251(s.host.errors).find("create_obj: В игре уже 2 объектов, больше нельзя"),
+            std::string::npos)
+      << Utf8FromCp1251(s.host.errors);
+  EXPECT_EQ(s.g.objects.LiveCount(), 2u);
+}
+
+// Fire whose bonus never runs out, stopped at the edge of the level, and
+// walkers that an object command makes: both would make objects for ever.
+// The game fills up to its limit and then goes on stepping at that size.
+TEST(Tick, ObjectsMadeWithoutEndStopAtTheLimit) {
+  const std::vector<std::string> makers[] = {
+      {"S 0 0 2 2", "O 2 4 20 23 0 0 1000000000 -1 0 0"},
+      {"S 0 0 5 5", "O 7 0 6 5 1 0 0 0 0 0 mov can_walk, 0; local obj,'b',[create_obj 0]; "
+                    "mov b.x, owner.x; mov b.y, owner.y; mov b.dir, 1; mov b.act, act_move; "
+                    "mov b.next, owner.next; mov owner.next, b;"},
+  };
+  for (const auto& lines : makers) {
+    Scenario s;
+    s.Start(Campaign({}, lines));
+    s.g.objectLimit = 300;
+    for (TMazeObject* o : s.Chain()) {
+      if (o->t == 2) {
+        o->act = act_move;
+        o->dir = DirDown;
+      }
+    }
+    for (int i = 0; i < 400; ++i) {
+      s.Step({{0, Move(DirRight)}});
+      ASSERT_LE(s.g.objects.LiveCount(), 300u) << lines[1];
+    }
+    EXPECT_GE(s.g.objects.LiveCount(), 250u) << lines[1];
+  }
 }
 
 // A monster of a kind outside the monster table neither walks nor shoots,
