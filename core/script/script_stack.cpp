@@ -19,6 +19,7 @@
 #endif
 #endif
 #ifdef QUORVEX_STACK_ASAN
+#include <sanitizer/asan_interface.h>
 #include <sanitizer/common_interface_defs.h>
 #endif
 
@@ -45,6 +46,21 @@ void FinishSwitch(void* fakeStack, const void** bottomOld, size_t* sizeOld) {
 #endif
 }
 
+// AddressSanitizer marks the edges of every frame as forbidden while the
+// frame lives; frames that an exception skips past (a script error thrown
+// thousands of levels deep) keep those marks, and it does not clear them for
+// a stack as large as this one. Left alone they would be taken for overflows
+// by a later run on the same stack, or on a new one mapped at the same
+// address. So the whole stack is cleared of them whenever no run is on it
+// (cheap: the sanitizer drops its pages rather than writing them).
+void ForgetFrames(void* bottom, size_t size) {
+#ifdef QUORVEX_STACK_ASAN
+  __asan_unpoison_memory_region(bottom, size);
+#else
+  (void)bottom, (void)size;
+#endif
+}
+
 }  // namespace
 
 struct ScriptStack::Context {
@@ -68,7 +84,9 @@ size_t ScriptStack::Size() { return static_cast<size_t>(MaxDepth) * StackPerLeve
 ScriptStack::ScriptStack() : context_(std::make_unique<Context>()) {}
 
 ScriptStack::~ScriptStack() {
-  if (context_->mapping != nullptr) munmap(context_->mapping, context_->mappingSize);
+  if (context_->mapping == nullptr) return;
+  ForgetFrames(context_->Bottom(), Size());
+  munmap(context_->mapping, context_->mappingSize);
 }
 
 void ScriptStack::Entry(unsigned int high, unsigned int low) {
@@ -114,6 +132,7 @@ void ScriptStack::RunErased(void (*call)(void*), void* body) {
   StartSwitch(&fakeStack, c.Bottom(), Size());
   swapcontext(&c.caller, &c.callee);
   FinishSwitch(fakeStack, nullptr, nullptr);
+  ForgetFrames(c.Bottom(), Size());
   c.active = false;
   if (c.error) std::rethrow_exception(std::exchange(c.error, nullptr));
 }
