@@ -279,6 +279,7 @@ TEST(EditorWindow, StructureButtonsChangeMapsAndLevelsAndUndoToTheSameBytes) {
   // A rename in the tree.
   QTreeWidgetItem* level = panel.tree()->topLevelItem(0)->child(0);
   level->setText(0, U("Зал"));
+  QCoreApplication::processEvents();
   EXPECT_EQ(doc.data().maps[0].levels[0].name, W("Зал"));
   click("AddMap");
   ASSERT_EQ(doc.data().maps.size(), 2u);
@@ -288,6 +289,7 @@ TEST(EditorWindow, StructureButtonsChangeMapsAndLevelsAndUndoToTheSameBytes) {
   click("ApplyDescription");
   EXPECT_EQ(doc.data().maps[1].description, W("Строка 1\r\nСтрока 2"));
   panel.starts()->item(0, 2)->setText(QStringLiteral("7"));
+  QCoreApplication::processEvents();
   EXPECT_EQ(doc.data().maps[1].starts.at(0).x, 7);
   click("AddStart");
   EXPECT_EQ(doc.data().maps[1].starts.size(), 2u);

@@ -112,6 +112,9 @@ EditorWindow::EditorWindow(std::shared_ptr<const Catalogue> catalogue, QString g
   tabifyDockWidget(problemsDock, historyDock);
   tabifyDockWidget(historyDock, scriptDock);
   problemsDock->raise();
+  resizeDocks({paletteDock, inspectorDock}, {480, 420}, Qt::Vertical);
+  resizeDocks({problemsDock}, {170}, Qt::Vertical);
+  resizeDocks({paletteDock}, {300}, Qt::Horizontal);
 
   cellInfo_ = new QLabel(this);
   cellInfo_->setObjectName(QStringLiteral("CellInfo"));

@@ -217,7 +217,7 @@ QPoint LevelCanvas::ClampedOffset(QPoint offset) const {
 void LevelCanvas::PaintInto(QPainter& painter) {
   painter.drawImage(0, 0, Picture());
   // The grid: faint lines between the cells.
-  painter.setPen(QColor(255, 255, 255, 40));
+  painter.setPen(QColor(255, 255, 255, 60));
   for (int x = 1; x < LevelWidth; ++x) painter.drawLine(x * CellSize, 0, x * CellSize, ViewHeight);
   for (int y = 1; y < LevelHeight; ++y) painter.drawLine(0, y * CellSize, ViewWidth, y * CellSize);
 

@@ -65,8 +65,10 @@ const QImage& LevelPicture::Draw(const EdLevel& level) {
 
   QPainter painter(&picture_);
   for (const EdObject& o : level.objects) {
-    if (!HiddenFromPlayers(o) || !OnGrid(o.x, o.y)) continue;
-    painter.setOpacity(0.5);
+    if (!OnGrid(o.x, o.y)) continue;
+    const bool unknown = FindType(*view_.catalogue, o.t, o.s) == nullptr;
+    if (!unknown && !HiddenFromPlayers(o)) continue;
+    painter.setOpacity(unknown ? 1.0 : 0.5);
     DrawObject(painter, o, (o.x - 1) * CellSize, (o.y - 1) * CellSize);
   }
   painter.setOpacity(1.0);

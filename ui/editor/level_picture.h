@@ -3,7 +3,8 @@
 // with what a player would not see: dark cells are shaded, mist is laid over
 // its cells, cells not seen from the start are hatched, and objects the game
 // keeps hidden (latent obstacles, hidden mines and passages, switched-off
-// obstacles) are drawn half transparent.
+// obstacles) are drawn half transparent; objects of a kind the catalogue
+// lacks are red crosses.
 //
 // The renderer draws from a game instance, so the picture keeps a scratch
 // one of its own, filled from the level at every draw; no game, network or

@@ -6,6 +6,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -106,7 +107,14 @@ StructurePanel::StructurePanel(CampaignDocument& doc, QWidget* parent)
   connect(applyDescription, &QPushButton::clicked, this, &StructurePanel::ApplyDescription);
   connect(addStart, &QPushButton::clicked, this, &StructurePanel::AddStart);
   connect(deleteStart, &QPushButton::clicked, this, &StructurePanel::DeleteStart);
-  connect(tree_, &QTreeWidget::itemChanged, this, &StructurePanel::OnItemChanged);
+  // The tree and the table are rebuilt after a change: not while they are
+  // still inside the signal of the item that was edited.
+  connect(tree_, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item) {
+    if (rebuilding_) return;
+    const int map = item->data(0, MapRole).toInt(), level = item->data(0, LevelRole).toInt();
+    const QString text = item->text(0);
+    QTimer::singleShot(0, this, [this, map, level, text] { OnItemChanged(map, level, text); });
+  });
   connect(tree_, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
     if (rebuilding_ || item == nullptr) return;
     const int map = item->data(0, MapRole).toInt();
@@ -120,7 +128,11 @@ StructurePanel::StructurePanel(CampaignDocument& doc, QWidget* parent)
     }
     Q_EMIT LevelChosen(map_, std::max(level_, 0));
   });
-  connect(starts_, &QTableWidget::cellChanged, this, &StructurePanel::OnStartEdited);
+  connect(starts_, &QTableWidget::cellChanged, this, [this](int row, int column) {
+    if (rebuilding_) return;
+    const QString text = starts_->item(row, column)->text();
+    QTimer::singleShot(0, this, [this, row, column, text] { OnStartEdited(row, column, text); });
+  });
   connect(&doc_, &CampaignDocument::Reset, this, [this] {
     map_ = 0;
     level_ = 0;
@@ -187,11 +199,12 @@ void StructurePanel::Choose(int map, int level) {
   if (level >= 0) Q_EMIT LevelChosen(map_, level_);
 }
 
-void StructurePanel::OnItemChanged(QTreeWidgetItem* item) {
-  if (rebuilding_) return;
-  const int map = item->data(0, MapRole).toInt();
-  const int level = item->data(0, LevelRole).toInt();
-  const std::string text = Cp1251FromQString(item->text(0).simplified());
+void StructurePanel::OnItemChanged(int map, int level, const QString& typed) {
+  if (map >= static_cast<int>(doc_.data().maps.size()) ||
+      (level >= 0 && level >= doc_.data().maps[map].level_count())) {
+    return;
+  }
+  const std::string text = Cp1251FromQString(typed.simplified());
   if (level < 0) {
     // An empty map header would end the campaign there.
     if (text.empty()) {
@@ -204,11 +217,11 @@ void StructurePanel::OnItemChanged(QTreeWidgetItem* item) {
   }
 }
 
-void StructurePanel::OnStartEdited(int row, int column) {
-  if (rebuilding_) return;
+void StructurePanel::OnStartEdited(int row, int column, const QString& typed) {
+  if (map_ >= static_cast<int>(doc_.data().maps.size())) return;
   std::vector<EdStart> starts = doc_.data().maps[map_].starts;
   bool ok = false;
-  const int value = starts_->item(row, column)->text().toInt(&ok);
+  const int value = typed.toInt(&ok);
   if (!ok || row >= static_cast<int>(starts.size())) {
     ShowStarts();
     return;

@@ -48,8 +48,8 @@ class StructurePanel : public QWidget {
  private:
   void Rebuild();
   void ShowStarts();
-  void OnItemChanged(QTreeWidgetItem* item);
-  void OnStartEdited(int row, int column);
+  void OnItemChanged(int map, int level, const QString& text);
+  void OnStartEdited(int row, int column, const QString& text);
 
   CampaignDocument& doc_;
   QTreeWidget* tree_;
