@@ -38,11 +38,11 @@ done
 [ -n "$id" ] || { echo "no editor window" >&2; exit 1; }
 xdotool windowmove "$id" 0 0 windowsize "$id" 1600 1000
 sleep 1
-# The level's picture is centred in its scroll area; click the plaque at
-# cell (5, 2) of the first level, then rest the mouse on a cell.
-read -r cx cy < <(xdotool getwindowgeometry --shell "$id" | awk -F= '/^X=/{x=$2}/^Y=/{y=$2}END{print x, y}')
-geometry=$(xdotool search --onlyvisible --name "^Редактор кампании" getwindowgeometry 2>/dev/null | awk '/Geometry/{print $2}')
-width=${geometry%x*}
-height=${geometry#*x}
-echo "editor window ${width}x${height}" >&2
+# The level's picture is centred in the window's middle: click the object
+# there to select it (the inspector shows it), and leave the mouse on it
+# (the status bar names its cell).
+xdotool mousemove --window "$id" "${QUORVEX_SHOT_X:-740}" "${QUORVEX_SHOT_Y:-413}" click 1
+sleep 0.5
+xdotool mousemove --window "$id" "$(( ${QUORVEX_SHOT_X:-740} + 2 ))" "${QUORVEX_SHOT_Y:-413}"
+sleep 0.5
 import -window "$id" "$out/editor.png"

@@ -17,6 +17,7 @@
 #include <QToolBar>
 #include <QUndoView>
 
+#include "core/render/level_view.h"
 #include "core/world/catalogue.h"
 #include "core/world/cells.h"
 #include "core/world/errors.h"
@@ -90,6 +91,7 @@ EditorWindow::EditorWindow(std::shared_ptr<const Catalogue> catalogue, QString g
   scroll->setWidget(canvas_);
   scroll->setAlignment(Qt::AlignCenter);
   scroll->setBackgroundRole(QPalette::Dark);
+  scroll->setMinimumSize(ViewWidth + 8, ViewHeight + 8);
   setCentralWidget(scroll);
 
   structure_ = new StructurePanel(*doc_);
@@ -112,8 +114,7 @@ EditorWindow::EditorWindow(std::shared_ptr<const Catalogue> catalogue, QString g
   tabifyDockWidget(problemsDock, historyDock);
   tabifyDockWidget(historyDock, scriptDock);
   problemsDock->raise();
-  resizeDocks({paletteDock, inspectorDock}, {480, 420}, Qt::Vertical);
-  resizeDocks({problemsDock}, {170}, Qt::Vertical);
+  palette_->list()->setMinimumHeight(260);
   resizeDocks({paletteDock}, {300}, Qt::Horizontal);
 
   cellInfo_ = new QLabel(this);
