@@ -85,6 +85,8 @@ struct Editor {
 
   Editor() {
     window.show();
+    // Shortcuts answer only in the active window.
+    QApplication::setActiveWindow(&window);
     window.canvas().setFocus();
   }
   ~Editor() { window.document().undoStack().setClean(); }  // no question on the way out

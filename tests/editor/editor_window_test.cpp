@@ -68,8 +68,11 @@ TEST(EditorWindow, ToolsBuildALevelThatUndoesRedoesSavesAndIsWalkedToItsGoal) {
     EXPECT_NE(doc.CampaignBytes(), bytes.back()) << what << " changed nothing";
     bytes.push_back(doc.CampaignBytes());
   };
-  e.Trigger("TerrainWall");
-  e.Trigger("ToolLine");
+  // Keys on the level choose the terrain and the tool.
+  QTest::keyClick(&e.canvas(), Qt::Key_1);
+  QTest::keyClick(&e.canvas(), Qt::Key_L);
+  EXPECT_EQ(e.canvas().tool(), Tool::Line);
+  EXPECT_EQ(e.canvas().terrain(), Terrain::Wall);
   step("wall line", [&] { e.Drag({10, 2}, {10, 22}); });
   e.Trigger("TerrainFloor");
   e.Trigger("ToolPencil");
@@ -102,14 +105,14 @@ TEST(EditorWindow, ToolsBuildALevelThatUndoesRedoesSavesAndIsWalkedToItsGoal) {
   EXPECT_EQ(map.starts, (std::vector<EdStart>{{0, 0, 3, 3}}));
   EXPECT_EQ(e.window.Check(), 0);
 
-  // Back to the start, one undo a step, and forward again.
+  // Back to the start, one Ctrl+Z a step, and forward again with Ctrl+Y.
   for (size_t i = bytes.size() - 1; i > 0; --i) {
-    e.window.action("Undo")->trigger();
+    QTest::keyClick(&e.canvas(), Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(doc.CampaignBytes(), bytes[i - 1]) << "undo to step " << i - 1;
   }
   EXPECT_FALSE(doc.IsModified());
   for (size_t i = 1; i < bytes.size(); ++i) {
-    e.window.action("Redo")->trigger();
+    QTest::keyClick(&e.canvas(), Qt::Key_Y, Qt::ControlModifier);
     EXPECT_EQ(doc.CampaignBytes(), bytes[i]) << "redo to step " << i;
   }
   EXPECT_TRUE(e.window.windowTitle().contains(QStringLiteral("[*]")));
@@ -206,20 +209,20 @@ TEST(EditorWindow, SelectionInspectorClipboardAndStacks) {
   EXPECT_EQ(QPoint(e.Level(0).objects[2].x, e.Level(0).objects[2].y), QPoint(4, 3));
 
   // Copied here, pasted on the other level at the cell under the mouse.
-  e.Trigger("Copy");
+  QTest::keyClick(&e.canvas(), Qt::Key_C, Qt::ControlModifier);
   e.window.structure().Choose(0, 1);
   EXPECT_EQ(e.canvas().level(), 1);
   e.Hover({10, 10});
-  e.Trigger("Paste");
+  QTest::keyClick(&e.canvas(), Qt::Key_V, Qt::ControlModifier);
   ASSERT_EQ(e.Level(1).objects.size(), 2u);
   EXPECT_EQ(QPoint(e.Level(1).objects[0].x, e.Level(1).objects[0].y), QPoint(10, 10));
   EXPECT_EQ(QPoint(e.Level(1).objects[1].x, e.Level(1).objects[1].y), QPoint(11, 10));
   EXPECT_EQ(e.Level(1).objects[0].v[0], 9);
-  e.Trigger("Duplicate");
+  QTest::keyClick(&e.canvas(), Qt::Key_D, Qt::ControlModifier);
   ASSERT_EQ(e.Level(1).objects.size(), 4u);
   EXPECT_EQ(QPoint(e.Level(1).objects[3].x, e.Level(1).objects[3].y), QPoint(12, 11));
   EXPECT_EQ(e.canvas().selection(), (std::vector<int>{2, 3}));
-  e.Trigger("Delete");
+  QTest::keyClick(&e.canvas(), Qt::Key_Delete);
   EXPECT_EQ(e.Level(1).objects.size(), 2u);
 
   // Back on level 0: a click on the stack selects its top; the list offers both.
@@ -335,6 +338,29 @@ TEST(EditorWindow, CheckListsProblemsAndJumpsToThem) {
   EXPECT_EQ(shown.pixel((6 - 1) * CellSize + 2, (6 - 1) * CellSize + 12), qRgb(255, 0, 0));
 }
 
+TEST(Validation, EmptyCampaignsAndMaps) {
+  struct Case {
+    const char* what;
+    CampaignData data;
+    std::vector<const char*> problems;
+  };
+  EdMap empty;
+  empty.name = "Empty";
+  const std::vector<Case> cases = {
+      {"no maps", CampaignData{}, {"Кампания не содержит карт"}},
+      {"a map without levels", CampaignData{{empty}},
+       {"Карта 1 «Empty» не содержит уровней", "Карта 1 «Empty» не содержит точки старта"}},
+      {"a map without a name", CampaignData{{NewMap("")}}, {"Карта 1 «»: нет названия, и кампания на ней кончится"}},
+      {"a new map", CampaignData{{NewMap("New")}}, {}},
+  };
+  for (const Case& c : cases) {
+    QStringList got, expected;
+    for (const Problem& p : Validate(c.data, *ShippedCatalogue())) got << p.text;
+    for (const char* p : c.problems) expected << U(p);
+    EXPECT_EQ(got, expected) << c.what;
+  }
+}
+
 TEST(EditorWindow, OpeningAFileTheGameRefusesKeepsTheCampaign) {
   Loaded e(TwoLevels);
   const QString bad = e.dir.filePath(QStringLiteral("bad.mmc"));
@@ -429,11 +455,15 @@ TEST(EditorWindow, ScriptPaneEditsThroughUndoAndPutsTheCursorOnTheError) {
   EXPECT_EQ(pane.editor()->textCursor().blockNumber(), 1);
   EXPECT_EQ(pane.editor()->textCursor().positionInBlock(), 5);
   EXPECT_TRUE(pane.result()->text().startsWith(U("Строка 2, столбец 6")));
-  // Typing was one step; undoing it gives the script back as the file holds it.
-  e.Trigger("Undo");
+  // Typing was one step; Ctrl+Z in the pane undoes it through the document,
+  // giving the script back as the file holds it.
+  pane.editor()->setFocus();
+  QTest::keyClick(pane.editor(), Qt::Key_Z, Qt::ControlModifier);
   EXPECT_EQ(e.window.document().script(), "msg 'start';\r\n");
   EXPECT_EQ(pane.editor()->toPlainText(), QStringLiteral("msg 'start';\n"));
   EXPECT_FALSE(e.window.document().IsModified());
+  QTest::keyClick(pane.editor(), Qt::Key_Y, Qt::ControlModifier);
+  EXPECT_EQ(e.window.document().script(), "msg 'start';\r\nmov q, 1;");
 }
 
 TEST(TestPlay, ThePlayerStartsAtTheCursorOrTheFirstStartPoint) {

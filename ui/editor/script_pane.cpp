@@ -1,6 +1,8 @@
 #include "ui/editor/script_pane.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QUndoStack>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -131,6 +133,23 @@ int CodeEditor::NumberWidth() const {
   return 8 + fontMetrics().horizontalAdvance(QLatin1Char('9')) * std::max(digits, 3);
 }
 
+bool CodeEditor::event(QEvent* event) {
+  // Undo and redo belong to the document: the pane's own would not know of
+  // the other changes. The text control claims the keys, so take them first.
+  if (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const QKeySequence pressed(key->keyCombination());
+    const bool undo = key->matches(QKeySequence::Undo);
+    const bool redo = key->matches(QKeySequence::Redo) || pressed == QKeySequence(Qt::CTRL | Qt::Key_Y);
+    if (undo || redo) {
+      event->accept();
+      if (event->type() == QEvent::KeyPress) Q_EMIT (undo ? UndoPressed() : RedoPressed());
+      return true;
+    }
+  }
+  return QPlainTextEdit::event(event);
+}
+
 void CodeEditor::resizeEvent(QResizeEvent* event) {
   QPlainTextEdit::resizeEvent(event);
   const QRect r = contentsRect();
@@ -175,6 +194,8 @@ ScriptPane::ScriptPane(CampaignDocument& doc, std::shared_ptr<const Catalogue> c
   layout->addLayout(row);
 
   connect(check, &QPushButton::clicked, this, &ScriptPane::Check);
+  connect(editor_, &CodeEditor::UndoPressed, this, [this] { doc_.undoStack().undo(); });
+  connect(editor_, &CodeEditor::RedoPressed, this, [this] { doc_.undoStack().redo(); });
   connect(editor_, &QPlainTextEdit::textChanged, this, [this] {
     if (showing_) return;
     QString text = editor_->toPlainText();

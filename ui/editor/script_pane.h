@@ -29,7 +29,13 @@ class CodeEditor : public QPlainTextEdit {
   int NumberWidth() const;
   void PaintNumbers(QPaintEvent* event);
 
+ Q_SIGNALS:
+  // Ctrl+Z and Ctrl+Y (Ctrl+Shift+Z) in the text: the document's undo and redo.
+  void UndoPressed();
+  void RedoPressed();
+
  protected:
+  bool event(QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
 
  private:

@@ -18,12 +18,14 @@ QString MapTitle(const EdMap& map, int index) {
 
 std::vector<Problem> Validate(const CampaignData& data, const Catalogue& catalogue) {
   std::vector<Problem> out;
+  if (data.maps.empty()) out.push_back({U("Кампания не содержит карт")});
   for (int m = 0; m < static_cast<int>(data.maps.size()); ++m) {
     const EdMap& map = data.maps[m];
     const QString title = MapTitle(map, m);
     if (map.name.empty() && map.description.empty()) {
       out.push_back({title + U(": нет названия, и кампания на ней кончится"), m});
     }
+    if (map.levels.empty()) out.push_back({title + U(" не содержит уровней"), m});
     if (map.starts.empty()) out.push_back({title + U(" не содержит точки старта"), m});
     for (const EdStart& s : map.starts) {
       const QString where = U("%1: точка старта (%2, %3) уровня %4").arg(title).arg(s.x).arg(s.y).arg(s.level);

@@ -21,9 +21,9 @@ struct Problem {
   int x = 0, y = 0;  // 0: no cell
 };
 
-// Problems in map order, then level order: start points on walls, on water,
-// on missing levels or off the level; maps without start points or without
-// a name (a map whose header is empty ends the campaign there); objects of a
+// Problems in map order, then level order: a campaign without maps; start
+// points on walls, on water, on missing levels or off the level; maps
+// without levels, without start points or without a name (a map whose header is empty ends the campaign there); objects of a
 // group or kind the catalogue lacks, or off the level; passages to levels the
 // map does not have.
 std::vector<Problem> Validate(const CampaignData& data, const Catalogue& catalogue);
