@@ -152,7 +152,8 @@ void LevelCanvas::AddObjects(std::vector<EdObject> objects, QPoint at, const QSt
 void LevelCanvas::DuplicateSelection() {
   std::vector<EdObject> copies = SelectedObjects();
   if (copies.empty()) return;
-  AddObjects(std::move(copies), QPoint(copies.front().x + 1, copies.front().y + 1), U("Дублирование объектов"));
+  const QPoint at(copies.front().x + 1, copies.front().y + 1);
+  AddObjects(std::move(copies), at, U("Дублирование объектов"));
 }
 
 void LevelCanvas::MarkCell(QPoint cell) {

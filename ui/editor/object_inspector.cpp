@@ -55,7 +55,9 @@ ObjectInspector::ObjectInspector(CampaignDocument& doc, LevelCanvas& canvas, con
     edit->setObjectName(QStringLiteral("Field_%1").arg(QString::fromLatin1(FieldNames[n])));
     if (n != CmdField) edit->setValidator(new QIntValidator(INT_MIN, INT_MAX, edit));
     connect(edit, &QLineEdit::editingFinished, this, [this, n, edit] {
-      if (edit->isModified()) Apply(n, edit->text());
+      if (!edit->isModified()) return;
+      edit->setModified(false);
+      Apply(n, edit->text());
     });
     form->addRow(QString::fromLatin1(FieldNames[n]), edit);
     fields_[n] = edit;
