@@ -1,7 +1,7 @@
 // The campaign editor: a repaint while objects are dragged over a full
 // level (every cell holds an object), a flood fill of a whole level as the
-// fill tool does it (cells, undo step, new picture), and opening and saving
-// the largest shipped campaign.
+// fill tool does it (cells, undo step, new picture), opening and saving the
+// largest shipped campaign, and starting a test play.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -21,6 +21,7 @@
 #include "ui/editor/level_canvas.h"
 #include "ui/editor/level_picture.h"
 #include "ui/editor/terrain_tools.h"
+#include "ui/editor/test_play_window.h"
 
 namespace quorvex::editor {
 namespace {
@@ -152,6 +153,19 @@ void BM_EditorOpenSaveLargestCampaign(benchmark::State& state) {
   state.SetLabel(files.first().fileName().toStdString() + ", " + std::to_string(files.first().size()) + " bytes");
 }
 BENCHMARK(BM_EditorOpenSaveLargestCampaign)->Unit(benchmark::kMillisecond);
+
+// F5: a test play of the tutorial's first level made and started, up to its first world step.
+void BM_EditorTestPlayStart(benchmark::State& state) {
+  CampaignDocument doc;
+  doc.Load(QString::fromStdString(test::BuiltGameDir() + "/map/tutorial.mmc"));
+  for (auto _ : state) {
+    TestPlayWindow play(test::ShippedCatalogue(), QString::fromStdString(test::BuiltGameDir()));
+    const QString error = play.Start(doc.data(), 0, 0, QPoint(), doc.script());
+    if (!error.isEmpty()) state.SkipWithError(error.toStdString().c_str());
+    play.Step();
+  }
+}
+BENCHMARK(BM_EditorTestPlayStart)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace quorvex::editor
