@@ -148,7 +148,12 @@ EditorWindow::EditorWindow(std::shared_ptr<const Catalogue> catalogue, QString g
   Check();
 }
 
-EditorWindow::~EditorWindow() = default;
+EditorWindow::~EditorWindow() {
+  // The panels refer to the document and the level picture, which are
+  // members: the panels go first (a field losing the focus on its way out
+  // still writes into the document).
+  qDeleteAll(findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly));
+}
 
 QAction* EditorWindow::action(const char* name) const { return findChild<QAction*>(QString::fromLatin1(name)); }
 
