@@ -1,5 +1,6 @@
 // quorvex: the game, the host, the client and the dedicated server.
 //   quorvex [CAMPAIGN [MATCH_TICKS [IDLE_MATCH_TICKS [PORT [SPEED]]]]]
+//   quorvex --edit [CAMPAIGN]      the campaign editor alone
 // MATCH_TICKS >= 0 makes a dedicated server; players join it when a match
 // (re)starts, so it wants a positive match length (0: never restarts).
 // Without a display a dedicated server runs on Qt's offscreen platform; its
@@ -10,11 +11,16 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
 
+#include "core/game/game.h"
 #include "core/settings/password_protection.h"
+#include "core/world/catalogue.h"
 #include "core/world/errors.h"
 #include "core/world/text.h"
 #include "net/command_line.h"
+#include "ui/editor/editor_window.h"
 #include "ui/game_windows.h"
 #include "ui/main_window.h"
 #include "ui/qt_translations.h"
@@ -32,9 +38,34 @@ QStringList Parameters(int argc, char** argv) {
   return parameters;
 }
 
+// The editor alone: `quorvex --edit [CAMPAIGN]` (a new campaign when none is named).
+int RunEditor(QApplication& app, const QString& campaign) {
+  const QString gameDir = QFileInfo(QApplication::applicationFilePath()).absolutePath();
+  try {
+    auto catalogue = std::make_shared<const quorvex::Catalogue>(quorvex::LoadCatalogue(gameDir.toStdString()));
+    quorvex::editor::EditorWindow editor(catalogue, gameDir);
+    editor.show();
+    if (!campaign.isEmpty()) editor.OpenFile(campaign);
+    return app.exec();
+  } catch (const quorvex::GameError& e) {
+    std::fprintf(stderr, "%s\n", quorvex::Utf8FromCp1251(e.what()).c_str());
+    QMessageBox::critical(nullptr, QString::fromUtf8("Ошибка"), quorvex::QStringFromCp1251(e.what()));
+    return 1;
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc >= 2 && std::strcmp(argv[1], "--edit") == 0) {
+    if (!HasDisplay()) {
+      std::fprintf(stderr, "quorvex: the campaign editor needs a display (or: xvfb-run -a ./quorvex --edit)\n");
+      return 1;
+    }
+    QApplication app(argc, argv);
+    quorvex::InstallQtTranslations(app);
+    return RunEditor(app, argc >= 3 ? QString::fromLocal8Bit(argv[2]) : QString());
+  }
   const quorvex::CommandLine line = quorvex::ReadCommandLine(Parameters(argc, argv));
   // Nobody watches a dedicated server without a display, or on a platform
   // that shows nothing.
@@ -69,6 +100,20 @@ int main(int argc, char** argv) {
     quorvex::GameWindows windows(QApplication::arguments(), QApplication::applicationFilePath(), unattended,
                                  quorvex::DefaultPasswordKeyPath());
     windows.main().show();
+    // "Игра → Редактор кампании...": one editor window, opened on the game's campaign.
+    std::unique_ptr<quorvex::editor::EditorWindow> editor;
+    QObject::connect(&windows.main(), &quorvex::TMain::EditorRequested, [&] {
+      if (!windows.main().HasGame()) return;
+      if (!editor) {
+        const QString gameDir = QFileInfo(QApplication::applicationFilePath()).absolutePath();
+        editor = std::make_unique<quorvex::editor::EditorWindow>(windows.main().game().catalogue, gameDir);
+        const QString campaign = windows.main().CampaignPathText();
+        if (!campaign.isEmpty() && QFileInfo(campaign).isFile()) editor->OpenFile(campaign);
+      }
+      editor->show();
+      editor->raise();
+      editor->activateWindow();
+    });
     return QApplication::exec();
   } catch (const quorvex::GameError& e) {
     std::fprintf(stderr, "%s\n", quorvex::Utf8FromCp1251(e.what()).c_str());

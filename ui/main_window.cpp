@@ -142,6 +142,8 @@ void TMain::BuildMenu() {
   };
   n2_ = add(n1_, "N2", "Начать заново", QKeySequence(Qt::Key_Space));
   n3_ = add(n1_, "N3", "Открыть кампанию...", QKeySequence());
+  QAction* editor = add(n1_, "EditorAction", "Редактор кампании...", QKeySequence());
+  connect(editor, &QAction::triggered, this, &TMain::EditorRequested);
   n1_->addSeparator()->setObjectName(QStringLiteral("N7"));
   n8_ = add(n1_, "N8", "Показывать имена...", QKeySequence(Qt::Key_Tab));
   n8_->setCheckable(true);

@@ -169,6 +169,8 @@ class TMain : public QMainWindow {
   void CampaignOpened();
   // N5 "Настройки..." (F9): show the settings window.
   void SettingsRequested();
+  // "Редактор кампании...": open the campaign editor.
+  void EditorRequested();
   // The window's first show, before the campaign is chosen.
   void FirstShown();
   // The window closes; the statistics and the log file are written.

@@ -142,11 +142,15 @@ TEST(MainWindow, MenuCaptionsAndShortcuts) {
     EXPECT_EQ(item.action->shortcut(), item.shortcut) << item.caption;
   }
   const QList<QAction*> game = w.menuGame()->actions();
-  ASSERT_EQ(game.size(), 4);
+  ASSERT_EQ(game.size(), 5);
   EXPECT_EQ(game[0], w.actionRestart());
   EXPECT_EQ(game[1], w.actionOpen());
-  EXPECT_TRUE(game[2]->isSeparator());
-  EXPECT_EQ(game[3], w.actionNames());
+  EXPECT_EQ(game[2]->text(), QString::fromUtf8("Редактор кампании..."));
+  QSignalSpy editor(&w, &TMain::EditorRequested);
+  game[2]->trigger();
+  EXPECT_EQ(editor.count(), 1);
+  EXPECT_TRUE(game[3]->isSeparator());
+  EXPECT_EQ(game[4], w.actionNames());
   EXPECT_TRUE(w.actionNames()->isCheckable());
   EXPECT_FALSE(w.ShowNames());
   EXPECT_EQ(w.menuService()->actions(), (QList<QAction*>{w.actionSettings(), w.actionHide()}));
