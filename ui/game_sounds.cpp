@@ -8,12 +8,28 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <cstdio>
 
 namespace quorvex {
 
+namespace {
+
+// Asking for the audio outputs makes the sound system's client say on stderr
+// why it found no sound server; a machine without sound plays silently and
+// says nothing.
+void QuietAboutSound(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (type == QtDebugMsg || type == QtInfoMsg || type == QtWarningMsg) return;
+  std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
+}
+
+}  // namespace
+
 std::unique_ptr<QtSoundSink> QtSoundSink::Create(const std::string& soundDir) {
+  const QtMessageHandler previous = qInstallMessageHandler(QuietAboutSound);
+  const bool outputs = !QMediaDevices::audioOutputs().isEmpty();
+  qInstallMessageHandler(previous);
   // Without a device Qt would complain on every effect; the game stays silent instead.
-  if (QMediaDevices::audioOutputs().isEmpty()) return nullptr;
+  if (!outputs) return nullptr;
   return std::unique_ptr<QtSoundSink>(new QtSoundSink(soundDir));
 }
 
