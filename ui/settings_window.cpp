@@ -128,15 +128,15 @@ void TSetups::BuildOptionControls() {
   for (const char* direction : {"Вверх", "Вправо", "Вниз", "Влево", "На месте"}) actions << U(direction);
   for (int i = 1; i <= 5; ++i) actions << U("Закл.%1").arg(i);
   for (int i = 1; i <= 10; ++i) actions << U("Оруж.%1").arg(i);
-  actions << U("След. оружие") << U("Пред. оружие");
+  actions << U("След. оруж.") << U("Пред. оруж.");
   for (int c = 0; c < PadControlCount; ++c) {
-    const int x = 8 + (c / kPadRows) * 168;
+    const int x = 8 + (c / kPadRows) * 164;
     const int y = kOptionsTop + 56 + (c % kPadRows) * 24;
     AddLabel(this, QStringLiteral("PadName%1").arg(c), U(kPadControlCaptions[c]), x, y + 4);
     auto* box = new QComboBox(this);
     box->setObjectName(QStringLiteral("PadBox%1").arg(c));
     box->addItems(actions);
-    box->setGeometry(x + 52, y, 110, 22);
+    box->setGeometry(x + 52, y, 106, 22);
     connect(box, &QComboBox::currentIndexChanged, this, [this, c](int index) {
       if (index < 0) return;
       options_.pad.actions[static_cast<size_t>(c)] = static_cast<int8_t>(index - 1);
