@@ -14,6 +14,10 @@ packages=(
   xvfb xauth                     # a virtual display where there is none
   qt6-translations-l10n          # Qt's standard dialogs (open file, message boxes) in Russian
   python3                        # the campaign generators and the checks of the data files
+  qt6-multimedia-dev             # the sound effects (Qt Multimedia)
+  libsdl2-dev                    # game controllers (SDL's controller interface)
+  desktop-file-utils appstream   # checking the installed desktop entry and metadata
+  dpkg-dev file                  # CPack's Debian package (dpkg-shlibdeps finds its dependencies)
 )
 
 missing=()

@@ -1,6 +1,9 @@
 #include "ui/game_windows.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
+#include <QMenuBar>
+#include <QScreen>
 #include <QTimer>
 
 #include <algorithm>
@@ -11,8 +14,11 @@
 #include "core/settings/setup_file.h"
 #include "net/lookup.h"
 #include "net/session.h"
+#include "ui/game_sounds.h"
 #include "ui/lobby_window.h"
 #include "ui/main_window.h"
+#include "ui/pad_input.h"
+#include "ui/pad_reader.h"
 #include "ui/settings_window.h"
 #include "ui/window_host.h"
 #include "ui/window_view.h"
@@ -49,7 +55,9 @@ GameWindows::GameWindows(const QStringList& arguments, const QString& exePath, b
   Game& game = main_->game();
   std::optional<std::string> speedParameter;
   if (arguments.size() > 5) speedParameter = arguments[5].toStdString();
-  settings_ = std::make_unique<TSetups>(game, game.GameDir, speedParameter, std::move(passwordKeyPath), main_.get());
+  const GameFolders& folders = main_->Folders();
+  settings_ = std::make_unique<TSetups>(game, game.GameDir, speedParameter, std::move(passwordKeyPath), main_.get(),
+                                        folders.settings);
   if (settings_->ReadError()) {
     // A bad setup.dat keeps what was read before the bad line.
     main_->host().ShowError(ErrorCaption(), settings_->ReadError()->what());
@@ -66,16 +74,65 @@ GameWindows::GameWindows(const QStringList& arguments, const QString& exePath, b
   view_ = std::make_unique<WindowView>(*main_, *settings_);
   session_ = std::make_unique<Session>(game, *view_, options);
   FillLobbyForm(session_->form, settings_->Setup(), settings_->Interval());
-  lobby_ = std::make_unique<TMPForm>(*session_, LookupEndpoint(game.GameDir), main_.get());
+  // An operator can name the lookup's endpoint in the settings folder too.
+  const bool ownLookup = QFileInfo::exists(QString::fromStdString(folders.settings + "/lookup.txt"));
+  lobby_ = std::make_unique<TMPForm>(*session_, LookupEndpoint(ownLookup ? folders.settings : game.GameDir),
+                                     main_.get());
   view_->Attach(*session_, *lobby_);
   Wire(unattended);
+  WireOptions(unattended);
 }
 
 GameWindows::~GameWindows() {
   // The session goes before the windows it talks to; the game (the main
   // window's) outlives it.
+  padInput_.reset();
+  main_->host().SetRepaintListener(nullptr);
+  main_->game().listener = nullptr;
   session_.reset();
   view_.reset();
+}
+
+void GameWindows::WireOptions(bool unattended) {
+  TMain& window = *main_;
+  TSetups& settings = *settings_;
+  const GameOptions& options = settings.Options();
+
+  // Sounds: nobody listens to an unattended server.
+  if (!unattended) soundSink_ = QtSoundSink::Create(window.game().GameDir + "/sound");
+  sounds_ = std::make_unique<GameSounds>(soundSink_.get());
+  sounds_->SetVolume(options.volume, options.muted);
+  QObject::connect(&settings, &TSetups::soundChanged, &window,
+                   [this](int volume, bool muted) { sounds_->SetVolume(volume, muted); });
+  // A server's steps are never repainted: nobody would take the notes.
+  if (!window.game().ServerMode) {
+    window.game().listener = &sounds_->Listener();
+    window.host().SetRepaintListener([this] { sounds_->Listen(main_->game()); });
+  }
+
+  // Controllers press the player's keys.
+  PadReader::Target target;
+  target.key = [&window](int vk, bool down) { window.PadKey(vk, down); };
+  target.selection = [&window]() -> int32_t {
+    const TPlayer* p = window.HasGame() ? window.game().LocalPlayer : nullptr;
+    return p != nullptr ? p->selected : 0;
+  };
+  pad_ = std::make_unique<PadReader>(std::move(target), &settings.Keys());
+  pad_->SetBindings(options.pad);
+  QObject::connect(&settings, &TSetups::padChanged, &window,
+                   [this] { pad_->SetBindings(settings_->Options().pad); });
+  if (!unattended) padInput_ = std::make_unique<PadInput>(*pad_);
+
+  // The view's scale: as chosen before, else what the screen has room for.
+  int scale = options.scale;
+  if (scale == 0) {
+    const QScreen* screen = window.screen();
+    scale = screen != nullptr ? TMain::ScaleForScreen(screen->availableGeometry().size(),
+                                                      window.menuBar()->sizeHint().height())
+                              : 1;
+  }
+  window.SetViewScale(scale);
+  QObject::connect(&window, &TMain::ScaleChosen, &settings, &TSetups::SetScale);
 }
 
 void GameWindows::Wire(bool unattended) {

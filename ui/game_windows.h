@@ -14,6 +14,10 @@
 
 namespace quorvex {
 
+class GameSounds;
+class PadInput;
+class PadReader;
+class QtSoundSink;
 class Session;
 class TMain;
 class TMPForm;
@@ -36,15 +40,22 @@ class GameWindows {
   TSetups& settings() { return *settings_; }
   Session& session() { return *session_; }
   TMPForm& lobby() { return *lobby_; }
+  GameSounds& sounds() { return *sounds_; }
+  PadReader& pad() { return *pad_; }
 
  private:
   void Wire(bool unattended);
+  void WireOptions(bool unattended);
 
   std::unique_ptr<TMain> main_;
   std::unique_ptr<TSetups> settings_;
   std::unique_ptr<WindowView> view_;
   std::unique_ptr<Session> session_;
   std::unique_ptr<TMPForm> lobby_;
+  std::unique_ptr<QtSoundSink> soundSink_;  // none without an audio output
+  std::unique_ptr<GameSounds> sounds_;
+  std::unique_ptr<PadReader> pad_;
+  std::unique_ptr<PadInput> padInput_;  // none on an unattended server
 };
 
 }  // namespace quorvex

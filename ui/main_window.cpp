@@ -1,10 +1,14 @@
 #include "ui/main_window.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGraphicsProxyWidget>
+#include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -18,6 +22,7 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "core/game/game.h"
@@ -65,8 +70,10 @@ TMain::TMain(QWidget* parent) : QMainWindow(parent), host_(std::make_unique<Wind
   timer1_->setInterval(70);
 
   auto* client = new QWidget(this);
+  client->setObjectName(QStringLiteral("Client"));
   client->setFixedSize(ClientWidth, ClientHeight - StatusBarHeight);
   setCentralWidget(client);
+  client_ = client;
 
   panel1_ = new StatusPanelWidget(client);
   panel1_->setGeometry(0, 0, StatusPanelWidget::PanelWidth, client->height());
@@ -153,6 +160,21 @@ void TMain::BuildMenu() {
   n5_ = add(n4_, "N5", "Настройки...", QKeySequence(Qt::Key_F9));
   n6_ = add(n4_, "N6", "Скрыть окно...", QKeySequence(Qt::Key_F5));
 
+  viewMenu_ = menuBar()->addMenu(Utf8("Вид"));
+  viewMenu_->setObjectName(QStringLiteral("ViewMenu"));
+  scaleActions_ = new QActionGroup(this);
+  for (int scale = 1; scale <= MaxScale; ++scale) {
+    QAction* action = viewMenu_->addAction(Utf8("Масштаб %1x").arg(scale));
+    action->setObjectName(QStringLiteral("Scale%1").arg(scale));
+    action->setCheckable(true);
+    action->setChecked(scale == 1);
+    scaleActions_->addAction(action);
+    connect(action, &QAction::triggered, this, [this, scale] {
+      SetViewScale(scale);
+      Q_EMIT ScaleChosen(scale);
+    });
+  }
+
   connect(n2_, &QAction::triggered, this, &TMain::RestartRequested);
   connect(n3_, &QAction::triggered, this, [this] { N3Click(false); });
   connect(n5_, &QAction::triggered, this, &TMain::SettingsRequested);
@@ -164,13 +186,15 @@ void TMain::FormCreate(const QStringList& arguments, const QString& exePath) {
   commandLine_ = ReadCommandLine(arguments.mid(1));
   const std::optional<Digest> exeDigest = Md5OfFile(exePath.toStdString());
   if (!exeDigest) Fail("Не удается открыть файл: ", Cp1251FromQString(exePath));
-  const QString gameDir = QFileInfo(exePath).absolutePath();
+  folders_ = FindGameFolders(QFileInfo(exePath).absolutePath().toStdString());
+  const QString gameDir = QString::fromStdString(folders_.share);
   openDialog1_->setDirectory(gameDir + QStringLiteral("/map"));
   auto catalogue = std::make_shared<const Catalogue>(LoadCatalogue(gameDir.toStdString()));
 
   game_ = std::make_unique<Game>(std::move(catalogue), *host_);
   Game& g = *game_;
   g.GameDir = gameDir.toStdString();
+  g.UserDir = folders_.data;
   g.ExeDigest = *exeDigest;
   g.MatchTicks = commandLine_.matchTicks;
   g.ServerMode = commandLine_.DedicatedServer();
@@ -229,7 +253,76 @@ void TMain::ShowLog(const std::string& logText) {
   memo1_->verticalScrollBar()->setValue(memo1_->verticalScrollBar()->maximum());
 }
 
-void TMain::RepaintView() { gameView_->repaint(); }
+void TMain::RepaintView() {
+  // A view inside the scaled scene has no window of its own to paint on at once.
+  if (scaledView_ != nullptr) {
+    gameView_->update();
+  } else {
+    gameView_->repaint();
+  }
+}
+
+int TMain::ScaleForScreen(const QSize& available, int menuHeight) {
+  for (int scale = MaxScale; scale > 1; --scale) {
+    const int height = menuHeight + (ClientHeight - StatusBarHeight) * scale + StatusBarHeight;
+    if (ClientWidth * scale <= available.width() && height <= available.height()) return scale;
+  }
+  return 1;
+}
+
+void TMain::SetViewScale(int scale) {
+  scale = std::clamp(scale, 1, MaxScale);
+  if (QAction* action = findChild<QAction*>(QStringLiteral("Scale%1").arg(scale))) action->setChecked(true);
+  if (scale == scale_) return;
+  scale_ = scale;
+  if (scale == 1) {
+    // The client area goes back into the window itself.
+    auto* proxy = static_cast<QGraphicsProxyWidget*>(scaledView_->scene()->items().value(0));
+    proxy->setWidget(nullptr);
+    delete takeCentralWidget();
+    scaledView_ = nullptr;
+    setCentralWidget(client_);
+    client_->show();
+  } else {
+    if (scaledView_ == nullptr) {
+      takeCentralWidget();
+      auto* scene = new QGraphicsScene(this);
+      QGraphicsProxyWidget* proxy = scene->addWidget(client_);
+      proxy->setWindowFlags(Qt::Widget);  // no frame of a window of its own around it
+      proxy->setPos(0, 0);
+      client_->show();  // taken out of the window it was hidden; shown now inside the scene
+      scaledView_ = new QGraphicsView(scene);
+      scaledView_->setObjectName(QStringLiteral("ScaledView"));
+      scaledView_->setFrameShape(QFrame::NoFrame);
+      scaledView_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+      scaledView_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+      scaledView_->setBackgroundBrush(Qt::black);
+      // Text smooth, pictures pixel by pixel: no smooth picture scaling.
+      scaledView_->setRenderHints(QPainter::TextAntialiasing);
+      scaledView_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+      scene->setParent(scaledView_);
+      setCentralWidget(scaledView_);
+    }
+    scaledView_->resetTransform();
+    scaledView_->scale(scale, scale);
+    scaledView_->setSceneRect(0, 0, client_->width(), client_->height());
+    scaledView_->setFixedSize(client_->width() * scale, client_->height() * scale);
+  }
+  setFixedSize(ClientWidth * scale,
+               menuBar()->sizeHint().height() + (ClientHeight - StatusBarHeight) * scale + StatusBarHeight);
+  if (!isVisible()) {
+    if (const QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
+  }
+}
+
+void TMain::PadKey(int vk, bool down) {
+  if (!down) {
+    ReleaseKey(controls_.keyboard, vk);
+    return;
+  }
+  PressKey(controls_.keyboard, vk);
+  if (game_) ReadKeys(*game_, controls_, keyBindings(), KeyCall::Press, false);
+}
 
 void TMain::ShowGameError(const std::string& message) {
   static const std::string caption = Cp1251FromUtf8("Ошибка");

@@ -34,11 +34,14 @@
 #include <string>
 
 #include "core/game/controls.h"
+#include "core/settings/game_folders.h"
 #include "core/settings/key_bindings.h"
 #include "net/command_line.h"
 
 class QAction;
+class QActionGroup;
 class QFileDialog;
+class QGraphicsView;
 class QKeyEvent;
 class QLabel;
 class QMenu;
@@ -67,8 +70,10 @@ class TMain : public QMainWindow {
 
   // Creation, in this order: the caption "Quorvex v0.15"; ExeDigest = MD5 of
   // the executable exePath (the view's black picture exists since the
-  // window was made); GameDir = exePath's folder and the open dialog's
-  // folder GameDir/map; the background pictures and
+  // window was made); the game's folders (Folders()) from exePath's folder:
+  // GameDir = their share folder (exePath's folder unless installed),
+  // UserDir = their data folder, the open dialog's folder GameDir/map; the
+  // background pictures and
   // the catalogue; MatchTicks and, when it is >= 0, ServerMode from
   // parameter 2; IdleMatchTicks from parameter 3; MapIndex = 0. arguments
   // are the program's (arguments[0] the program). Throws GameError (the
@@ -81,6 +86,8 @@ class TMain : public QMainWindow {
   bool HasGame() const { return game_ != nullptr; }
   WindowHost& host() { return *host_; }
   const CommandLine& commandLine() const { return commandLine_; }
+  // Where the game reads and writes its files; set by FormCreate.
+  const GameFolders& Folders() const { return folders_; }
 
   // The key reader's state, fed by the window's key events; the tick driver
   // passes it to ReadKeys on its timer polls and world steps.
@@ -159,6 +166,25 @@ class TMain : public QMainWindow {
   bool FormKeyDown(const QKeyEvent& event);
   void FormKeyUp(const QKeyEvent& event);
 
+  // A game controller's key (see PadReader): virtual key vk down or up. A
+  // press goes to the key reader as a key press would; menu shortcuts are the
+  // keyboard's only.
+  void PadKey(int vk, bool down);
+
+  // The game view's scale, 1..3 ("Вид" menu): the client area below the menu
+  // bar, status bar aside, drawn that many times larger, pictures pixel by
+  // pixel (nearest neighbour), texts at the larger size.
+  static constexpr int MaxScale = 3;
+  void SetViewScale(int scale);
+  int ViewScale() const { return scale_; }
+  // The largest scale whose window fits into the screen area given (in the
+  // screen's own, device-independent pixels: a screen of pixel ratio 2 has
+  // its pictures doubled already); 1 when none does.
+  static int ScaleForScreen(const QSize& available, int menuHeight);
+  // The graphics view that shows the client area at scales above 1; nullptr at 1.
+  QGraphicsView* scaledView() const { return scaledView_; }
+  QMenu* menuView() const { return viewMenu_; }
+
  Q_SIGNALS:
   // N2 "Начать заново" (Space): restart the game (host or server only).
   void RestartRequested();
@@ -175,6 +201,8 @@ class TMain : public QMainWindow {
   void FirstShown();
   // The window closes; the statistics and the log file are written.
   void Closing();
+  // The player chose a scale in the "Вид" menu.
+  void ScaleChosen(int scale);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -191,6 +219,7 @@ class TMain : public QMainWindow {
   std::unique_ptr<WindowHost> host_;
   std::unique_ptr<Game> game_;  // after host_: the game refers to its host
   CommandLine commandLine_;
+  GameFolders folders_;
   Controls controls_;
   KeyBindings defaultBindings_;
   const KeyBindings* bindings_ = nullptr;
@@ -213,6 +242,11 @@ class TMain : public QMainWindow {
   QAction* n8_ = nullptr;
   QAction* n5_ = nullptr;
   QAction* n6_ = nullptr;
+  QMenu* viewMenu_ = nullptr;
+  QActionGroup* scaleActions_ = nullptr;
+  QWidget* client_ = nullptr;  // the 1x client area
+  QGraphicsView* scaledView_ = nullptr;
+  int scale_ = 1;
 };
 
 }  // namespace quorvex

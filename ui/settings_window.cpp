@@ -1,6 +1,8 @@
 #include "ui/settings_window.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QMessageBox>
@@ -24,6 +26,16 @@ constexpr int kSlowest = 500;
 constexpr int kFastest = 40;
 constexpr size_t kWeaponKinds = 7;  // the weapon lists offer ObjectTypes[2][0..6]
 constexpr QPoint kSpeedPictureAt{300, 10};
+// The sound and controller rows below the keys.
+constexpr int kOptionsTop = 403;
+constexpr int kPadColumns = 3;
+constexpr int kPadRows = (PadControlCount + kPadColumns - 1) / kPadColumns;
+constexpr int kOptionsHeight = 56 + kPadRows * 24 + 4;
+
+// The controller's controls as the window names them, in PadControl order.
+const char* const kPadControlCaptions[PadControlCount] = {
+    "A",      "B",      "X",      "Y",      "Back",   "Start",  "L3",     "R3",     "LB",     "RB",
+    "LT",     "RT",     "Пад ↑",  "Пад →",  "Пад ↓",  "Пад ←",  "Стик ↑", "Стик →", "Стик ↓", "Стик ←"};
 
 QString U(const char* utf8) { return QString::fromUtf8(utf8); }
 
@@ -67,21 +79,88 @@ QImage BlendSpeedPictures(const QImage& slow, const QImage& fast, int opacity) {
 }
 
 TSetups::TSetups(Game& game, const std::string& gameDir, std::optional<std::string> speedParameter,
-                 std::string keyPath, QWidget* parent)
-    : QDialog(parent), game_(game), gameDir_(gameDir), keyPath_(std::move(keyPath)) {
+                 std::string keyPath, QWidget* parent, const std::string& settingsDir)
+    : QDialog(parent),
+      game_(game),
+      gameDir_(gameDir),
+      settingsDir_(settingsDir.empty() ? gameDir : settingsDir),
+      keyPath_(std::move(keyPath)) {
   setObjectName(QStringLiteral("Setups"));
   setWindowTitle(U("Настройки"));
-  setFixedSize(504, 403);
+  setFixedSize(504, 403 + kOptionsHeight);
   slowPicture_ = LoadSpeedPicture(gameDir_, "slowpoke.bmp");
   fastPicture_ = LoadSpeedPicture(gameDir_, "fastpoke.bmp");
 
-  SetupReadResult read = ReadSetupFile(gameDir_, keyPath_);
+  SetupReadResult read = ReadSetupFile(settingsDir_, keyPath_);
   setup_ = std::move(read.setup);
   readError_ = std::move(read.error);
   if (speedParameter) ApplySpeedParameter(setup_, *speedParameter);
+  options_ = ReadOptionsFile(settingsDir_);
 
   BuildControls();
+  BuildOptionControls();
   ShowValues();
+  ShowOptions();
+}
+
+void TSetups::BuildOptionControls() {
+  AddLabel(this, QStringLiteral("SoundLabel"), U("Громкость звука:"), 8, kOptionsTop + 6);
+  VolumeBar = new QSlider(Qt::Horizontal, this);
+  VolumeBar->setObjectName(QStringLiteral("VolumeBar"));
+  VolumeBar->setRange(0, 100);
+  VolumeBar->setTickInterval(10);
+  VolumeBar->setTickPosition(QSlider::TicksBelow);
+  VolumeBar->setGeometry(130, kOptionsTop, 200, 30);
+  MuteBox = new QCheckBox(U("Без звука"), this);
+  MuteBox->setObjectName(QStringLiteral("MuteBox"));
+  MuteBox->setGeometry(348, kOptionsTop + 4, 148, 22);
+  const auto soundChange = [this] {
+    options_.volume = VolumeBar->value();
+    options_.muted = MuteBox->isChecked();
+    Q_EMIT soundChanged(options_.volume, options_.muted);
+  };
+  connect(VolumeBar, &QSlider::valueChanged, this, soundChange);
+  connect(MuteBox, &QCheckBox::toggled, this, soundChange);
+
+  AddLabel(this, QStringLiteral("PadLabel"), U("Геймпад:"), 8, kOptionsTop + 36);
+  QStringList actions;
+  actions << U("—");
+  for (const char* direction : {"Вверх", "Вправо", "Вниз", "Влево", "На месте"}) actions << U(direction);
+  for (int i = 1; i <= 5; ++i) actions << U("Закл.%1").arg(i);
+  for (int i = 1; i <= 10; ++i) actions << U("Оруж.%1").arg(i);
+  actions << U("След. оруж.") << U("Пред. оруж.");
+  for (int c = 0; c < PadControlCount; ++c) {
+    const int x = 8 + (c / kPadRows) * 164;
+    const int y = kOptionsTop + 56 + (c % kPadRows) * 24;
+    AddLabel(this, QStringLiteral("PadName%1").arg(c), U(kPadControlCaptions[c]), x, y + 4);
+    auto* box = new QComboBox(this);
+    box->setObjectName(QStringLiteral("PadBox%1").arg(c));
+    box->addItems(actions);
+    box->setGeometry(x + 52, y, 106, 22);
+    connect(box, &QComboBox::currentIndexChanged, this, [this, c](int index) {
+      if (index < 0) return;
+      options_.pad.actions[static_cast<size_t>(c)] = static_cast<int8_t>(index - 1);
+      Q_EMIT padChanged();
+    });
+    PadBoxes[static_cast<size_t>(c)] = box;
+  }
+}
+
+void TSetups::ShowOptions() {
+  const QSignalBlocker volume(VolumeBar);
+  const QSignalBlocker mute(MuteBox);
+  VolumeBar->setValue(options_.volume);
+  MuteBox->setChecked(options_.muted);
+  for (int c = 0; c < PadControlCount; ++c) {
+    QComboBox* box = PadBoxes[static_cast<size_t>(c)];
+    const QSignalBlocker block(box);
+    box->setCurrentIndex(options_.pad.actions[static_cast<size_t>(c)] + 1);
+  }
+}
+
+void TSetups::SetScale(int scale) {
+  options_.scale = scale;
+  WriteOptionsFile(settingsDir_, options_);
 }
 
 TSetups::~TSetups() = default;
@@ -239,7 +318,10 @@ void TSetups::WriteSetup() const {
   SetupFile out = setup_;
   out.interval = TrackBar1->value();
   out.lobby = lobbyFields_ ? lobbyFields_() : setup_.lobby;
-  WriteSetupFile(gameDir_, out, keyPath_);
+  // An installed game's settings folder is made by its first write.
+  QDir().mkpath(QFile::decodeName(settingsDir_.c_str()));
+  WriteSetupFile(settingsDir_, out, keyPath_);
+  WriteOptionsFile(settingsDir_, options_);
 }
 
 }  // namespace quorvex

@@ -1,9 +1,11 @@
 // The settings window TSetups ("Настройки"): the game speed, the 19 keys the
-// player can set and the weapon kind of each weapon key. It is created once at
-// start-up, after the main window and before the lobby, reads setup.dat then
-// and keeps the game timer's interval and the key tables for the whole run.
-// Every time it closes it writes setup.dat, with the lobby's name, password,
-// address and check boxes as they are at that moment.
+// player can set and the weapon kind of each weapon key; below them the
+// sound's volume and mute box and what each control of a game controller
+// does. It is created once at start-up, after the main window and before the
+// lobby, reads setup.dat and options.ini then and keeps the game timer's
+// interval, the key tables and the options for the whole run. Every time it
+// closes it writes setup.dat, with the lobby's name, password, address and
+// check boxes as they are at that moment, and options.ini.
 //
 // Wiring: the main window opens it modally ("Настройки...") and pauses the
 // game on the host while IsOpen() (openChanged); it runs its game timer on
@@ -20,8 +22,10 @@
 #include <optional>
 #include <string>
 
+#include "core/settings/options_file.h"
 #include "core/settings/setup_file.h"
 
+class QCheckBox;
 class QComboBox;
 class QSlider;
 
@@ -49,11 +53,13 @@ class TSetups : public QDialog {
 
  public:
   // FormCreate. game (LocalPlayer, the weapon names of catalogue group 2) and
-  // gameDir (pic/, setup.dat) outlive the window. speedParameter is
-  // command-line parameter 5 when given. keyPath is the user's password key
-  // file. A bad setup.dat does not throw: see ReadError.
+  // gameDir (pic/) outlive the window; setup.dat is in settingsDir (empty:
+  // gameDir). speedParameter is command-line parameter 5 when given. keyPath
+  // is the user's password key file. A bad setup.dat does not throw: see
+  // ReadError.
   TSetups(Game& game, const std::string& gameDir, std::optional<std::string> speedParameter = std::nullopt,
-          std::string keyPath = DefaultPasswordKeyPath(), QWidget* parent = nullptr);
+          std::string keyPath = DefaultPasswordKeyPath(), QWidget* parent = nullptr,
+          const std::string& settingsDir = {});
   ~TSetups() override;
 
   // The values read at start-up; interval and keys are kept current.
@@ -70,6 +76,12 @@ class TSetups : public QDialog {
   void SetInterval(int32_t ms);
   const KeyBindings& Keys() const { return setup_.keys; }
 
+  // options.ini's values: the sound and the controller kept current by the
+  // window's controls, the scale by SetScale.
+  const GameOptions& Options() const { return options_; }
+  // The view's scale (1..3), written to options.ini at once.
+  void SetScale(int scale);
+
   // True from the window's showing to its closing.
   bool IsOpen() const { return open_; }
 
@@ -84,6 +96,8 @@ class TSetups : public QDialog {
  Q_SIGNALS:
   void intervalChanged(int ms);
   void keysChanged();
+  void soundChanged(int volume, bool muted);
+  void padChanged();
   void openChanged(bool open);
 
  protected:
@@ -99,11 +113,15 @@ class TSetups : public QDialog {
   void ComboBox1Change(int tag, int index);
   void RedrawSpeedPicture();
   void WriteSetup() const;
+  void BuildOptionControls();
+  void ShowOptions();
 
   Game& game_;
   std::string gameDir_;
+  std::string settingsDir_;
   std::string keyPath_;
   SetupFile setup_;
+  GameOptions options_;
   std::optional<GameError> readError_;
   std::function<LobbyFields()> lobbyFields_;
   bool open_ = false;
@@ -116,6 +134,9 @@ class TSetups : public QDialog {
   QSlider* TrackBar1 = nullptr;
   std::array<KeyBox*, 19> HotKeys{};
   std::array<QComboBox*, 10> ComboBoxes{};
+  QSlider* VolumeBar = nullptr;
+  QCheckBox* MuteBox = nullptr;
+  std::array<QComboBox*, PadControlCount> PadBoxes{};
 };
 
 }  // namespace quorvex

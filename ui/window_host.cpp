@@ -71,7 +71,10 @@ void WindowHost::CloseClientConnection() {
   if (closeClient_) closeClient_();
 }
 
-void WindowHost::Repaint() { window_.RepaintView(); }
+void WindowHost::Repaint() {
+  window_.RepaintView();
+  if (repaintListener_) repaintListener_();
+}
 
 void WindowHost::LogChanged() {
   if (log_ != nullptr) window_.ShowLog(log_->text);

@@ -56,6 +56,9 @@ class WindowHost : public QObject, public Host {
   // The log Memo1 shows; set once the game exists.
   void SetLog(const MessageLog* log) { log_ = log; }
   void SetCloseClientConnection(std::function<void()> close) { closeClient_ = std::move(close); }
+  // Runs after every repaint the core asks for (the end of each world step
+  // among them): the sounds listen there.
+  void SetRepaintListener(std::function<void()> listener) { repaintListener_ = std::move(listener); }
   // No one answers dialogs (see the file comment).
   void SetUnattended(bool unattended) { unattended_ = unattended; }
   bool Unattended() const { return unattended_; }
@@ -73,6 +76,7 @@ class WindowHost : public QObject, public Host {
   TMain& window_;
   const MessageLog* log_ = nullptr;
   std::function<void()> closeClient_;
+  std::function<void()> repaintListener_;
   HeadlessHost clock_;  // reads the system clock, as every host does
   int openDialogs_ = 0;
   bool unattended_ = false;

@@ -21,6 +21,8 @@
 
 namespace quorvex {
 
+class SoundListener;
+
 struct Game {
   // catalogue: loaded once at start-up and shared read-only; host: the
   // windows, the simulator or a test; both outlive the instance.
@@ -33,8 +35,12 @@ struct Game {
 
   std::shared_ptr<const Catalogue> catalogue;
   Host* host;
+  // Told of shots, blasts and script messages as they happen (the sounds);
+  // not owned, may be nullptr. Not part of the world.
+  SoundListener* listener = nullptr;
 
-  std::string GameDir;       // directory of pic/, map/, Log/ (file system encoding)
+  std::string GameDir;       // directory of pic/, map/ (file system encoding)
+  std::string UserDir;       // where Log/ is written; empty: GameDir
   std::string CampaignPath;  // the open campaign file (file system encoding)
 
   // The loaded campaign: the pool owns every object, the maps link them.

@@ -63,7 +63,8 @@ void SaveLog(Game& g) {
   if (g.log.text.empty()) return;
   const std::string campaign =
       Cp1251FromQString(QFileInfo(QString::fromStdString(g.CampaignPath)).fileName());
-  const QString folder = QString::fromStdString(g.GameDir) + QStringLiteral("/Log");
+  const QString folder =
+      QString::fromStdString(g.UserDir.empty() ? g.GameDir : g.UserDir) + QStringLiteral("/Log");
   const QString path = folder + QStringLiteral("/") +
                        QStringFromCp1251(LogFileName(now.shortDate, now.hour, now.minute,
                                                      now.second, g.ServerMode, campaign));

@@ -34,9 +34,9 @@ void WriteStatistics(Game& g);
 std::string LogFileName(const std::string& shortDate, int hour, int minute, int second,
                         bool serverMode, const std::string& campaignFileName);
 
-// Writes the log to GameDir/Log/<LogFileName> when it holds at least one
-// line, making the Log folder when it is missing. Throws GameError when the
-// file cannot be written.
+// Writes the log to UserDir/Log/<LogFileName> (GameDir/Log/ without a
+// UserDir) when it holds at least one line, making the Log folder when it is
+// missing. Throws GameError when the file cannot be written.
 void SaveLog(Game& g);
 
 }  // namespace quorvex

@@ -11,6 +11,7 @@
 #include "core/rules/obstacles.h"
 #include "core/rules/touch.h"
 #include "core/script/script.h"
+#include "core/sound/sound_listener.h"
 #include "core/world/catalogue.h"
 #include "core/world/cells.h"
 #include "core/world/tables.h"
@@ -213,6 +214,7 @@ void Shoot(Game& g, int32_t lv, TMazeObject& o) {
     if (k == 3) p.t = 10;  // kind 3 is laid as a mine
     p.act = act_move;
     LinkAfter(o, p);
+    if (g.listener != nullptr) g.listener->Fired(p);
   } else if (o.t == 3) {
     for (int i = 0; i < 4; ++i) {
       const int64_t every = int64_t{o.V(i)} + 1;
@@ -231,6 +233,7 @@ void Shoot(Game& g, int32_t lv, TMazeObject& o) {
       p.v4 = 3;
       p.act = act_move;
       LinkAfter(o, p);
+      if (g.listener != nullptr) g.listener->Fired(p);
     }
   } else if (o.t == 4) {
     const int64_t every = int64_t{o.v5} + 1;

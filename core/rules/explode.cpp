@@ -10,6 +10,7 @@
 #include "core/rules/damage.h"
 #include "core/rules/rule_support.h"
 #include "core/script/script.h"
+#include "core/sound/sound_listener.h"
 #include "core/world/tables.h"
 
 namespace quorvex {
@@ -148,6 +149,7 @@ void ExplodeAt(Game& g, TMazeObject& self, int depth) {
   self.anim = 0;
   self.wait = BlastFrames(g, self.s) - 1;
   if (self.s == 4) self.wait = std::max(self.wait, rules::Wrap(static_cast<int64_t>(self.v2) + 4));
+  if (g.listener != nullptr) g.listener->Blasted(self);
 
   // A kind without a row in the weapon table explodes harmlessly: its blast
   // has no damage and reaches nothing.

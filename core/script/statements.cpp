@@ -9,6 +9,7 @@
 
 #include "core/game/message_log.h"
 #include "core/script/interpreter.h"
+#include "core/sound/sound_listener.h"
 #include "core/world/errors.h"
 
 namespace quorvex::script {
@@ -96,6 +97,7 @@ int ExecMsg(Game& g) {
   const TPlayer* to = nullptr;
   if (const TMazeObject* owner = LiveObject(g, s.OwnerVar->ref)) to = PlayerOfObject(g, *owner);
   LogMessage(g, to, text);
+  if (g.listener != nullptr && (to == nullptr || to == g.LocalPlayer)) g.listener->ScriptMessage();
   s.StrResult = std::move(text);
   return kind_str;
 }

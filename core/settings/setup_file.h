@@ -1,4 +1,5 @@
-// setup.dat: the player's settings kept between runs, next to the program.
+// setup.dat: the player's settings kept between runs, next to the program
+// (in the user's config folder when the game is installed).
 // 26 lines in Windows-1251, each ended by CR LF:
 //   1       game speed: the game timer's interval in ms
 //   2..6    DirectionKeys 1..5        7..11  SpellKeys 1..5

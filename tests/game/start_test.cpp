@@ -1,5 +1,8 @@
 #include "tests/game/scenario.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 namespace quorvex::scenario {
 namespace {
 
@@ -146,26 +149,31 @@ TEST(Start, NoConnectionKeepsTheHostsTickCountAtZero) {
 // the log of the map left behind. A missing Log folder is made; a log that
 // still cannot be saved (a file named Log stands in the way) is reported once
 // on this machine, and the new map starts all the same, its start section
-// included.
+// included. An installed game saves into its user folder, made when missing,
+// and leaves the game folder alone.
 TEST(Start, MapChangeGoesOnWhateverBecomesOfTheLog) {
   const std::string map = "~\r\n#\r\nS 1 0 5 5\r\nS 2 0 5 7\r\nO 24 0 6 5 0 0 0 0 0 0\r\n$\r\n";
   const std::string campaign = "One" + map + "Two" + map;
   struct Case {
     const char* name;
     bool logIsAFile;
+    bool userFolder;
     bool saved;
     size_t reports;
   };
   const Case cases[] = {
-      {"no Log folder", false, true, 0},
-      {"a file named Log", true, false, 1},
+      {"no Log folder", false, false, true, 0},
+      {"a file named Log", true, false, false, 1},
+      {"a user folder", false, true, true, 0},
   };
   for (const Case& c : cases) {
     Scenario s;
     s.setup.slots = 2;
     s.setup.sides = {1, 2};
-    const QString log = QString::fromStdString(s.dir.PathOf("Log"));
-    ASSERT_TRUE(QDir(log).removeRecursively());
+    const QString gameLog = QString::fromStdString(s.dir.PathOf("Log"));
+    if (c.userFolder) s.g.UserDir = s.dir.PathOf("home/data/quorvex");
+    const QString log = c.userFolder ? QString::fromStdString(s.g.UserDir + "/Log") : gameLog;
+    ASSERT_TRUE(QDir(gameLog).removeRecursively());
     if (c.logIsAFile) s.dir.Write("Log", "not a folder");
     s.Start(campaign, "msg 'map start';");
     for (const int expectedMap : {1, 0}) {
@@ -179,6 +187,7 @@ TEST(Start, MapChangeGoesOnWhateverBecomesOfTheLog) {
     const QStringList saved = QDir(log).entryList(QDir::Files);
     EXPECT_EQ(!saved.isEmpty(), c.saved) << c.name;
     for (const QString& file : saved) EXPECT_TRUE(file.endsWith(QStringLiteral(" game t.mmc.txt")));
+    if (c.userFolder) EXPECT_FALSE(QFileInfo::exists(gameLog)) << c.name;
     const std::string errors = Utf8FromCp1251(s.host.errors);
     size_t reports = 0;
     for (size_t at = errors.find("Не удается записать файл: "); at != std::string::npos;

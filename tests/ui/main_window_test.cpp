@@ -122,9 +122,10 @@ TEST(MainWindow, MenuCaptionsAndShortcuts) {
   App();
   TMain w;
   const QList<QAction*> menus = w.menuBar()->actions();
-  ASSERT_EQ(menus.size(), 2);
+  ASSERT_EQ(menus.size(), 3);
   EXPECT_EQ(menus[0]->text(), QString::fromUtf8("Игра"));
   EXPECT_EQ(menus[1]->text(), QString::fromUtf8("Сервис"));
+  EXPECT_EQ(menus[2]->text(), QString::fromUtf8("Вид"));
 
   const struct {
     QAction* action;
@@ -154,6 +155,13 @@ TEST(MainWindow, MenuCaptionsAndShortcuts) {
   EXPECT_TRUE(w.actionNames()->isCheckable());
   EXPECT_FALSE(w.ShowNames());
   EXPECT_EQ(w.menuService()->actions(), (QList<QAction*>{w.actionSettings(), w.actionHide()}));
+  const QList<QAction*> view = w.menuView()->actions();
+  ASSERT_EQ(view.size(), TMain::MaxScale);
+  for (int i = 0; i < TMain::MaxScale; ++i) {
+    EXPECT_EQ(view[i]->text(), QString::fromUtf8("Масштаб %1x").arg(i + 1));
+    EXPECT_TRUE(view[i]->isCheckable());
+    EXPECT_EQ(view[i]->isChecked(), i == 0);
+  }
 }
 
 TEST(MainWindow, ShortcutKeysRunTheMenuCommands) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
@@ -69,7 +70,7 @@ class SettingsWindowTest : public ::testing::Test {
 TEST_F(SettingsWindowTest, EveryControlWithItsCaption) {
   TSetups& w = Open();
   EXPECT_EQ(w.windowTitle(), QString::fromUtf8("Настройки"));
-  EXPECT_EQ(w.size(), QSize(504, 403));
+  EXPECT_EQ(w.size(), QSize(504, 631));  // the keys, then the sound and the controller
   EXPECT_EQ(w.minimumSize(), w.maximumSize());
 
   const std::pair<const char*, const char*> labels[] = {
@@ -150,6 +151,53 @@ TEST_F(SettingsWindowTest, ASpeedBelowTheSliderRunsAsReadAndTheSliderValueIsWrit
   EXPECT_EQ(Line(25), "1");
   EXPECT_EQ(Line(26), "0");
   EXPECT_EQ(ReadSetupFile(dir.Path(), dir.PathOf("key/password.key")).setup.lobby.password, "secret");
+}
+
+// The sound's slider and box and the controller's lists change the options
+// at once and reach options.ini when the window closes; setup.dat keeps its
+// 26 lines. A settings folder that does not exist yet is made.
+TEST_F(SettingsWindowTest, SoundAndControllerOptions) {
+  dir.Write("options.ini", "[sound]\nvolume=40\n[gamepad]\nb=21\n");
+  const std::string folder = dir.PathOf("user/quorvex");
+  window = std::make_unique<TSetups>(game, dir.Path(), std::nullopt, dir.PathOf("key/password.key"), nullptr, folder);
+  TSetups& w = *window;
+  auto* volume = Child<QSlider>("VolumeBar");
+  auto* mute = Child<QCheckBox>("MuteBox");
+  EXPECT_EQ(volume->value(), 80) << "the options of another folder are not read";
+  EXPECT_FALSE(mute->isChecked());
+  EXPECT_EQ(Child<QLabel>("SoundLabel")->text(), QString::fromUtf8("Громкость звука:"));
+  EXPECT_EQ(mute->text(), QString::fromUtf8("Без звука"));
+  EXPECT_EQ(Child<QLabel>("PadName1")->text(), QStringLiteral("B"));
+  auto* b = Child<QComboBox>("PadBox1");
+  ASSERT_EQ(b->count(), PadActionCount + 1);
+  EXPECT_EQ(b->itemText(0), QString::fromUtf8("—"));
+  EXPECT_EQ(b->itemText(5), QString::fromUtf8("На месте"));
+  EXPECT_EQ(b->currentText(), QString::fromUtf8("Оруж.3"));
+
+  QSignalSpy sound(&w, &TSetups::soundChanged);
+  QSignalSpy pad(&w, &TSetups::padChanged);
+  volume->setValue(30);
+  mute->setChecked(true);
+  b->setCurrentIndex(PadNextWeapon + 1);
+  ASSERT_EQ(sound.size(), 2);
+  EXPECT_EQ(sound[1][0].toInt(), 30);
+  EXPECT_TRUE(sound[1][1].toBool());
+  EXPECT_EQ(pad.size(), 1);
+  EXPECT_EQ(w.Options().pad.actions[static_cast<size_t>(PadControl::B)], PadNextWeapon);
+
+  w.show();
+  w.close();
+  const GameOptions written = ReadOptionsFile(folder);
+  EXPECT_EQ(written.volume, 30);
+  EXPECT_TRUE(written.muted);
+  EXPECT_EQ(written.pad.actions[static_cast<size_t>(PadControl::B)], PadNextWeapon);
+  QFile setup(QString::fromStdString(folder + "/setup.dat"));
+  ASSERT_TRUE(setup.open(QIODevice::ReadOnly));
+  EXPECT_EQ(setup.readAll().count("\r\n"), 26);
+  EXPECT_FALSE(QFile::exists(QString::fromStdString(dir.PathOf("setup.dat")))) << "the game folder stays as it was";
+
+  w.SetScale(2);
+  EXPECT_EQ(ReadOptionsFile(folder).scale, 2);
 }
 
 TEST_F(SettingsWindowTest, TheSliderSetsTheIntervalAtOnce) {

@@ -79,6 +79,11 @@ void addBackgrounds(Pictures& out);
 void addSprites(Pictures& out);
 void addItems(Pictures& out);
 
+// The game's icon at size x size pixels, and every size the desktop wants as
+// OUTDIR/NxN/apps/quorvex.png (the layout of the hicolor icon theme).
+QImage drawIcon(int size);
+int drawIcons(const QString& outDir);
+
 // The contact sheet of the catalogue: quorvex-artgen --sheet CATALOGUE PICDIR OUT.png.
 int drawSheet(int argc, char** argv);
 

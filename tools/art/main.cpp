@@ -2,6 +2,8 @@
 // Windows bitmaps. Runs headless and writes the same bytes on every run.
 // quorvex-artgen --sheet CATALOGUE PICDIR OUT.png: draws the contact sheet of
 // the catalogue (sheet.cpp).
+// quorvex-artgen --icons OUTDIR: draws the game's icon at the desktop's sizes
+// (icon.cpp).
 #include "art.h"
 
 #include <QDir>
@@ -13,6 +15,7 @@
 
 int main(int argc, char** argv) {
     if (argc >= 2 && std::string(argv[1]) == "--sheet") return art::drawSheet(argc, argv);
+    if (argc == 3 && std::string(argv[1]) == "--icons") return art::drawIcons(QString::fromLocal8Bit(argv[2]));
     if (argc != 2) {
         std::fprintf(stderr, "usage: quorvex-artgen OUTDIR\n");
         return 2;

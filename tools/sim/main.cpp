@@ -21,6 +21,7 @@
 #include "core/game/world_hash.h"
 #include "core/game/world_json.h"
 #include "core/script/script.h"
+#include "core/settings/game_folders.h"
 #include "core/world/catalogue.h"
 #include "core/world/errors.h"
 #include "core/world/text.h"
@@ -31,7 +32,8 @@ using namespace quorvex;
 
 constexpr const char* UsageText =
     "usage: quorvex-sim [options] CAMPAIGN.mmc\n"
-    "  --game-dir DIR    where pic/ is; default: the directory of quorvex-sim\n"
+    "  --game-dir DIR    where pic/ is; default: the directory of quorvex-sim, or\n"
+    "                    its share folder when it is installed\n"
     "  --slots N         lobby slots 1..16, players \"Player1\"..\"PlayerN\" (default 1)\n"
     "  --sides LIST      side of each slot 0..8, comma-separated (default 1); 0 = empty slot\n"
     "  --local N         the slot of this machine (default 0)\n"
@@ -106,7 +108,7 @@ int64_t NumberOption(const std::string& name, const std::string& text, int64_t l
 
 Options ParseOptions(int argc, char** argv) {
   Options o;
-  o.gameDir = QCoreApplication::applicationDirPath().toStdString();
+  o.gameDir = FindGameFolders(QCoreApplication::applicationDirPath().toStdString()).share;
   std::string sides;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];

@@ -1,0 +1,188 @@
+// The game installed into a fresh prefix, run as a user runs it: from
+// another working folder, with its own user folders, writing nothing into
+// the prefix.
+#include <gtest/gtest.h>
+
+#include <QDirIterator>
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+
+#include <map>
+#include <string>
+
+#include "core/world/digest.h"
+#include "tests/net/net_fixture.h"
+
+namespace quorvex {
+namespace {
+
+using nettest::PumpUntil;
+
+struct ProgramRun {
+  int status = -1;
+  std::string out, err;
+};
+
+ProgramRun RunIn(const QString& folder, const QString& program, const QStringList& arguments,
+          const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment()) {
+  QProcess process;
+  process.setWorkingDirectory(folder);
+  process.setProcessEnvironment(env);
+  process.start(program, arguments);
+  ProgramRun run;
+  if (!process.waitForFinished(120000)) {
+    process.kill();
+    process.waitForFinished();
+    run.err = "did not finish";
+    return run;
+  }
+  run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+  run.out = process.readAllStandardOutput().toStdString();
+  run.err = test::WithoutSanitizerNotes(process.readAllStandardError().toStdString());
+  return run;
+}
+
+// Every file under a folder with its size and modification time.
+std::map<QString, std::pair<qint64, qint64>> Listing(const QString& root) {
+  std::map<QString, std::pair<qint64, qint64>> files;
+  QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    it.next();
+    const QFileInfo info = it.fileInfo();
+    files[info.filePath()] = {info.isDir() ? -1 : info.size(), info.lastModified().toMSecsSinceEpoch()};
+  }
+  return files;
+}
+
+class InstalledGame : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    nettest::EnsureApp();
+    tree = new test::TempGameDir;
+    prefix = QString::fromStdString(tree->PathOf("prefix"));
+    installRun = new ProgramRun(RunIn(QString::fromStdString(tree->Path()), QStringLiteral(QUORVEX_TEST_CMAKE),
+                               {QStringLiteral("--install"), QStringLiteral(QUORVEX_TEST_BUILD_DIR),
+                                QStringLiteral("--prefix"), prefix}));
+  }
+  static void TearDownTestSuite() {
+    delete installRun;
+    delete tree;
+  }
+
+  // The user's folders of this test, and no display.
+  static QProcessEnvironment UserEnvironment() {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), QString::fromStdString(tree->PathOf("home")));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), QString::fromStdString(tree->PathOf("home/cfg")));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), QString::fromStdString(tree->PathOf("home/data")));
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) env.remove(QString::fromLatin1(name));
+    return env;
+  }
+
+  static QString Elsewhere() {
+    QDir().mkpath(QString::fromStdString(tree->PathOf("elsewhere")));
+    return QString::fromStdString(tree->PathOf("elsewhere"));
+  }
+
+  static inline test::TempGameDir* tree = nullptr;
+  static inline QString prefix;
+  static inline ProgramRun* installRun = nullptr;
+};
+
+TEST_F(InstalledGame, LaysOutProgramsGameFilesAndDesktopFiles) {
+  ASSERT_EQ(installRun->status, 0) << installRun->out << installRun->err;
+  const char* const files[] = {
+      "bin/quorvex",
+      "bin/quorvex-sim",
+      "share/quorvex/pic/objects.txt",
+      "share/quorvex/pic/wall0.bmp",
+      "share/quorvex/sound/pickup.wav",
+      "share/quorvex/sound/goal.wav",
+      "share/quorvex/map/tutorial.mmc",
+      "share/quorvex/map/first.mmc",
+      "share/quorvex/map/arena_coliseum.mmc",
+      "share/applications/org.quorvex.Quorvex.desktop",
+      "share/metainfo/org.quorvex.Quorvex.metainfo.xml",
+      "share/man/man6/quorvex.6.gz",
+      "share/man/man6/quorvex-sim.6.gz",
+  };
+  for (const char* file : files) EXPECT_TRUE(QFileInfo(prefix + "/" + file).isFile()) << file;
+  EXPECT_TRUE(QFileInfo(prefix + "/bin/quorvex").isExecutable());
+  EXPECT_FALSE(QFileInfo::exists(prefix + "/share/quorvex/Log"));
+  for (const int size : {16, 24, 32, 48, 64, 128, 256}) {
+    const QImage icon(QStringLiteral("%1/share/icons/hicolor/%2x%2/apps/quorvex.png").arg(prefix).arg(size));
+    EXPECT_EQ(icon.size(), QSize(size, size)) << size;
+    EXPECT_TRUE(icon.hasAlphaChannel()) << size;
+    EXPECT_EQ(qAlpha(icon.pixel(size / 2, size / 2)), 255) << size;  // the middle is painted
+  }
+}
+
+// The desktop's own checkers accept the entry and the metadata.
+TEST_F(InstalledGame, DesktopEntryAndMetadataValidate) {
+  ASSERT_EQ(installRun->status, 0) << installRun->err;
+  const ProgramRun entry = RunIn(Elsewhere(), QStringLiteral("desktop-file-validate"),
+                          {prefix + "/share/applications/org.quorvex.Quorvex.desktop"});
+  EXPECT_EQ(entry.status, 0) << entry.out << entry.err;
+  EXPECT_EQ(entry.out + entry.err, "");
+  const ProgramRun metadata = RunIn(Elsewhere(), QStringLiteral("appstreamcli"),
+                             {QStringLiteral("validate"), QStringLiteral("--no-net"),
+                              prefix + "/share/metainfo/org.quorvex.Quorvex.metainfo.xml"});
+  EXPECT_EQ(metadata.status, 0) << metadata.out << metadata.err;
+}
+
+// The installed simulator and dedicated server find their files in the
+// share folder from anywhere, and neither writes into the prefix.
+TEST_F(InstalledGame, RunsFromAnotherFolderWritingNothingIntoThePrefix) {
+  ASSERT_EQ(installRun->status, 0) << installRun->err;
+  const auto before = Listing(prefix);
+  const QProcessEnvironment env = UserEnvironment();
+
+  const ProgramRun sim = RunIn(Elsewhere(), prefix + "/bin/quorvex-sim",
+                        {QStringLiteral("../prefix/share/quorvex/map/first.mmc"), QStringLiteral("--ticks"),
+                         QStringLiteral("20"), QStringLiteral("--log"), QStringLiteral("--hash")},
+                        env);
+  ASSERT_EQ(sim.status, 0) << sim.err;
+  EXPECT_NE(sim.out.find("Добро пожаловать"), std::string::npos) << sim.out;
+  EXPECT_NE(sim.out.find("\n20 "), std::string::npos) << sim.out;
+
+  // A server whose matches last 4 ticks: each restart saves the log of the
+  // match before it. A client of ours makes sure its ticks run.
+  QProcess server;
+  server.setWorkingDirectory(Elsewhere());
+  server.setProcessEnvironment(env);
+  server.start(prefix + "/bin/quorvex",
+               {prefix + "/share/quorvex/map/arena_duel.mmc", QStringLiteral("4"), QStringLiteral("4"),
+                QStringLiteral("0"), QStringLiteral("30")});
+  ASSERT_TRUE(server.waitForStarted(10000));
+  QByteArray out;
+  QRegularExpressionMatch listening;
+  PumpUntil(
+      [&] {
+        out += server.readAllStandardOutput();
+        listening = QRegularExpression(QStringLiteral("server on port (\\d+)")).match(QString::fromUtf8(out));
+        return listening.hasMatch() || server.state() == QProcess::NotRunning;
+      },
+      20000);
+  ASSERT_TRUE(listening.hasMatch()) << server.readAllStandardError().toStdString();
+
+  test::TempGameDir clientDir;
+  nettest::Instance client(clientDir.Path(), prefix.toStdString() + "/share/quorvex/map/arena_duel.mmc", {},
+                           "Visitor");
+  client.game().ExeDigest = Md5OfFile(prefix.toStdString() + "/bin/quorvex").value();
+  client->SetMode(LobbyMode::Client);
+  client->Connect("127.0.0.1", static_cast<uint16_t>(listening.captured(1).toUInt()));
+  EXPECT_TRUE(PumpUntil([&] { return client.game().GameRunning && client.game().TickCount >= 3; }, 20000))
+      << client.LastError();
+  const QDir logs(QString::fromStdString(tree->PathOf("home/data/quorvex/Log")));
+  EXPECT_TRUE(PumpUntil([&] { return !logs.entryList(QDir::Files).isEmpty(); }, 20000));
+  EXPECT_EQ(server.state(), QProcess::Running);
+  server.kill();
+  server.waitForFinished(10000);
+
+  EXPECT_TRUE(before == Listing(prefix)) << "the prefix changed";
+  EXPECT_TRUE(QDir(Elsewhere()).isEmpty()) << "the working folder changed";
+}
+
+}  // namespace
+}  // namespace quorvex
