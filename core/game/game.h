@@ -72,6 +72,9 @@ struct Game {
   int32_t Countdown = -1;
   int32_t Speed = 70;
   uint32_t passCounter = 0;  // numbers the object passes (see passMark)
+  // Counts the maps started since the instance was made (restarts and map
+  // goals alike); recordings note the steps in which it moves.
+  int32_t MapStarts = 0;
   // A log that could not be saved at a game start has been reported on this
   // machine (once: later failures are not).
   bool logSaveFailureReported = false;
