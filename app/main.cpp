@@ -4,6 +4,8 @@
 // (re)starts, so it wants a positive match length (0: never restarts).
 // Without a display a dedicated server runs on Qt's offscreen platform; its
 // window then never shows, and its boxes go to stderr.
+//   quorvex --replay FILE
+// shows a recording (Log/*.qvr) in the replay window, without any network.
 #include <QApplication>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -12,12 +14,14 @@
 #include <cstdlib>
 
 #include "core/settings/password_protection.h"
+#include "core/world/catalogue.h"
 #include "core/world/errors.h"
 #include "core/world/text.h"
 #include "net/command_line.h"
 #include "ui/game_windows.h"
 #include "ui/main_window.h"
 #include "ui/qt_translations.h"
+#include "ui/replay_window.h"
 
 namespace {
 
@@ -32,9 +36,32 @@ QStringList Parameters(int argc, char** argv) {
   return parameters;
 }
 
+// quorvex --replay FILE: the replay window alone.
+int WatchReplay(int argc, char** argv, const char* file) {
+  if (!HasDisplay()) {
+    std::fprintf(stderr, "quorvex: no display found (DISPLAY is not set); a recording is watched in a window.\n"
+                         "quorvex-sim --replay FILE checks one without a display.\n");
+    return 1;
+  }
+  QApplication app(argc, argv);
+  quorvex::InstallQtTranslations(app);
+  try {
+    const std::string gameDir = QFileInfo(QApplication::applicationFilePath()).absolutePath().toStdString();
+    auto catalogue = std::make_shared<const quorvex::Catalogue>(quorvex::LoadCatalogue(gameDir));
+    quorvex::ReplayWindow window(QString::fromLocal8Bit(file).toStdString(), gameDir, catalogue);
+    window.show();
+    return QApplication::exec();
+  } catch (const quorvex::GameError& e) {
+    std::fprintf(stderr, "%s\n", quorvex::Utf8FromCp1251(e.what()).c_str());
+    QMessageBox::critical(nullptr, QString::fromUtf8("Ошибка"), quorvex::QStringFromCp1251(e.what()));
+    return 1;
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 3 && std::string(argv[1]) == "--replay") return WatchReplay(argc, argv, argv[2]);
   const quorvex::CommandLine line = quorvex::ReadCommandLine(Parameters(argc, argv));
   // Nobody watches a dedicated server without a display, or on a platform
   // that shows nothing.

@@ -118,7 +118,7 @@ void BM_ReplayResimulationSixteenPlayers(benchmark::State& state) {
   const Replay replay = ReadReplayFile(r.twoMinutes);
   int64_t steps = 0;
   for (auto _ : state) {
-    ReplayRun run(replay, test::ShippedCatalogue(), r.dir.Path(), Coliseum());
+    ReplayRun run(replay, test::ShippedCatalogue(), Coliseum());
     while (run.Step()) {
     }
     if (run.Mismatch()) state.SkipWithError("the recording does not replay");
@@ -134,7 +134,7 @@ void BM_ReplayJumpToLastTickOfThirtyMinutes(benchmark::State& state) {
   const Recordings& r = Recorded();
   for (auto _ : state) {
     const Replay replay = ReadReplayFile(r.thirtyMinutes);
-    ReplayRun run(replay, test::ShippedCatalogue(), r.dir.Path(), Coliseum());
+    ReplayRun run(replay, test::ShippedCatalogue(), Coliseum());
     run.RunTo(replay.steps);
     if (run.StepsDone() != ThirtyMinutes || run.Mismatch()) state.SkipWithError("the recording does not replay");
   }

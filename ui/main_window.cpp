@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QScrollBar>
@@ -29,6 +30,7 @@
 #include "core/world/errors.h"
 #include "core/world/text.h"
 #include "ui/game_view.h"
+#include "ui/replay_window.h"
 #include "ui/status_panel_widget.h"
 #include "ui/virtual_keys.h"
 #include "ui/widget_text.h"
@@ -142,6 +144,7 @@ void TMain::BuildMenu() {
   };
   n2_ = add(n1_, "N2", "Начать заново", QKeySequence(Qt::Key_Space));
   n3_ = add(n1_, "N3", "Открыть кампанию...", QKeySequence());
+  n10_ = add(n1_, "N10", "Просмотр записи...", QKeySequence());
   n1_->addSeparator()->setObjectName(QStringLiteral("N7"));
   n8_ = add(n1_, "N8", "Показывать имена...", QKeySequence(Qt::Key_Tab));
   n8_->setCheckable(true);
@@ -153,8 +156,27 @@ void TMain::BuildMenu() {
 
   connect(n2_, &QAction::triggered, this, &TMain::RestartRequested);
   connect(n3_, &QAction::triggered, this, [this] { N3Click(false); });
+  connect(n10_, &QAction::triggered, this, &TMain::ReplayClick);
   connect(n5_, &QAction::triggered, this, &TMain::SettingsRequested);
   connect(n6_, &QAction::triggered, this, &TMain::N6Click);
+}
+
+void TMain::ReplayClick() {
+  const QString folder = QString::fromStdString(game_->GameDir) + QStringLiteral("/Log");
+  const QString path =
+      QFileDialog::getOpenFileName(this, Utf8("Просмотр записи"), folder, Utf8("Записи Quorvex (*.qvr)"));
+  if (!path.isEmpty()) ShowReplay(path);
+}
+
+void TMain::ShowReplay(const QString& path) {
+  try {
+    auto* window = new ReplayWindow(path.toStdString(), game_->GameDir, game_->catalogue, this);
+    window->setWindowFlag(Qt::Window);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->show();
+  } catch (const GameError& e) {
+    QMessageBox::critical(this, Utf8("Ошибка"), QStringFromCp1251(e.what()));
+  }
 }
 
 void TMain::FormCreate(const QStringList& arguments, const QString& exePath) {

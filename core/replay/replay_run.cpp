@@ -66,9 +66,9 @@ std::string FindReplayCampaign(const Replay& replay, const std::string& replayPa
 }
 
 ReplayRun::ReplayRun(const Replay& replay, std::shared_ptr<const Catalogue> catalogue,
-                     const std::string& gameDir, const std::string& campaignPath)
+                     const std::string& campaignPath)
     : replay_(replay), game_(std::make_unique<Game>(std::move(catalogue), host_)) {
-  game_->GameDir = gameDir;
+  game_->GameDir = logs_.path().toStdString();
   game_->CampaignPath = campaignPath;
   game_->ExeDigest = replay.header.exeDigest;
 }
@@ -110,7 +110,6 @@ void ReplayRun::StartGame(const ReplayStart& start) {
   } catch (const GameError& e) {
     host_.ShowError(std::string(), e.what());
   }
-  // The log of a replayed game is not written anywhere.
   started_ = true;
 }
 
@@ -184,6 +183,19 @@ bool ReplayRun::Step() {
     Note(Format("the replay starts map %d in step %d, the recording does not", game_->CurrentMapIndex, steps_));
   }
   return stepped;
+}
+
+void ReplayRun::Prepare() {
+  const auto& records = replay_.records;
+  while (next_ < records.size() && !std::holds_alternative<ReplayTick>(records[next_])) {
+    const ReplayRecord& record = records[next_++];
+    if (const auto* start = std::get_if<ReplayStart>(&record)) {
+      QueueAnswers();
+      StartGame(*start);
+    } else if (!std::holds_alternative<ReplayMapStart>(record)) {
+      Play(record);
+    }
+  }
 }
 
 void ReplayRun::RunTo(int32_t step) {

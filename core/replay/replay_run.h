@@ -4,6 +4,8 @@
 // and checks every recorded world hash on the way.
 #pragma once
 
+#include <QTemporaryDir>
+
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -42,9 +44,10 @@ std::string FindReplayCampaign(const Replay& replay, const std::string& replayPa
 
 class ReplayRun {
  public:
-  // The replay is read, not copied: it must outlive the run.
-  ReplayRun(const Replay& replay, std::shared_ptr<const Catalogue> catalogue, const std::string& gameDir,
-            const std::string& campaignPath);
+  // The replay is read, not copied: it must outlive the run. The text logs
+  // that the replayed games save at their starts go to a folder of the
+  // run's own, removed with it.
+  ReplayRun(const Replay& replay, std::shared_ptr<const Catalogue> catalogue, const std::string& campaignPath);
   ~ReplayRun();
   ReplayRun(const ReplayRun&) = delete;
   ReplayRun& operator=(const ReplayRun&) = delete;
@@ -55,6 +58,9 @@ class ReplayRun {
   bool Step();
   // Steps until `step` steps are done or the recording ends.
   void RunTo(int32_t step);
+  // Plays the records before the next step (the first start, say) without
+  // stepping.
+  void Prepare();
 
   Game& game() { return *game_; }
   const Game& game() const { return *game_; }
@@ -76,6 +82,7 @@ class ReplayRun {
   void Note(const std::string& what);
 
   const Replay& replay_;
+  QTemporaryDir logs_;
   ReplayHost host_;
   std::unique_ptr<Game> game_;
   size_t next_ = 0;  // the next record to play

@@ -49,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   if (replay.steps > MaxSteps) return 0;
-  ReplayRun run(replay, std::make_shared<const Catalogue>(), RoomDir(), RoomDir() + "/map/room.mmc");
+  ReplayRun run(replay, std::make_shared<const Catalogue>(), RoomDir() + "/map/room.mmc");
   while (run.Step()) {
   }
   return 0;

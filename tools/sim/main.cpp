@@ -49,7 +49,7 @@ constexpr const char* UsageText =
     "A map goal reached prints \"goal STEP MAP NAME\" on stderr (MAP counts from 0).\n"
     "exit status: 0 ran; 1 the catalogue, campaign or start section failed; 2 usage;\n"
     "3 --expect-goal and no map goal was reached\n"
-    "Recordings: quorvex-sim --replay FILE ... and --compare A.qvr B.qvr (see --replay --help)\n";
+    "Recordings: quorvex-sim --replay FILE ..., --compare A.qvr B.qvr ... (--replay alone lists their options)\n";
 
 struct Options {
   std::string gameDir;

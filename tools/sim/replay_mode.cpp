@@ -130,7 +130,7 @@ Loaded Load(const std::string& path, const Options& o, std::shared_ptr<const Cat
   l.path = path;
   l.replay = ReadReplayFile(path);
   const std::string campaign = FindReplayCampaign(l.replay, path, o.gameDir, o.campaign);
-  l.run = std::make_unique<ReplayRun>(l.replay, std::move(catalogue), o.gameDir, campaign);
+  l.run = std::make_unique<ReplayRun>(l.replay, std::move(catalogue), campaign);
   return l;
 }
 
