@@ -94,15 +94,15 @@ shoot tutorial.mmc game.png lobby.png
 shoot arena_coliseum.mmc arena.png
 
 # The arena game just played was recorded into Log/: watch it, played a
-# little way with the window's own controls (the play button has the focus).
+# little way with the window's own controls.
 recording=$(ls -t build/bin/Log/*arena_coliseum.mmc*.qvr | head -1)
 (cd "$stage" && exec "$repo/build/bin/quorvex" --replay "$repo/$recording") &
 game=$!
 viewer=$(window "Quorvex v0.15 - просмотр записи")
-xdotool windowfocus "$viewer" 2>/dev/null || true
-xdotool key --window "$viewer" space                   # "Пуск"
+sleep 0.5
+xdotool mousemove --window "$viewer" 50 655 click 1     # "Пуск"
 sleep 1
-xdotool key --window "$viewer" space                   # "Пауза"
+xdotool mousemove --window "$viewer" 50 655 click 1     # "Пауза"
 sleep 0.5
 import -window "$viewer" "$out/replay.png"
 kill "$game" 2>/dev/null || true
