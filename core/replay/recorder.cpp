@@ -65,8 +65,7 @@ void ReplayRecorder::Flush() {
 }
 
 void ReplayRecorder::Hash(const Game& g) {
-  Add(ReplayHash{steps_, g.TickCount, WorldHash(g)});
-  hashedAt_ = steps_;
+  Add(ReplayHash{steps_, g.TickCount, WorldHashWithoutSeed(g)});
   Flush();
 }
 
@@ -128,9 +127,10 @@ void ReplayRecorder::Answer(const std::string& text) {
   if (started_) Add(ReplayAnswer{text});
 }
 
-void ReplayRecorder::Close(const Game& g) {
+// No hash here: between steps the window's keys have turned the local
+// figure already (the next step's input overwrites it).
+void ReplayRecorder::Close(const Game&) {
   if (!open_) return;
-  if (started_ && hashedAt_ != steps_) Hash(g);
   Add(ReplayEnd{});
   Flush();
   file_.close();

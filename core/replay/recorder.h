@@ -39,8 +39,8 @@ class ReplayRecorder {
   void BeforeStep(const Game& g, const TickMessage& message);
   void AfterStep(const Game& g);
   void Answer(const std::string& text);
-  // Records the last hash and the end mark and closes the file; the
-  // recorder records nothing after it.
+  // Records the end mark and closes the file; the recorder records nothing
+  // after it.
   void Close(const Game& g);
 
   const std::string& Path() const { return path_; }
@@ -59,7 +59,6 @@ class ReplayRecorder {
   bool failed_ = false;
   bool started_ = false;
   int32_t steps_ = 0;
-  int32_t hashedAt_ = -1;       // the step of the last hash recorded
   int32_t expectedTicks_ = 0;   // TickCount as the last step left it
   uint16_t connections_ = 0;
   int32_t mapStartsBefore_ = 0;

@@ -27,7 +27,8 @@
 //                n (1), n input words (2 each)
 //   Answer       the text a script's input box got during the step or start
 //                before it (text)
-//   Hash         step number (4), TickCount (4), world hash (8) after it
+//   Hash         step number (4), TickCount (4), world hash without the seed
+//                (8) after it (WorldHashWithoutSeed); step 0 after a start
 //   TickCount    TickCount set between steps (4) (the host resets it)
 //   Connections  slots whose client is connected, bit per slot (2)
 //   MapStart     step number (4), map started during that step (4)

@@ -117,7 +117,7 @@ void ReplayRun::Play(const ReplayRecord& record) {
   Game& g = *game_;
   if (const auto* hash = std::get_if<ReplayHash>(&record)) {
     ++hashesChecked_;
-    const uint64_t live = WorldHash(g);
+    const uint64_t live = WorldHashWithoutSeed(g);
     if (hash->step != steps_) {
       Note(Format("the recording numbers step %d as %d", steps_, hash->step));
     } else if (hash->tickCount != g.TickCount || hash->hash != live) {

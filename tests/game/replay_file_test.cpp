@@ -193,11 +193,12 @@ TEST(ReplayFile, AKilledGameLeavesItsStepsUpToTheLastHash) {
   const Replay whole = ParseReplay(game.Bytes());
   EXPECT_TRUE(whole.ended);
   EXPECT_EQ(whole.steps, 60);
-  // The last record is the hash after the last step.
-  const auto* last = std::get_if<ReplayHash>(&whole.records.back());
-  ASSERT_NE(last, nullptr);
-  EXPECT_EQ(last->step, 60);
-  EXPECT_EQ(last->hash, WorldHash(game.g));
+  // Hashes after the start and after every 25th step.
+  std::vector<int32_t> hashedAt;
+  for (const ReplayRecord& record : whole.records) {
+    if (const auto* hash = std::get_if<ReplayHash>(&record)) hashedAt.push_back(hash->step);
+  }
+  EXPECT_EQ(hashedAt, (std::vector<int32_t>{0, 25, 50}));
 }
 
 // The recorder only watches: a recorded game and one that is not step alike.
