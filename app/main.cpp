@@ -1,6 +1,7 @@
 // quorvex: the game, the host, the client and the dedicated server.
 //   quorvex [CAMPAIGN [MATCH_TICKS [IDLE_MATCH_TICKS [PORT [SPEED]]]]]
 //   quorvex --edit [CAMPAIGN]      the campaign editor alone
+//   quorvex --replay FILE          a recording in the replay window alone
 // MATCH_TICKS >= 0 makes a dedicated server; players join it when a match
 // (re)starts, so it wants a positive match length (0: never restarts).
 // Without a display a dedicated server runs on Qt's offscreen platform; its
@@ -15,6 +16,7 @@
 #include <memory>
 
 #include "core/game/game.h"
+#include "core/settings/game_folders.h"
 #include "core/settings/password_protection.h"
 #include "core/world/catalogue.h"
 #include "core/world/errors.h"
@@ -24,6 +26,7 @@
 #include "ui/game_windows.h"
 #include "ui/main_window.h"
 #include "ui/qt_translations.h"
+#include "ui/replay_window.h"
 
 namespace {
 
@@ -38,9 +41,16 @@ QStringList Parameters(int argc, char** argv) {
   return parameters;
 }
 
+// The folder of pic/ and map/: beside the program, or the share folder of an
+// installed one.
+QString ShareFolder() {
+  const QString exeDir = QFileInfo(QApplication::applicationFilePath()).absolutePath();
+  return QString::fromStdString(quorvex::FindGameFolders(exeDir.toStdString()).share);
+}
+
 // The editor alone: `quorvex --edit [CAMPAIGN]` (a new campaign when none is named).
 int RunEditor(QApplication& app, const QString& campaign) {
-  const QString gameDir = QFileInfo(QApplication::applicationFilePath()).absolutePath();
+  const QString gameDir = ShareFolder();
   try {
     auto catalogue = std::make_shared<const quorvex::Catalogue>(quorvex::LoadCatalogue(gameDir.toStdString()));
     quorvex::editor::EditorWindow editor(catalogue, gameDir);
@@ -54,9 +64,32 @@ int RunEditor(QApplication& app, const QString& campaign) {
   }
 }
 
+// quorvex --replay FILE: the replay window alone.
+int WatchReplay(int argc, char** argv, const char* file) {
+  if (!HasDisplay()) {
+    std::fprintf(stderr, "quorvex: no display found (DISPLAY is not set); a recording is watched in a window.\n"
+                         "quorvex-sim --replay FILE checks one without a display.\n");
+    return 1;
+  }
+  QApplication app(argc, argv);
+  quorvex::InstallQtTranslations(app);
+  try {
+    const std::string gameDir = ShareFolder().toStdString();
+    auto catalogue = std::make_shared<const quorvex::Catalogue>(quorvex::LoadCatalogue(gameDir));
+    quorvex::ReplayWindow window(QString::fromLocal8Bit(file).toStdString(), gameDir, catalogue);
+    window.show();
+    return QApplication::exec();
+  } catch (const quorvex::GameError& e) {
+    std::fprintf(stderr, "%s\n", quorvex::Utf8FromCp1251(e.what()).c_str());
+    QMessageBox::critical(nullptr, QString::fromUtf8("Ошибка"), quorvex::QStringFromCp1251(e.what()));
+    return 1;
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 3 && std::strcmp(argv[1], "--replay") == 0) return WatchReplay(argc, argv, argv[2]);
   if (argc >= 2 && std::strcmp(argv[1], "--edit") == 0) {
     if (!HasDisplay()) {
       std::fprintf(stderr, "quorvex: the campaign editor needs a display (or: xvfb-run -a ./quorvex --edit)\n");
@@ -105,7 +138,7 @@ int main(int argc, char** argv) {
     QObject::connect(&windows.main(), &quorvex::TMain::EditorRequested, [&] {
       if (!windows.main().HasGame()) return;
       if (!editor) {
-        const QString gameDir = QFileInfo(QApplication::applicationFilePath()).absolutePath();
+        const QString gameDir = ShareFolder();
         editor = std::make_unique<quorvex::editor::EditorWindow>(windows.main().game().catalogue, gameDir);
         const QString campaign = windows.main().CampaignPathText();
         if (!campaign.isEmpty() && QFileInfo(campaign).isFile()) editor->OpenFile(campaign);

@@ -51,6 +51,7 @@ void Session::Init() {
 }
 
 Session::~Session() {
+  StopRecording();
   // A borrowed game goes back to its own host.
   if (ownGame_ == nullptr && game.host == this) game.host = previousHost_;
   // No signal of a socket or timer reaches the half-destroyed session.
@@ -76,7 +77,9 @@ void Session::ShowError(const std::string& caption, const std::string& text) { v
 void Session::ShowInfo(const std::string& caption, const std::string& text) { view.ShowInfo(caption, text); }
 std::string Session::InputBox(const std::string& caption, const std::string& prompt,
                               const std::string& defaultText) {
-  return view.InputBox(caption, prompt, defaultText);
+  std::string answer = view.InputBox(caption, prompt, defaultText);
+  if (recorder_ != nullptr) recorder_->Answer(answer);
+  return answer;
 }
 void Session::SetCaption(const std::string& text) { view.SetCaption(text); }
 void Session::Repaint() { view.Repaint(); }
@@ -129,6 +132,7 @@ void Session::ForgetPlayers() {
 // --- Campaign and mode ---
 
 void Session::OpenCampaign(const std::string& path) {
+  StopRecording();  // another campaign, another recording
   game.SlotSockets.fill(-1);
   StopGameTimer();
   game.GameRunning = false;

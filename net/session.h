@@ -37,6 +37,7 @@
 
 #include "core/game/game.h"
 #include "core/game/host.h"
+#include "core/replay/recorder.h"
 #include "net/lobby.h"
 #include "net/session_view.h"
 #include "net/wire.h"
@@ -180,6 +181,14 @@ class Session : public Host {
   bool WaitTimerRunning() const { return waitEnabled_; }
   size_t TickMessageLength() const { return tickLength_; }
 
+  // --- The recording (tick_driver.cpp) ---
+
+  // The replay file this session records into since its first game start,
+  // empty before it (or when none could be created).
+  std::string RecordingPath() const;
+  // Ends the recording: the next game start begins a new file.
+  void StopRecording();
+
   // --- Host, for the core ---
   void ShowError(const std::string& caption, const std::string& text) override;
   void ShowInfo(const std::string& caption, const std::string& text) override;
@@ -281,6 +290,8 @@ class Session : public Host {
   bool batching_ = false;
   bool broadcastPending_ = false;
   size_t tickLength_ = TickHeaderSize;
+  std::unique_ptr<ReplayRecorder> recorder_;
+  std::string recordingPath_;
 };
 
 }  // namespace quorvex

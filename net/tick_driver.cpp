@@ -61,6 +61,17 @@ void Session::Timer1Timer(bool fromTimer) {
   }
 
   if (!game.ServerMode && fromTimer) return;
+  if (recorder_ == nullptr) {
+    WorldStep(game, tick);
+    return;
+  }
+  recorder_->BeforeStep(game, tick);
+  // A map that fails to start throws out of the step; the step is over then.
+  struct Stepped {
+    ReplayRecorder& recorder;
+    const Game& game;
+    ~Stepped() { recorder.AfterStep(game); }
+  } stepped{*recorder_, game};
   WorldStep(game, tick);
 }
 
@@ -107,7 +118,31 @@ void Session::BeginGame(const GameSetup& setup) {
   if (!QFileInfo::exists(QString::fromStdString(game.CampaignPath))) return;
   LoadCampaign(game);
   game.MapIndex = 0;
+  if (recorder_ == nullptr) {
+    const MachineKind machine = game.ServerMode ? MachineKind::Server
+                                : game.IsHost   ? MachineKind::Host
+                                                : MachineKind::Client;
+    recorder_ = OpenRecording(game, machine);
+    if (recorder_ != nullptr) recordingPath_ = recorder_->Path();
+  }
+  if (recorder_ == nullptr) {
+    StartGame(game, setup, false);
+    return;
+  }
+  recorder_->Start(game, setup, form.friendlyFire);
+  struct Started {
+    ReplayRecorder& recorder;
+    const Game& game;
+    ~Started() { recorder.Started(game); }
+  } started{*recorder_, game};
   StartGame(game, setup, false);
+}
+
+std::string Session::RecordingPath() const { return recordingPath_; }
+
+void Session::StopRecording() {
+  if (recorder_ != nullptr) recorder_->Close(game);
+  recorder_.reset();
 }
 
 }  // namespace quorvex

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Takes the README's screenshots from the real program under a virtual
 # display: the lobby of the tutorial, a single-player game begun in it after a
-# few steps (its first hall), and a game in the coliseum arena. Needs a build
+# few steps (its first hall), a game in the coliseum arena, and that game's
+# recording in the replay window. Needs a build
 # (./play.sh or ./test.sh first).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -91,4 +92,20 @@ shoot() {
 
 shoot tutorial.mmc game.png lobby.png
 shoot arena_coliseum.mmc arena.png
-echo "wrote $out/lobby.png, $out/game.png and $out/arena.png"
+
+# The arena game just played was recorded into Log/: watch it, played a
+# little way with the window's own controls.
+recording=$(ls -t build/bin/Log/*arena_coliseum.mmc*.qvr | head -1)
+(cd "$stage" && exec "$repo/build/bin/quorvex" --replay "$repo/$recording") &
+game=$!
+viewer=$(window "Quorvex v0.15 - просмотр записи")
+sleep 0.5
+xdotool mousemove --window "$viewer" 50 655 click 1     # "Пуск"
+sleep 1
+xdotool mousemove --window "$viewer" 50 655 click 1     # "Пауза"
+sleep 0.5
+import -window "$viewer" "$out/replay.png"
+kill "$game" 2>/dev/null || true
+wait "$game" 2>/dev/null || true
+game=
+echo "wrote $out/lobby.png, $out/game.png, $out/arena.png and $out/replay.png"

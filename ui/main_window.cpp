@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QScrollBar>
@@ -34,6 +35,7 @@
 #include "core/world/errors.h"
 #include "core/world/text.h"
 #include "ui/game_view.h"
+#include "ui/replay_window.h"
 #include "ui/status_panel_widget.h"
 #include "ui/virtual_keys.h"
 #include "ui/widget_text.h"
@@ -151,6 +153,7 @@ void TMain::BuildMenu() {
   n3_ = add(n1_, "N3", "Открыть кампанию...", QKeySequence());
   QAction* editor = add(n1_, "EditorAction", "Редактор кампании...", QKeySequence());
   connect(editor, &QAction::triggered, this, &TMain::EditorRequested);
+  n10_ = add(n1_, "N10", "Просмотр записи...", QKeySequence());
   n1_->addSeparator()->setObjectName(QStringLiteral("N7"));
   n8_ = add(n1_, "N8", "Показывать имена...", QKeySequence(Qt::Key_Tab));
   n8_->setCheckable(true);
@@ -177,8 +180,27 @@ void TMain::BuildMenu() {
 
   connect(n2_, &QAction::triggered, this, &TMain::RestartRequested);
   connect(n3_, &QAction::triggered, this, [this] { N3Click(false); });
+  connect(n10_, &QAction::triggered, this, &TMain::ReplayClick);
   connect(n5_, &QAction::triggered, this, &TMain::SettingsRequested);
   connect(n6_, &QAction::triggered, this, &TMain::N6Click);
+}
+
+void TMain::ReplayClick() {
+  const QString folder = QString::fromStdString(LogFolder(*game_));
+  const QString path =
+      QFileDialog::getOpenFileName(this, Utf8("Просмотр записи"), folder, Utf8("Записи Quorvex (*.qvr)"));
+  if (!path.isEmpty()) ShowReplay(path);
+}
+
+void TMain::ShowReplay(const QString& path) {
+  try {
+    auto* window = new ReplayWindow(path.toStdString(), game_->GameDir, game_->catalogue, this);
+    window->setWindowFlag(Qt::Window);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->show();
+  } catch (const GameError& e) {
+    QMessageBox::critical(this, Utf8("Ошибка"), QStringFromCp1251(e.what()));
+  }
 }
 
 void TMain::FormCreate(const QStringList& arguments, const QString& exePath) {

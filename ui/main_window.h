@@ -112,6 +112,7 @@ class TMain : public QMainWindow {
   QMenu* menuService() const { return n4_; }
   QAction* actionRestart() const { return n2_; }
   QAction* actionOpen() const { return n3_; }
+  QAction* actionReplay() const { return n10_; }
   QAction* actionNames() const { return n8_; }
   QAction* actionSettings() const { return n5_; }
   QAction* actionHide() const { return n6_; }
@@ -146,6 +147,11 @@ class TMain : public QMainWindow {
   // is shown in a box (the old campaign is gone by then). Returns whether a
   // campaign was loaded.
   bool N3Click(bool firstShow);
+  // "Просмотр записи...": a recording from Log/ in a window of its own.
+  // ShowReplay opens `path` (a box says why when it cannot); the window is
+  // the main window's and closes with it.
+  void ReplayClick();
+  void ShowReplay(const QString& path);
   // Who opens the chosen campaign: a network session, which forgets the
   // lobby's connections, stops the game, loads the file and shows the lobby
   // (or starts a dedicated server's game). It may throw GameError, shown in
@@ -247,6 +253,7 @@ class TMain : public QMainWindow {
   QWidget* client_ = nullptr;  // the 1x client area
   QGraphicsView* scaledView_ = nullptr;
   int scale_ = 1;
+  QAction* n10_ = nullptr;
 };
 
 }  // namespace quorvex

@@ -81,6 +81,9 @@ struct Game {
   // The most objects the game holds before the rules and scripts stop making
   // new ones (see RoomForObject); every machine keeps the default.
   size_t objectLimit = MaxObjects;
+  // Counts the maps started since the instance was made (restarts and map
+  // goals alike); recordings note the steps in which it moves.
+  int32_t MapStarts = 0;
   // A log that could not be saved at a game start has been reported on this
   // machine (once: later failures are not).
   bool logSaveFailureReported = false;

@@ -58,13 +58,14 @@ std::string LogFileName(const std::string& shortDate, int hour, int minute, int 
                 (kind + campaignFileName).c_str());
 }
 
+std::string LogFolder(const Game& g) { return (g.UserDir.empty() ? g.GameDir : g.UserDir) + "/Log"; }
+
 void SaveLog(Game& g) {
   const LocalDateTime now = g.host->LocalNow();
   if (g.log.text.empty()) return;
   const std::string campaign =
       Cp1251FromQString(QFileInfo(QString::fromStdString(g.CampaignPath)).fileName());
-  const QString folder =
-      QString::fromStdString(g.UserDir.empty() ? g.GameDir : g.UserDir) + QStringLiteral("/Log");
+  const QString folder = QString::fromStdString(LogFolder(g));
   const QString path = folder + QStringLiteral("/") +
                        QStringFromCp1251(LogFileName(now.shortDate, now.hour, now.minute,
                                                      now.second, g.ServerMode, campaign));

@@ -34,6 +34,10 @@ void WriteStatistics(Game& g);
 std::string LogFileName(const std::string& shortDate, int hour, int minute, int second,
                         bool serverMode, const std::string& campaignFileName);
 
+// The folder of the text logs and replays: UserDir/Log, or GameDir/Log
+// without a UserDir.
+std::string LogFolder(const Game& g);
+
 // Writes the log to UserDir/Log/<LogFileName> (GameDir/Log/ without a
 // UserDir) when it holds at least one line, making the Log folder when it is
 // missing. Throws GameError when the file cannot be written.

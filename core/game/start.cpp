@@ -131,6 +131,7 @@ void StartGame(Game& g, const GameSetup& setup, bool keepPlayers) {
   }
 
   g.CurrentMapIndex = g.MapIndex;
+  g.MapStarts += 1;
   TMazeMaps* map = CurrentMap(g);
   if (map == nullptr || map->starts.empty()) Fail("Карта не содержит точки старта.");
   g.host->StopGameTimer();

@@ -71,12 +71,10 @@ void Player(Hasher& h, const Game& g, const TPlayer& p) {
   Reference(h, g, p.killer);
 }
 
-}  // namespace
-
-uint64_t WorldHash(const Game& g) {
+uint64_t Hash(const Game& g, bool seed) {
   Hasher h;
   h.Int(g.TickCount);
-  h.Add(g.rng.seed, 4);
+  if (seed) h.Add(g.rng.seed, 4);
   h.Int(g.MapIndex);
   h.Int(g.CurrentMapIndex);
   for (const TMazeMaps& map : g.Maps) {
@@ -99,5 +97,11 @@ uint64_t WorldHash(const Game& g) {
   }
   return h.Value();
 }
+
+}  // namespace
+
+uint64_t WorldHash(const Game& g) { return Hash(g, true); }
+
+uint64_t WorldHashWithoutSeed(const Game& g) { return Hash(g, false); }
 
 }  // namespace quorvex

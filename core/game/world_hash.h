@@ -16,4 +16,11 @@ struct Game;
 // counters and the random seed.
 uint64_t WorldHash(const Game& g);
 
+// The same without the random seed: what recordings keep. A window paints at
+// the end of every step and whenever its system asks, and its paint draws the
+// pauses of animations from the game's generator; the seed then differs from
+// machine to machine (and from a replay, which paints nothing) until the next
+// tick message sets it again.
+uint64_t WorldHashWithoutSeed(const Game& g);
+
 }  // namespace quorvex

@@ -134,6 +134,7 @@ TEST(MainWindow, MenuCaptionsAndShortcuts) {
   } items[] = {
       {w.actionRestart(), "Начать заново", QKeySequence(Qt::Key_Space)},
       {w.actionOpen(), "Открыть кампанию...", QKeySequence()},
+      {w.actionReplay(), "Просмотр записи...", QKeySequence()},
       {w.actionNames(), "Показывать имена...", QKeySequence(Qt::Key_Tab)},
       {w.actionSettings(), "Настройки...", QKeySequence(Qt::Key_F9)},
       {w.actionHide(), "Скрыть окно...", QKeySequence(Qt::Key_F5)},
@@ -143,15 +144,16 @@ TEST(MainWindow, MenuCaptionsAndShortcuts) {
     EXPECT_EQ(item.action->shortcut(), item.shortcut) << item.caption;
   }
   const QList<QAction*> game = w.menuGame()->actions();
-  ASSERT_EQ(game.size(), 5);
+  ASSERT_EQ(game.size(), 6);
   EXPECT_EQ(game[0], w.actionRestart());
   EXPECT_EQ(game[1], w.actionOpen());
   EXPECT_EQ(game[2]->text(), QString::fromUtf8("Редактор кампании..."));
   QSignalSpy editor(&w, &TMain::EditorRequested);
   game[2]->trigger();
   EXPECT_EQ(editor.count(), 1);
-  EXPECT_TRUE(game[3]->isSeparator());
-  EXPECT_EQ(game[4], w.actionNames());
+  EXPECT_EQ(game[3], w.actionReplay());
+  EXPECT_TRUE(game[4]->isSeparator());
+  EXPECT_EQ(game[5], w.actionNames());
   EXPECT_TRUE(w.actionNames()->isCheckable());
   EXPECT_FALSE(w.ShowNames());
   EXPECT_EQ(w.menuService()->actions(), (QList<QAction*>{w.actionSettings(), w.actionHide()}));

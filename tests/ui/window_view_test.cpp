@@ -12,6 +12,8 @@
 
 #include "core/game/controls.h"
 #include "core/game/world_hash.h"
+#include "core/replay/replay_format.h"
+#include "core/replay/replay_run.h"
 #include "core/rules/damage.h"
 #include "net/session.h"
 #include "tests/net/net_fixture.h"
@@ -36,7 +38,10 @@ struct WindowSession {
   std::unique_ptr<Session> session;
   std::unique_ptr<TMPForm> lobby;
 
-  WindowSession() {
+  // campaign, script: the bytes of map/t.mmc and its script, when given.
+  explicit WindowSession(const std::string& campaign = "", const std::string& script = "") {
+    if (!campaign.empty()) w.dir.Write("map/t.mmc", campaign);
+    if (!script.empty()) w.dir.Write("map/t.mmc.txt", script);
     SessionOptions options;
     options.port = 0;
     options.manualTimers = true;
@@ -234,6 +239,41 @@ TEST(WindowView, NoGameOverNoticeWhileTheGameGoesOn) {
   g.GameRunning = true;
   s.Figure()->act = act_none;
   EXPECT_FALSE(SinglePlayerGameOver(g, false));
+}
+
+// The window paints after every step, and its paint draws animation pauses
+// from the game's generator: the game's recording must replay all the same.
+TEST(WindowView, AGamePaintedInTheWindowIsRecordedAsItWasPlayed) {
+  auto bytes = [](const std::string& path) {
+    QFile file(QString::fromStdString(path));
+    return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string();
+  };
+  const std::string arena = test::BuiltGameDir() + "/map/arena_coliseum.mmc";
+  WindowSession s(bytes(arena), bytes(arena + ".txt"));
+  // On screen, so that the step's repaint paints; the open dialog of the
+  // first show is cancelled (the session has the campaign open already).
+  QPointer<QTimer> cancel = test::AnswerNextDialog([](QWidget* dialog) {
+    if (auto* box = qobject_cast<QDialog*>(dialog)) box->reject();
+  });
+  s.w.main.show();
+  ASSERT_TRUE(PumpUntil([&] { return cancel.isNull(); }));
+  ASSERT_TRUE(s.StartSinglePlayer());
+  for (int n = 1; n <= 60; ++n) {
+    if (n % 20 == 1) {
+      ReleaseAllKeys(s.w.main.controls().keyboard);
+      PressKey(s.w.main.controls().keyboard, VkRight + 1 - n / 20);
+    }
+    ASSERT_TRUE(s.Tick()) << n;
+  }
+  const std::string path = s.session->RecordingPath();
+  s.session->StopRecording();
+  const Replay replay = ReadReplayFile(path);
+  EXPECT_EQ(replay.steps, 60);
+  ReplayRun run(replay, test::ShippedCatalogue(), s.w.Campaign().toStdString());
+  run.RunTo(60);
+  EXPECT_EQ(run.StepsDone(), 60);
+  EXPECT_EQ(run.HashesChecked(), 3);
+  EXPECT_FALSE(run.Mismatch().has_value()) << run.Mismatch()->what;
 }
 
 }  // namespace

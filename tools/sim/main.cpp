@@ -25,6 +25,7 @@
 #include "core/world/catalogue.h"
 #include "core/world/errors.h"
 #include "core/world/text.h"
+#include "tools/sim/replay_mode.h"
 
 namespace {
 
@@ -49,7 +50,8 @@ constexpr const char* UsageText =
     "  --expect-goal     the run ends at the first map goal; exit status 3 when none is reached\n"
     "A map goal reached prints \"goal STEP MAP NAME\" on stderr (MAP counts from 0).\n"
     "exit status: 0 ran; 1 the catalogue, campaign or start section failed; 2 usage;\n"
-    "3 --expect-goal and no map goal was reached\n";
+    "3 --expect-goal and no map goal was reached\n"
+    "Recordings: quorvex-sim --replay FILE ..., --compare A.qvr B.qvr ... (--replay alone lists their options)\n";
 
 struct Options {
   std::string gameDir;
@@ -221,6 +223,7 @@ void PrintUtf8(const std::string& cp1251) {
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
+  if (quorvex::sim::WantsReplayCommand(argc, argv)) return quorvex::sim::RunReplayCommand(argc, argv);
   const Options options = ParseOptions(argc, argv);
   const InputTable inputs = ReadInputs(options);
 

@@ -1,0 +1,206 @@
+#include "core/replay/replay_run.h"
+
+#include <QFileInfo>
+
+#include "core/game/game.h"
+#include "core/game/start.h"
+#include "core/game/tick.h"
+#include "core/game/world_hash.h"
+#include "core/world/campaign.h"
+#include "core/world/errors.h"
+#include "core/world/text.h"
+
+namespace quorvex {
+namespace {
+
+std::string Hex(uint64_t v) { return Format("%016llx", static_cast<unsigned long long>(v)); }
+
+Digest ScriptDigestOf(const std::string& campaignPath) {
+  const std::string script = ScriptPathFor(campaignPath);
+  if (!QFileInfo::exists(QString::fromStdString(script))) return Digest{};
+  return Md5OfFile(script).value_or(Digest{});
+}
+
+}  // namespace
+
+std::string ReplayHost::InputBox(const std::string&, const std::string&, const std::string& defaultText) {
+  if (answers.empty()) return defaultText;
+  std::string answer = std::move(answers.front());
+  answers.pop_front();
+  return answer;
+}
+
+std::string FindReplayCampaign(const Replay& replay, const std::string& replayPath,
+                               const std::string& gameDir, const std::string& given) {
+  const QString name = QStringFromCp1251(replay.header.campaign);
+  std::vector<std::string> candidates;
+  if (!given.empty()) {
+    candidates.push_back(given);
+  } else {
+    candidates.push_back((QFileInfo(QString::fromStdString(replayPath)).absolutePath() + "/" + name).toStdString());
+    candidates.push_back((QString::fromStdString(gameDir) + "/map/" + name).toStdString());
+  }
+  std::string refused;
+  for (const std::string& candidate : candidates) {
+    const std::string path = FindCampaignFile(candidate);
+    if (!QFileInfo(QString::fromStdString(path)).isFile()) continue;
+    const Digest campaign = Md5OfFile(path).value_or(Digest{});
+    if (campaign != replay.header.campaignDigest) {
+      if (refused.empty()) {
+        refused = Cp1251FromUtf8("Файл кампании не тот, что в записи (другая сумма MD5): ") +
+                  Cp1251FromQString(QString::fromStdString(path));
+      }
+      continue;
+    }
+    if (ScriptDigestOf(path) != replay.header.scriptDigest) {
+      if (refused.empty()) {
+        refused = Cp1251FromUtf8("Файл скрипта не тот, что в записи (другая сумма MD5): ") +
+                  Cp1251FromQString(QString::fromStdString(ScriptPathFor(path)));
+      }
+      continue;
+    }
+    return QFileInfo(QString::fromStdString(path)).absoluteFilePath().toStdString();
+  }
+  if (!refused.empty()) throw GameError(refused);
+  Fail("Не найден файл кампании записи: ", replay.header.campaign);
+}
+
+ReplayRun::ReplayRun(const Replay& replay, std::shared_ptr<const Catalogue> catalogue,
+                     const std::string& campaignPath)
+    : replay_(replay), game_(std::make_unique<Game>(std::move(catalogue), host_)) {
+  game_->GameDir = logs_.path().toStdString();
+  game_->CampaignPath = campaignPath;
+  game_->ExeDigest = replay.header.exeDigest;
+}
+
+ReplayRun::~ReplayRun() = default;
+
+void ReplayRun::Note(const std::string& what) {
+  if (!mismatch_) mismatch_ = ReplayMismatch{steps_, what};
+}
+
+void ReplayRun::QueueAnswers() {
+  host_.answers.clear();
+  const auto& records = replay_.records;
+  while (next_ < records.size()) {
+    const auto* answer = std::get_if<ReplayAnswer>(&records[next_]);
+    if (answer == nullptr) break;
+    host_.answers.push_back(answer->text);
+    ++next_;
+  }
+}
+
+void ReplayRun::StartGame(const ReplayStart& start) {
+  Game& g = *game_;
+  g.IsHost = start.isHost;
+  g.ServerMode = start.serverMode;
+  g.GameRunning = true;
+  GameSetup setup;
+  for (size_t i = 0; i < start.slots.size(); ++i) {
+    const ReplaySlot& slot = start.slots[i];
+    setup.roster.push_back(LobbySlot{slot.name, slot.side, slot.character,
+                                     slot.connected ? static_cast<int32_t>(i) + 1 : -1});
+  }
+  setup.ownSlot = start.ownSlot;
+  try {
+    LoadCampaign(g);
+    g.MapIndex = start.map;
+    g.rng.seed = start.seed;
+    quorvex::StartGame(g, setup, false);
+  } catch (const GameError& e) {
+    host_.ShowError(std::string(), e.what());
+  }
+  started_ = true;
+}
+
+void ReplayRun::Play(const ReplayRecord& record) {
+  Game& g = *game_;
+  if (const auto* hash = std::get_if<ReplayHash>(&record)) {
+    ++hashesChecked_;
+    const uint64_t live = WorldHashWithoutSeed(g);
+    if (hash->step != steps_) {
+      Note(Format("the recording numbers step %d as %d", steps_, hash->step));
+    } else if (hash->tickCount != g.TickCount || hash->hash != live) {
+      Note(Format("recorded TickCount %d hash %s, replayed TickCount %d hash %s", hash->tickCount,
+                  Hex(hash->hash).c_str(), g.TickCount, Hex(live).c_str()));
+    }
+  } else if (const auto* count = std::get_if<ReplayTickCount>(&record)) {
+    g.TickCount = count->value;
+  } else if (const auto* connections = std::get_if<ReplayConnections>(&record)) {
+    for (int32_t i = 0; i < MaxSlots; ++i) g.SlotSockets[i] = (connections->mask >> i & 1) != 0 ? i + 1 : -1;
+  } else if (const auto* answer = std::get_if<ReplayAnswer>(&record)) {
+    host_.answers.push_back(answer->text);
+  }
+}
+
+bool ReplayRun::Step() {
+  const auto& records = replay_.records;
+  bool stepped = false;
+  bool recordedMapStart = false;
+  int32_t mapStartsBefore = 0;
+  while (next_ < records.size()) {
+    const ReplayRecord& record = records[next_];
+    if (const auto* tick = std::get_if<ReplayTick>(&record)) {
+      if (stepped) break;
+      ++next_;
+      QueueAnswers();
+      if (!started_) {
+        Note("a step before the first start");
+        continue;
+      }
+      mapStartsBefore = game_->MapStarts;
+      try {
+        WorldStep(*game_, tick->message);
+      } catch (const GameError& e) {
+        host_.ShowError(std::string(), e.what());
+      }
+      ++steps_;
+      lastTick_ = *tick;
+      stepped = true;
+    } else if (const auto* start = std::get_if<ReplayStart>(&record)) {
+      if (stepped) break;
+      ++next_;
+      QueueAnswers();
+      StartGame(*start);
+    } else if (const auto* mapStart = std::get_if<ReplayMapStart>(&record)) {
+      ++next_;
+      recordedMapStart = true;
+      if (!stepped || mapStart->step != steps_ || game_->MapStarts == mapStartsBefore) {
+        Note(Format("the recording starts map %d in step %d, the replay does not", mapStart->map, mapStart->step));
+      } else if (mapStart->map != game_->CurrentMapIndex) {
+        Note(Format("the recording starts map %d in step %d, the replay map %d", mapStart->map, steps_,
+                    game_->CurrentMapIndex));
+      }
+    } else if (stepped && (std::holds_alternative<ReplayTickCount>(record) ||
+                           std::holds_alternative<ReplayConnections>(record))) {
+      break;  // set before the next step
+    } else {
+      ++next_;
+      Play(record);
+    }
+  }
+  if (stepped && !recordedMapStart && game_->MapStarts != mapStartsBefore) {
+    Note(Format("the replay starts map %d in step %d, the recording does not", game_->CurrentMapIndex, steps_));
+  }
+  return stepped;
+}
+
+void ReplayRun::Prepare() {
+  const auto& records = replay_.records;
+  while (next_ < records.size() && !std::holds_alternative<ReplayTick>(records[next_])) {
+    const ReplayRecord& record = records[next_++];
+    if (const auto* start = std::get_if<ReplayStart>(&record)) {
+      QueueAnswers();
+      StartGame(*start);
+    } else if (!std::holds_alternative<ReplayMapStart>(record)) {
+      Play(record);
+    }
+  }
+}
+
+void ReplayRun::RunTo(int32_t step) {
+  while (steps_ < step && Step()) {
+  }
+}
+
+}  // namespace quorvex

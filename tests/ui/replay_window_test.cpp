@@ -1,0 +1,148 @@
+// The replay window: its controls move through a recording, forward and
+// back, and it shows the chosen player's view.
+#include "ui/replay_window.h"
+
+#include <QComboBox>
+#include <QSlider>
+
+#include "core/game/tick.h"
+#include "core/replay/recorder.h"
+#include "core/replay/replay_run.h"
+#include "core/world/campaign.h"
+#include "tests/net/net_fixture.h"
+#include "tests/ui/ui_support.h"
+
+namespace quorvex {
+namespace {
+
+constexpr int Ticks = 60;
+
+// A recording of Ann (slot 0, this machine, side 1) walking right and Bob
+// (side 2) walking left; where Ann's figure stood after each step.
+struct Recorded {
+  test::TempGameDir dir;
+  std::string path = dir.PathOf("Log/walk.qvr");
+  std::vector<std::pair<int32_t, int32_t>> annAt;
+
+  Recorded() {
+    dir.Write("map/walk.mmc", scenario::Campaign({}, {"O 7 0 20 3 5 0 0 0 0 0", "S 1 0 3 3", "S 2 0 30 15"}));
+    HeadlessHost host;
+    Game g(test::ShippedCatalogue(), host);
+    g.GameDir = dir.Path();
+    g.CampaignPath = dir.PathOf("map/walk.mmc");
+    g.IsHost = true;
+    g.GameRunning = true;
+    g.SlotSockets[0] = 1;
+    g.SlotSockets[1] = 2;
+    LoadCampaign(g);
+    ReplayRecorder recorder(path, ReplayHeaderOf(g, MachineKind::Host));
+    GameSetup setup;
+    setup.roster = {{"Ann", 1, 0, 1}, {"Bob", 2, 0, 2}};
+    g.rng.seed = 3;
+    recorder.Start(g, setup, false);
+    StartGame(g, setup, false);
+    recorder.Started(g);
+    for (int n = 1; n <= Ticks; ++n) {
+      TickMessage message;
+      message.seed = 1000 + 70 * n;
+      message.inputs[0] = static_cast<int16_t>(scenario::Move(n < 30 ? 1 : 2));
+      message.inputs[1] = static_cast<int16_t>(scenario::Move(3));
+      recorder.BeforeStep(g, message);
+      WorldStep(g, message);
+      recorder.AfterStep(g);
+      const TMazeObject* ann = g.objects.Get(g.Players[0]->obj);
+      annAt.emplace_back(ann->x, ann->y);
+    }
+    recorder.Close(g);
+  }
+};
+
+std::pair<int32_t, int32_t> AnnIn(const ReplayWindow& w) {
+  const Game& g = w.Run().game();
+  const TMazeObject* ann = g.objects.Get(g.Players[0]->obj);
+  return {ann->x, ann->y};
+}
+
+TEST(ReplayWindow, StepsJumpsForwardAndBackAndPlays) {
+  test::App();
+  Recorded r;
+  ReplayWindow w(r.path, r.dir.Path(), test::ShippedCatalogue());
+  EXPECT_EQ(w.Tick(), 0);
+  EXPECT_EQ(w.LastTick(), Ticks);
+  EXPECT_EQ(w.ShownPlayer(), 0);  // the recording machine's own player
+  w.StepForward();
+  EXPECT_EQ(w.Tick(), 1);
+  EXPECT_EQ(AnnIn(w), r.annAt[0]);
+
+  struct Jump {
+    int32_t to;
+    int32_t expected;
+  };
+  for (const Jump& j : {Jump{40, 40}, Jump{10, 10}, Jump{0, 0}, Jump{59, 59}, Jump{500, Ticks}, Jump{-3, 0}}) {
+    w.JumpTo(j.to);
+    EXPECT_EQ(w.Tick(), j.expected) << j.to;
+    if (j.expected > 0) EXPECT_EQ(AnnIn(w), r.annAt[j.expected - 1]) << j.to;
+    EXPECT_EQ(w.findChild<QSlider*>(QStringLiteral("ReplaySlider"))->value(), j.expected);
+  }
+  // The slider jumps as the user drags it.
+  w.findChild<QSlider*>(QStringLiteral("ReplaySlider"))->setValue(25);
+  EXPECT_EQ(w.Tick(), 25);
+  EXPECT_EQ(AnnIn(w), r.annAt[24]);
+
+  // At 8x the recording plays eight ticks in the time of one.
+  w.SetSpeed(5);
+  w.Play();
+  EXPECT_TRUE(w.Playing());
+  ASSERT_TRUE(nettest::PumpUntil([&] { return w.Tick() >= 35; }, 5000));
+  w.Pause();
+  EXPECT_FALSE(w.Playing());
+  // Playing stops by itself at the end.
+  w.JumpTo(Ticks - 2);
+  w.Play();
+  ASSERT_TRUE(nettest::PumpUntil([&] { return !w.Playing(); }, 5000));
+  EXPECT_EQ(w.Tick(), Ticks);
+  EXPECT_FALSE(w.Run().Mismatch().has_value()) << w.Run().Mismatch()->what;
+  EXPECT_GE(w.Run().HashesChecked(), Ticks / ReplayHashEvery);
+  EXPECT_EQ(w.PositionText(), QString::fromUtf8("Такт 60 из 60"));
+}
+
+TEST(ReplayWindow, ShowsTheChosenPlayersView) {
+  test::App();
+  Recorded r;
+  ReplayWindow w(r.path, r.dir.Path(), test::ShippedCatalogue());
+  w.JumpTo(20);
+  const QImage ann = w.Picture().copy();
+  auto* players = w.findChild<QComboBox*>(QStringLiteral("ReplayPlayer"));
+  ASSERT_EQ(players->count(), 2);
+  players->setCurrentIndex(1);
+  EXPECT_EQ(w.ShownPlayer(), 1);
+  const QImage bob = w.Picture().copy();
+  // Ann's side never saw the far corner: her view keeps it in the fog. Bob
+  // is of another side, whose sight this machine did not keep: his view
+  // shows the level without fog.
+  const QPoint corner((LevelWidth - 2) * CellSize + CellSize / 2, (LevelHeight - 2) * CellSize + CellSize / 2);
+  EXPECT_NE(ann.pixel(corner), bob.pixel(corner));
+  // Ann's view is hers again, and watching changed nothing of the game.
+  w.ShowPlayer(0);
+  EXPECT_EQ(w.Picture().pixel(corner), ann.pixel(corner));
+  w.JumpTo(Ticks);
+  EXPECT_FALSE(w.Run().Mismatch().has_value());
+}
+
+TEST(ReplayWindow, ADamagedRecordingIsRefused) {
+  test::App();
+  Recorded r;
+  QFile file(QString::fromStdString(r.path));
+  ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+  file.resize(file.size() - 3);
+  file.close();
+  try {
+    ReplayWindow w(r.path, r.dir.Path(), test::ShippedCatalogue());
+    ADD_FAILURE() << "opened";
+  } catch (const GameError& e) {
+    EXPECT_EQ(Utf8FromCp1251(e.what()).rfind("Запись обрывается внутри блока (блок ", 0), 0u) << Utf8FromCp1251(e.what());
+  }
+}
+
+}  // namespace
+}  // namespace quorvex

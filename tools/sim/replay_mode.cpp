@@ -1,0 +1,285 @@
+#include "tools/sim/replay_mode.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/game/game.h"
+#include "core/game/world_hash.h"
+#include "core/game/world_json.h"
+#include "core/replay/replay_format.h"
+#include "core/replay/replay_run.h"
+#include "core/replay/world_diff.h"
+#include "core/world/catalogue.h"
+#include "core/world/errors.h"
+#include "core/world/text.h"
+
+namespace quorvex::sim {
+namespace {
+
+constexpr const char* UsageText =
+    "usage: quorvex-sim --replay FILE [--until TICK] [--state] [--log] [--hash]\n"
+    "                   [--game-dir DIR] [CAMPAIGN.mmc]\n"
+    "       quorvex-sim --compare A.qvr B.qvr [--game-dir DIR] [CAMPAIGN.mmc]\n"
+    "  --replay FILE     steps the recording again and checks every recorded world hash\n"
+    "  --until TICK      stops after tick TICK (ticks count the recording's steps from 1)\n"
+    "  --log, --state    print the message log, the world as JSON after the run\n"
+    "  --hash            print \"TICK HASH\" after every step\n"
+    "  --compare A B     two machines' recordings of one game: the first tick where their\n"
+    "                    worlds differ and what differs there\n"
+    "  CAMPAIGN.mmc      the campaign to use; default: the recording's campaign file found\n"
+    "                    beside the recording, else in the game folder's map/\n"
+    "exit status: 0 every hash matched / the recordings agree; 1 a file failed;\n"
+    "2 usage; 4 desync (the line \"desync at tick T\" on stdout)\n";
+
+constexpr size_t DifferenceLimit = 60;
+
+struct Options {
+  std::string gameDir;
+  std::string replay;
+  std::string other;  // --compare's second recording
+  bool compare = false;
+  std::string campaign;
+  int64_t until = -1;
+  bool log = false, state = false, hash = false;
+};
+
+[[noreturn]] void UsageError(const std::string& why) {
+  if (!why.empty()) std::fprintf(stderr, "quorvex-sim: %s\n", why.c_str());
+  std::fputs(UsageText, stderr);
+  std::exit(2);
+}
+
+Options ParseOptions(int argc, char** argv) {
+  Options o;
+  o.gameDir = QCoreApplication::applicationDirPath().toStdString();
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    auto value = [&]() -> std::string {
+      if (i + 1 >= argc) UsageError(arg + " needs a value");
+      return argv[++i];
+    };
+    if (arg == "--replay") {
+      if (!o.replay.empty()) UsageError("one --replay or --compare only");
+      o.replay = value();
+    } else if (arg == "--compare") {
+      if (!o.replay.empty()) UsageError("one --replay or --compare only");
+      o.compare = true;
+      o.replay = value();
+      o.other = value();
+    } else if (arg == "--until") {
+      const std::string text = value();
+      char* end = nullptr;
+      errno = 0;
+      const long long n = std::strtoll(text.c_str(), &end, 10);
+      if (text.empty() || *end != '\0' || errno != 0 || n < 0 || n > INT32_MAX) {
+        UsageError("--until takes a tick from 0 to 2147483647");
+      }
+      o.until = n;
+    } else if (arg == "--game-dir") {
+      o.gameDir = value();
+    } else if (arg == "--log") {
+      o.log = true;
+    } else if (arg == "--state") {
+      o.state = true;
+    } else if (arg == "--hash") {
+      o.hash = true;
+    } else if (arg.rfind("--", 0) == 0) {
+      UsageError(arg + " does not go with --replay or --compare");
+    } else if (o.campaign.empty()) {
+      o.campaign = arg;
+    } else {
+      UsageError("one campaign only");
+    }
+  }
+  if (o.compare && (o.until >= 0 || o.log || o.state || o.hash)) {
+    UsageError("--compare takes no --until, --log, --state or --hash");
+  }
+  if (!o.campaign.empty()) o.campaign = QFileInfo(QString::fromStdString(o.campaign)).absoluteFilePath().toStdString();
+  return o;
+}
+
+void PrintError(const std::string& cp1251) { std::fprintf(stderr, "%s\n", Utf8FromCp1251(cp1251).c_str()); }
+
+void PrintUtf8(const std::string& cp1251) {
+  std::string text = Utf8FromCp1251(cp1251);
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+    out += text[i];
+  }
+  std::fwrite(out.data(), 1, out.size(), stdout);
+}
+
+// A recording read and its run prepared.
+struct Loaded {
+  std::string path;
+  Replay replay;
+  std::unique_ptr<ReplayRun> run;
+};
+
+Loaded Load(const std::string& path, const Options& o, std::shared_ptr<const Catalogue> catalogue) {
+  Loaded l;
+  l.path = path;
+  l.replay = ReadReplayFile(path);
+  const std::string campaign = FindReplayCampaign(l.replay, path, o.gameDir, o.campaign);
+  l.run = std::make_unique<ReplayRun>(l.replay, std::move(catalogue), campaign);
+  return l;
+}
+
+void NoteCutOff(const Loaded& l) {
+  if (!l.replay.ended) {
+    std::fprintf(stderr, "%s: the recording has no end mark (the game was cut off); it holds %d ticks\n",
+                 l.path.c_str(), l.replay.steps);
+  }
+}
+
+int Replay(const Options& o, std::shared_ptr<const Catalogue> catalogue) {
+  Loaded l = Load(o.replay, o, std::move(catalogue));
+  NoteCutOff(l);
+  ReplayRun& run = *l.run;
+  const int64_t until = o.until >= 0 ? o.until : INT32_MAX;
+  while (run.StepsDone() < until && run.Step()) {
+    if (o.hash) {
+      std::printf("%d %016llx\n", run.StepsDone(), static_cast<unsigned long long>(WorldHash(run.game())));
+    }
+  }
+  if (o.until < 0) run.Step();  // what follows the last step: a restart, the last hash
+  if (!run.Errors().empty()) std::fputs(Utf8FromCp1251(run.Errors()).c_str(), stderr);
+  if (o.log) PrintUtf8(run.game().log.text);
+  if (o.state) std::fputs(WorldJson(run.game()).c_str(), stdout);
+  if (const auto& mismatch = run.Mismatch()) {
+    std::fflush(stdout);
+    std::printf("desync at tick %d\n", mismatch->step);
+    std::fprintf(stderr, "%s: tick %d: %s\n", l.path.c_str(), mismatch->step, mismatch->what.c_str());
+    return ExitDesync;
+  }
+  std::fprintf(stderr, "%s: %d ticks replayed, %d recorded hashes matched\n", l.path.c_str(), run.StepsDone(),
+               run.HashesChecked());
+  return 0;
+}
+
+bool SameMessage(const ReplayTick& a, const ReplayTick& b) {
+  return a.message.flags == b.message.flags && a.message.seed == b.message.seed &&
+         a.message.inputs == b.message.inputs;
+}
+
+std::vector<const ReplayTick*> Ticks(const ::quorvex::Replay& r) {
+  std::vector<const ReplayTick*> ticks;
+  for (const ReplayRecord& record : r.records) {
+    if (const auto* t = std::get_if<ReplayTick>(&record)) ticks.push_back(t);
+  }
+  return ticks;
+}
+
+// The steps each recording has before their first common tick message (a
+// machine that joined later recorded fewer), or nullopt when they share none.
+std::optional<std::pair<int32_t, int32_t>> Align(const ::quorvex::Replay& a, const ::quorvex::Replay& b) {
+  const auto ta = Ticks(a), tb = Ticks(b);
+  if (ta.empty() || tb.empty()) return std::nullopt;
+  for (size_t j = 0; j < tb.size(); ++j) {
+    if (SameMessage(*ta[0], *tb[j])) return std::make_pair(0, static_cast<int32_t>(j));
+  }
+  for (size_t i = 0; i < ta.size(); ++i) {
+    if (SameMessage(*ta[i], *tb[0])) return std::make_pair(static_cast<int32_t>(i), 0);
+  }
+  return std::nullopt;
+}
+
+int Compare(const Options& o, std::shared_ptr<const Catalogue> catalogue) {
+  Loaded a = Load(o.replay, o, catalogue);
+  Loaded b = Load(o.other, o, catalogue);
+  NoteCutOff(a);
+  NoteCutOff(b);
+  if (a.replay.header.campaignDigest != b.replay.header.campaignDigest ||
+      a.replay.header.scriptDigest != b.replay.header.scriptDigest) {
+    std::fprintf(stderr, "quorvex-sim: the recordings are of different campaign or script files\n");
+    return 1;
+  }
+  const auto aligned = Align(a.replay, b.replay);
+  if (!aligned) {
+    std::fprintf(stderr, "quorvex-sim: the recordings share no tick message: they are not of one game\n");
+    return 1;
+  }
+  ReplayRun& ra = *a.run;
+  ReplayRun& rb = *b.run;
+  ra.RunTo(aligned->first);
+  rb.RunTo(aligned->second);
+  if (aligned->first != 0 || aligned->second != 0) {
+    std::printf("tick %d of %s is tick %d of %s\n", aligned->first + 1, a.path.c_str(), aligned->second + 1,
+                b.path.c_str());
+  }
+  bool reportedOwn[2] = {false, false};
+  auto ownMismatch = [&](int side, const ReplayRun& run, const std::string& path) {
+    if (run.Mismatch() && !reportedOwn[side]) {
+      reportedOwn[side] = true;
+      std::printf("note: %s differs from its own re-simulation at tick %d (%s): that machine's world\n"
+                  "went its own way; --replay shows it\n",
+                  path.c_str(), run.Mismatch()->step, run.Mismatch()->what.c_str());
+    }
+  };
+  uint64_t lastHash = 0;
+  int32_t compared = 0;
+  while (true) {
+    const bool sa = ra.Step();
+    const bool sb = rb.Step();
+    ownMismatch(0, ra, a.path);
+    ownMismatch(1, rb, b.path);
+    if (!sa || !sb) break;
+    const int32_t t = ra.StepsDone();
+    const uint64_t ha = WorldHash(ra.game()), hb = WorldHash(rb.game());
+    const bool sameMessage = SameMessage(*ra.LastTick(), *rb.LastTick());
+    if (ha == hb && sameMessage) {
+      lastHash = ha;
+      ++compared;
+      continue;
+    }
+    std::printf("desync at tick %d", t);
+    if (rb.StepsDone() != t) std::printf(" (tick %d of %s)", rb.StepsDone(), b.path.c_str());
+    std::printf("\n");
+    if (compared > 0) {
+      std::printf("tick %d: the worlds agree (hash %016llx)\n", t - 1, static_cast<unsigned long long>(lastHash));
+    } else {
+      std::printf("tick %d is the first tick both recorded\n", t);
+    }
+    if (!sameMessage) std::printf("tick %d: the two machines stepped with different tick messages\n", t);
+    const WorldDifferences diff = DiffWorlds(ra.game(), rb.game(), DifferenceLimit);
+    std::printf("tick %d: %zu differences (first value: %s, second: %s)\n", t, diff.total, a.path.c_str(),
+                b.path.c_str());
+    for (const std::string& line : diff.lines) std::printf("  %s\n", line.c_str());
+    if (diff.total > diff.lines.size()) std::printf("  ... and %zu more\n", diff.total - diff.lines.size());
+    return ExitDesync;
+  }
+  std::printf("the recordings agree for %d ticks\n", compared);
+  return 0;
+}
+
+}  // namespace
+
+bool WantsReplayCommand(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--replay" || arg == "--compare") return true;
+  }
+  return false;
+}
+
+int RunReplayCommand(int argc, char** argv) {
+  const Options o = ParseOptions(argc, argv);
+  try {
+    auto catalogue = std::make_shared<const Catalogue>(LoadCatalogue(o.gameDir));
+    return o.compare ? Compare(o, catalogue) : Replay(o, catalogue);
+  } catch (const GameError& e) {
+    PrintError(e.what());
+    return 1;
+  }
+}
+
+}  // namespace quorvex::sim

@@ -1,0 +1,250 @@
+#include "ui/replay_window.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QSlider>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/game/game.h"
+#include "core/render/status_panel.h"
+#include "core/replay/replay_run.h"
+#include "core/world/cells.h"
+#include "core/world/errors.h"
+#include "core/world/text.h"
+
+namespace quorvex {
+namespace {
+
+QString Utf8(const char* text) { return QString::fromUtf8(text); }
+
+}  // namespace
+
+ReplayWindow::ReplayWindow(const std::string& path, const std::string& gameDir,
+                           std::shared_ptr<const Catalogue> catalogue, QWidget* parent)
+    : QWidget(parent),
+      path_(path),
+      gameDir_(gameDir),
+      catalogue_(catalogue),
+      replay_(ReadReplayFile(path)),
+      view_(catalogue) {
+  campaign_ = FindReplayCampaign(replay_, path, gameDir, std::string());
+  setWindowTitle(Utf8("Quorvex v0.15 - просмотр записи ") + QFileInfoName());
+  setAttribute(Qt::WA_DeleteOnClose, false);
+
+  picture_ = new QLabel(this);
+  picture_->setFixedSize(ViewWidth, ViewHeight);
+  panel_ = new QLabel(this);
+  panel_->setFixedWidth(160);
+  panel_->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+  panel_->setWordWrap(true);
+  log_ = new QPlainTextEdit(this);
+  log_->setReadOnly(true);
+  log_->setMaximumHeight(110);
+
+  play_ = new QPushButton(Utf8("Пуск"), this);
+  play_->setObjectName(QStringLiteral("ReplayPlay"));
+  step_ = new QPushButton(Utf8("Такт вперёд"), this);
+  step_->setObjectName(QStringLiteral("ReplayStep"));
+  speed_ = new QComboBox(this);
+  speed_->setObjectName(QStringLiteral("ReplaySpeed"));
+  for (const char* s : {"¼×", "½×", "1×", "2×", "4×", "8×"}) speed_->addItem(Utf8(s));
+  speed_->setCurrentIndex(speedIndex_);
+  player_ = new QComboBox(this);
+  player_->setObjectName(QStringLiteral("ReplayPlayer"));
+  slider_ = new QSlider(Qt::Horizontal, this);
+  slider_->setObjectName(QStringLiteral("ReplaySlider"));
+  slider_->setRange(0, replay_.steps);
+  position_ = new QLabel(this);
+
+  auto* top = new QHBoxLayout;
+  top->addWidget(panel_);
+  top->addWidget(picture_);
+  auto* controls = new QHBoxLayout;
+  controls->addWidget(play_);
+  controls->addWidget(step_);
+  controls->addWidget(new QLabel(Utf8("Скорость:"), this));
+  controls->addWidget(speed_);
+  controls->addWidget(new QLabel(Utf8("Игрок:"), this));
+  controls->addWidget(player_);
+  controls->addWidget(slider_, 1);
+  controls->addWidget(position_);
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(top);
+  layout->addWidget(log_);
+  layout->addLayout(controls);
+
+  connect(play_, &QPushButton::clicked, this, [this] { Playing() ? Pause() : Play(); });
+  connect(step_, &QPushButton::clicked, this, [this] { StepForward(); });
+  connect(speed_, &QComboBox::currentIndexChanged, this, [this](int i) { SetSpeed(i); });
+  connect(player_, &QComboBox::currentIndexChanged, this,
+          [this](int i) { ShowPlayer(player_->itemData(i).toInt()); });
+  connect(slider_, &QSlider::valueChanged, this, [this](int v) { JumpTo(v); });
+  connect(&timer_, &QTimer::timeout, this, [this] { Advance(); });
+  timer_.setTimerType(Qt::PreciseTimer);
+
+  Restart();
+  Render();
+}
+
+ReplayWindow::~ReplayWindow() = default;
+
+QString ReplayWindow::QFileInfoName() const {
+  const QString path = QString::fromStdString(path_);
+  return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+void ReplayWindow::Restart() {
+  run_ = std::make_unique<ReplayRun>(replay_, catalogue_, campaign_);
+  run_->Prepare();
+  FillPlayers();
+}
+
+// The players of the game being shown; the recording machine's own first.
+void ReplayWindow::FillPlayers() {
+  const Game& g = run_->game();
+  const QSignalBlocker quiet(player_);
+  player_->clear();
+  int32_t own = g.LocalPlayer != nullptr ? g.LocalPlayer->index : -1;
+  for (size_t i = 0; i < g.Players.size(); ++i) {
+    if (const TPlayer* p = g.Players[i].get()) {
+      player_->addItem(QString::number(i + 1) + QStringLiteral(". ") + QStringFromCp1251(p->name),
+                       static_cast<int>(i));
+      if (own < 0) own = static_cast<int32_t>(i);
+    }
+  }
+  if (shownSlot_ < 0 || FindPlayer(run_->game(), shownSlot_) == nullptr) shownSlot_ = own;
+  player_->setCurrentIndex(std::max(0, player_->findData(shownSlot_)));
+}
+
+int32_t ReplayWindow::Tick() const { return run_->StepsDone(); }
+
+void ReplayWindow::Play() {
+  if (Tick() >= LastTick()) return;
+  const double interval = std::max(1, run_->game().Speed) / Speeds[speedIndex_];
+  timer_.start(std::max(1, static_cast<int>(std::lround(interval))));
+  play_->setText(Utf8("Пауза"));
+}
+
+void ReplayWindow::Pause() {
+  timer_.stop();
+  play_->setText(Utf8("Пуск"));
+}
+
+void ReplayWindow::SetSpeed(int index) {
+  speedIndex_ = std::clamp(index, 0, static_cast<int>(std::size(Speeds)) - 1);
+  {
+    const QSignalBlocker quiet(speed_);
+    speed_->setCurrentIndex(speedIndex_);
+  }
+  if (Playing()) Play();
+}
+
+void ReplayWindow::Advance() {
+  const size_t players = run_->game().Players.size();
+  if (!run_->Step()) {
+    Pause();
+  } else if (run_->game().Players.size() != players || FindPlayer(run_->game(), shownSlot_) == nullptr) {
+    FillPlayers();  // a restart with another roster
+  }
+  if (Tick() >= LastTick()) Pause();
+  Render();
+}
+
+void ReplayWindow::StepForward() {
+  Pause();
+  Advance();
+}
+
+void ReplayWindow::JumpTo(int32_t tick) {
+  tick = std::clamp(tick, 0, LastTick());
+  if (tick == Tick()) return;
+  if (tick < Tick()) Restart();
+  run_->RunTo(tick);
+  FillPlayers();
+  Render();
+}
+
+void ReplayWindow::ShowPlayer(int32_t slot) {
+  if (FindPlayer(run_->game(), slot) == nullptr) return;
+  shownSlot_ = slot;
+  {
+    const QSignalBlocker quiet(player_);
+    player_->setCurrentIndex(player_->findData(slot));
+  }
+  Render();
+}
+
+QString ReplayWindow::PositionText() const {
+  QString text = Utf8("Такт %1 из %2").arg(Tick()).arg(LastTick());
+  if (const auto& mismatch = run_->Mismatch()) {
+    text += Utf8(" - расхождение с записью на такте %1").arg(mismatch->step);
+  }
+  return text;
+}
+
+// The picture as the shown player sees it. The recording machine's fog
+// belongs to its own side; a player of another side (or any player of a
+// dedicated server's recording, which kept no sight) is shown without fog.
+void ReplayWindow::Render() {
+  Game& g = run_->game();
+  TPlayer* shown = FindPlayer(g, shownSlot_);
+  TPlayer* const local = g.LocalPlayer;
+  const int32_t levelIndex = g.LevelIndex;
+  const bool serverMode = g.ServerMode;
+  TMazeLevel* level = nullptr;
+  std::array<uint32_t, CellCount> cells{};
+  if (shown != nullptr) {
+    const TMazeObject* figure = g.objects.Get(shown->obj);
+    if (figure != nullptr) {
+      if (TMazeLevel* l = FindLevel(g, g.CurrentMapIndex, figure->lv)) {
+        g.LevelIndex = figure->lv;
+        level = l;
+      }
+    }
+    if (level != nullptr && (local == nullptr || local->side != shown->side)) {
+      cells = level->cells;
+      for (uint32_t& cell : level->cells) cell |= CellSeen;
+    } else {
+      level = nullptr;
+    }
+    g.LocalPlayer = shown;
+    g.ServerMode = false;
+    ViewOptions options;
+    options.showNames = true;
+    ViewLabels labels;
+    PaintLevelView(g, view_, options, labels);
+    const StatusPanelTexts panel = StatusPanelFor(g, *shown, std::max(1, g.Speed));
+    QString text;
+    for (const std::string* line : {&panel.LArmor, &panel.LMana, &panel.LGold, &panel.LDef, &panel.LOxy,
+                                    &panel.LInvis, &panel.LWand, &panel.LRes}) {
+      if (!line->empty()) text += QStringFromCp1251(*line).replace(QStringLiteral("\r\n"), QStringLiteral("\n")) + "\n";
+    }
+    panel_->setText(text);
+  }
+  if (level != nullptr) level->cells = cells;
+  g.LocalPlayer = local;
+  g.LevelIndex = levelIndex;
+  g.ServerMode = serverMode;
+
+  picture_->setPixmap(QPixmap::fromImage(view_.OffscreenBitmap));
+  const QString log = QStringFromCp1251(g.log.text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  if (log != log_->toPlainText()) {
+    log_->setPlainText(log);
+    log_->moveCursor(QTextCursor::End);
+  }
+  {
+    const QSignalBlocker quiet(slider_);
+    slider_->setValue(Tick());
+  }
+  position_->setText(PositionText());
+}
+
+}  // namespace quorvex

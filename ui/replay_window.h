@@ -1,0 +1,94 @@
+// Watching a recording: a window that steps a replay without any network and
+// shows the level, the status panel and the messages as the chosen player
+// saw them. Play and pause, speed from 1/4x to 8x, one tick forward, a slider
+// to jump to any tick (back means stepping again from the start), and the
+// player whose view is shown.
+//
+// The window owns the recording and the game it steps; the world is only
+// read for the picture (the paint's animation frames aside, which the world
+// hash leaves out), so the recorded hashes are still checked on the way and a
+// desync shows in the position line.
+#pragma once
+
+#include <QTimer>
+#include <QWidget>
+
+#include <memory>
+#include <string>
+
+#include "core/render/level_view.h"
+#include "core/replay/replay_format.h"
+
+class QComboBox;
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class QSlider;
+
+namespace quorvex {
+
+struct Catalogue;
+class ReplayRun;
+
+class ReplayWindow : public QWidget {
+  Q_OBJECT
+
+ public:
+  // The speeds of the speed box, as factors of the recorded game speed.
+  static constexpr double Speeds[] = {0.25, 0.5, 1, 2, 4, 8};
+
+  // Reads the recording at `path` and finds its campaign (beside it, then in
+  // gameDir/map). Throws GameError when the file or the campaign fails.
+  ReplayWindow(const std::string& path, const std::string& gameDir, std::shared_ptr<const Catalogue> catalogue,
+               QWidget* parent = nullptr);
+  ~ReplayWindow() override;
+
+  void Play();
+  void Pause();
+  bool Playing() const { return timer_.isActive(); }
+  // An index into Speeds.
+  void SetSpeed(int index);
+  // One tick forward (pauses first).
+  void StepForward();
+  // Shows the world after `tick` steps (0: the first start).
+  void JumpTo(int32_t tick);
+  // Shows the view of slot `slot`.
+  void ShowPlayer(int32_t slot);
+
+  int32_t Tick() const;
+  int32_t LastTick() const { return replay_.steps; }
+  int32_t ShownPlayer() const { return shownSlot_; }
+  const ReplayRun& Run() const { return *run_; }
+  const QImage& Picture() const { return view_.OffscreenBitmap; }
+  QString PositionText() const;
+
+ private:
+  void Restart();
+  void Advance();
+  void Render();
+  void FillPlayers();
+  QString QFileInfoName() const;
+
+  std::string path_;
+  std::string gameDir_;
+  std::string campaign_;
+  std::shared_ptr<const Catalogue> catalogue_;
+  Replay replay_;
+  std::unique_ptr<ReplayRun> run_;
+  LevelView view_;
+  int32_t shownSlot_ = -1;
+  int speedIndex_ = 2;
+  QTimer timer_;
+
+  QLabel* picture_ = nullptr;
+  QLabel* panel_ = nullptr;
+  QPlainTextEdit* log_ = nullptr;
+  QPushButton* play_ = nullptr;
+  QPushButton* step_ = nullptr;
+  QComboBox* speed_ = nullptr;
+  QComboBox* player_ = nullptr;
+  QSlider* slider_ = nullptr;
+  QLabel* position_ = nullptr;
+};
+
+}  // namespace quorvex
