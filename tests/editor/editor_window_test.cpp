@@ -132,7 +132,8 @@ TEST(EditorWindow, ToolsBuildALevelThatUndoesRedoesSavesAndIsWalkedToItsGoal) {
             {path, QStringLiteral("--ticks"), QStringLiteral("200"), QStringLiteral("--input"), input,
              QStringLiteral("--expect-goal")});
   ASSERT_TRUE(sim.waitForFinished(30000));
-  const QString err = QString::fromUtf8(sim.readAllStandardError());
+  const QString err =
+      QString::fromStdString(test::WithoutSanitizerNotes(sim.readAllStandardError().toStdString()));
   EXPECT_EQ(sim.exitCode(), 0) << err.toStdString();
   EXPECT_TRUE(err.startsWith(QStringLiteral("goal "))) << err.toStdString();
 
