@@ -133,7 +133,7 @@ TEST(EditorWindow, ToolsBuildALevelThatUndoesRedoesSavesAndIsWalkedToItsGoal) {
              QStringLiteral("--expect-goal")});
   ASSERT_TRUE(sim.waitForFinished(30000));
   const QString err =
-      QString::fromStdString(test::WithoutSanitizerNotes(sim.readAllStandardError().toStdString()));
+      QString::fromStdString(quorvex::test::WithoutSanitizerNotes(sim.readAllStandardError().toStdString()));
   EXPECT_EQ(sim.exitCode(), 0) << err.toStdString();
   EXPECT_TRUE(err.startsWith(QStringLiteral("goal "))) << err.toStdString();
 
