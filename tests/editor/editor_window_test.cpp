@@ -20,7 +20,7 @@
 #include "tests/editor/editor_support.h"
 #include "ui/editor/campaign_document.h"
 #include "ui/editor/edit_commands.h"
-#include "ui/editor/object_inspector.h"
+#include "ui/editor/object_fields_panel.h"
 #include "ui/editor/object_palette.h"
 #include "ui/editor/script_pane.h"
 #include "ui/editor/structure_panel.h"

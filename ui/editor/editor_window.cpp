@@ -25,7 +25,7 @@
 #include "ui/editor/campaign_document.h"
 #include "ui/editor/level_canvas.h"
 #include "ui/editor/level_picture.h"
-#include "ui/editor/object_inspector.h"
+#include "ui/editor/object_fields_panel.h"
 #include "ui/editor/object_palette.h"
 #include "ui/editor/script_pane.h"
 #include "ui/editor/structure_panel.h"

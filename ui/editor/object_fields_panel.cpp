@@ -1,4 +1,4 @@
-#include "ui/editor/object_inspector.h"
+#include "ui/editor/object_fields_panel.h"
 
 #include <QFormLayout>
 #include <QIntValidator>
