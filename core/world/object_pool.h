@@ -16,10 +16,11 @@
 
 namespace quorvex {
 
-// The most objects one game holds. A busy level holds a few thousand at its
-// peak (a beam's trail, spreading fire); only a campaign or script that makes
-// objects without end comes near this, and without a bound its game would
-// grow until the machine runs out of memory, each step slower than the last.
+// The most objects one game holds. The busy benchmark level holds about 340
+// at its peak, and a beam's trail or spreading fire adds a few dozen; only a
+// campaign or script that makes objects without end comes near this, and
+// without a bound its game would grow until the machine runs out of memory,
+// each step slower than the last.
 // The rules and scripts ask before they make one (RoomForObject); loading a
 // campaign does not.
 inline constexpr size_t MaxObjects = 65536;
