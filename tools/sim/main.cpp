@@ -25,6 +25,7 @@
 #include "core/world/catalogue.h"
 #include "core/world/errors.h"
 #include "core/world/text.h"
+#include "tools/sim/print_text.h"
 #include "tools/sim/replay_mode.h"
 
 namespace {
@@ -207,18 +208,6 @@ InputTable ReadInputs(const Options& o) {
   return table;
 }
 
-// Prints the whole text, characters of code 0 included (a script may put
-// them into a message).
-void PrintUtf8(const std::string& cp1251) {
-  std::string text = Utf8FromCp1251(cp1251);
-  std::string out;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
-    out += text[i];
-  }
-  std::fwrite(out.data(), 1, out.size(), stdout);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -275,7 +264,7 @@ int main(int argc, char** argv) {
     }
   }
   if (status == 0 && options.expectGoal && goals == 0) status = 3;
-  if (options.log) PrintUtf8(g.log.text);
+  if (options.log) quorvex::sim::PrintUtf8(g.log.text);
   if (options.state) std::fputs(WorldJson(g).c_str(), stdout);
   return status;
 }

@@ -20,6 +20,7 @@
 #include "core/world/catalogue.h"
 #include "core/world/errors.h"
 #include "core/world/text.h"
+#include "tools/sim/print_text.h"
 
 namespace quorvex::sim {
 namespace {
@@ -107,16 +108,6 @@ Options ParseOptions(int argc, char** argv) {
 }
 
 void PrintError(const std::string& cp1251) { std::fprintf(stderr, "%s\n", Utf8FromCp1251(cp1251).c_str()); }
-
-void PrintUtf8(const std::string& cp1251) {
-  std::string text = Utf8FromCp1251(cp1251);
-  std::string out;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
-    out += text[i];
-  }
-  std::fwrite(out.data(), 1, out.size(), stdout);
-}
 
 // A recording read and its run prepared.
 struct Loaded {
