@@ -215,33 +215,29 @@ void EditorWindow::BuildMenus() {
   QMenu* toolsMenu = menuBar()->addMenu(U("Инструменты"));
   QToolBar* bar = addToolBar(U("Инструменты"));
   bar->setObjectName(QStringLiteral("Tools"));
-  tools_ = new QActionGroup(this);
-  for (const ToolEntry& e : ToolEntries) {
+  // A checkable choice in the menu and the tool bar, its key working on the level.
+  auto addChoice = [&](QActionGroup* group, const auto& e) {
     QAction* a = toolsMenu->addAction(U(e.text));
     a->setObjectName(QString::fromLatin1(e.name));
     a->setCheckable(true);
     a->setShortcut(QKeySequence(e.key));
     a->setShortcutContext(Qt::WidgetShortcut);
     canvas_->addAction(a);
-    tools_->addAction(a);
+    group->addAction(a);
     bar->addAction(a);
+    return a;
+  };
+  tools_ = new QActionGroup(this);
+  for (const ToolEntry& e : ToolEntries) {
     const Tool tool = e.tool;
-    connect(a, &QAction::triggered, this, [this, tool] { ChooseTool(tool); });
+    connect(addChoice(tools_, e), &QAction::triggered, this, [this, tool] { ChooseTool(tool); });
   }
   toolsMenu->addSeparator();
   bar->addSeparator();
   terrains_ = new QActionGroup(this);
   for (const TerrainEntry& e : TerrainEntries) {
-    QAction* a = toolsMenu->addAction(U(e.text));
-    a->setObjectName(QString::fromLatin1(e.name));
-    a->setCheckable(true);
-    a->setShortcut(QKeySequence(e.key));
-    a->setShortcutContext(Qt::WidgetShortcut);
-    canvas_->addAction(a);
-    terrains_->addAction(a);
-    bar->addAction(a);
     const Terrain terrain = e.terrain;
-    connect(a, &QAction::triggered, this, [this, terrain] { ChooseTerrain(terrain); });
+    connect(addChoice(terrains_, e), &QAction::triggered, this, [this, terrain] { ChooseTerrain(terrain); });
   }
   bar->addSeparator();
   bar->addWidget(new QLabel(U(" Сторона точки старта: "), bar));
