@@ -16,6 +16,7 @@
 #include "core/game/game.h"
 #include "core/render/status_panel.h"
 #include "core/replay/replay_run.h"
+#include "core/replay/replay_seek.h"
 #include "core/world/cells.h"
 #include "core/world/errors.h"
 #include "core/world/text.h"
@@ -90,7 +91,13 @@ ReplayWindow::ReplayWindow(const std::string& path, const std::string& gameDir,
   connect(&timer_, &QTimer::timeout, this, [this] { Advance(); });
   timer_.setTimerType(Qt::PreciseTimer);
 
-  Restart();
+  seeker_ = std::make_unique<ReplaySeeker>(replay_, catalogue_, campaign_);
+  FillPlayers();
+  // Steps of the look-ahead, a few milliseconds' worth at a time.
+  connect(&scan_, &QTimer::timeout, this, [this] {
+    if (!seeker_->ScanAhead(100)) scan_.stop();
+  });
+  scan_.start(0);
   Render();
 }
 
@@ -101,15 +108,11 @@ QString ReplayWindow::QFileInfoName() const {
   return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
 }
 
-void ReplayWindow::Restart() {
-  run_ = std::make_unique<ReplayRun>(replay_, catalogue_, campaign_);
-  run_->Prepare();
-  FillPlayers();
-}
+const ReplayRun& ReplayWindow::Run() const { return seeker_->Run(); }
 
 // The players of the game being shown; the recording machine's own first.
 void ReplayWindow::FillPlayers() {
-  const Game& g = run_->game();
+  const Game& g = seeker_->Run().game();
   const QSignalBlocker quiet(player_);
   player_->clear();
   int32_t own = g.LocalPlayer != nullptr ? g.LocalPlayer->index : -1;
@@ -120,15 +123,15 @@ void ReplayWindow::FillPlayers() {
       if (own < 0) own = static_cast<int32_t>(i);
     }
   }
-  if (shownSlot_ < 0 || FindPlayer(run_->game(), shownSlot_) == nullptr) shownSlot_ = own;
+  if (shownSlot_ < 0 || FindPlayer(seeker_->Run().game(), shownSlot_) == nullptr) shownSlot_ = own;
   player_->setCurrentIndex(std::max(0, player_->findData(shownSlot_)));
 }
 
-int32_t ReplayWindow::Tick() const { return run_->StepsDone(); }
+int32_t ReplayWindow::Tick() const { return seeker_->Run().StepsDone(); }
 
 void ReplayWindow::Play() {
   if (Tick() >= LastTick()) return;
-  const double interval = std::max(1, run_->game().Speed) / Speeds[speedIndex_];
+  const double interval = std::max(1, seeker_->Run().game().Speed) / Speeds[speedIndex_];
   timer_.start(std::max(1, static_cast<int>(std::lround(interval))));
   play_->setText(Utf8("Пауза"));
 }
@@ -148,10 +151,10 @@ void ReplayWindow::SetSpeed(int index) {
 }
 
 void ReplayWindow::Advance() {
-  const size_t players = run_->game().Players.size();
-  if (!run_->Step()) {
+  const size_t players = seeker_->Run().game().Players.size();
+  if (!seeker_->Run().Step()) {
     Pause();
-  } else if (run_->game().Players.size() != players || FindPlayer(run_->game(), shownSlot_) == nullptr) {
+  } else if (seeker_->Run().game().Players.size() != players || FindPlayer(seeker_->Run().game(), shownSlot_) == nullptr) {
     FillPlayers();  // a restart with another roster
   }
   if (Tick() >= LastTick()) Pause();
@@ -166,14 +169,13 @@ void ReplayWindow::StepForward() {
 void ReplayWindow::JumpTo(int32_t tick) {
   tick = std::clamp(tick, 0, LastTick());
   if (tick == Tick()) return;
-  if (tick < Tick()) Restart();
-  run_->RunTo(tick);
+  seeker_->JumpTo(tick);
   FillPlayers();
   Render();
 }
 
 void ReplayWindow::ShowPlayer(int32_t slot) {
-  if (FindPlayer(run_->game(), slot) == nullptr) return;
+  if (FindPlayer(seeker_->Run().game(), slot) == nullptr) return;
   shownSlot_ = slot;
   {
     const QSignalBlocker quiet(player_);
@@ -184,17 +186,23 @@ void ReplayWindow::ShowPlayer(int32_t slot) {
 
 QString ReplayWindow::PositionText() const {
   QString text = Utf8("Такт %1 из %2").arg(Tick()).arg(LastTick());
-  if (const auto& mismatch = run_->Mismatch()) {
+  if (const auto& mismatch = seeker_->Run().Mismatch()) {
     text += Utf8(" - расхождение с записью на такте %1").arg(mismatch->step);
   }
   return text;
 }
 
-// The picture as the shown player sees it. The recording machine's fog
-// belongs to its own side; a player of another side (or any player of a
-// dedicated server's recording, which kept no sight) is shown without fog.
+QString ReplayWindow::PanelText() const { return panel_->text(); }
+
+QString ReplayWindow::LogText() const { return log_->toPlainText(); }
+
+// The picture as the shown player sees it: its level, with the cells its
+// side has seen, and its status panel. The world is lent to the painter with
+// that player as the local one and its side's sight in the cells, and given
+// back as it was.
 void ReplayWindow::Render() {
-  Game& g = run_->game();
+  ReplayRun& run = seeker_->Run();
+  Game& g = run.game();
   TPlayer* shown = FindPlayer(g, shownSlot_);
   TPlayer* const local = g.LocalPlayer;
   const int32_t levelIndex = g.LevelIndex;
@@ -209,11 +217,13 @@ void ReplayWindow::Render() {
         level = l;
       }
     }
-    if (level != nullptr && (local == nullptr || local->side != shown->side)) {
+    if (level != nullptr) {
       cells = level->cells;
-      for (uint32_t& cell : level->cells) cell |= CellSeen;
-    } else {
-      level = nullptr;
+      for (int i = 0; i < CellCount; ++i) {
+        uint32_t& cell = level->cells[static_cast<size_t>(i)];
+        cell &= ~CellSeen;
+        if (run.Views().Seen(shown->side, g.CurrentMapIndex, g.LevelIndex, i)) cell |= CellSeen;
+      }
     }
     g.LocalPlayer = shown;
     g.ServerMode = false;
@@ -235,7 +245,7 @@ void ReplayWindow::Render() {
   g.ServerMode = serverMode;
 
   picture_->setPixmap(QPixmap::fromImage(view_.OffscreenBitmap));
-  const QString log = QStringFromCp1251(g.log.text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  const QString log = QStringFromCp1251(run.Views().LogOf(shownSlot_)).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   if (log != log_->toPlainText()) {
     log_->setPlainText(log);
     log_->moveCursor(QTextCursor::End);

@@ -1,8 +1,11 @@
 // Watching a recording: a window that steps a replay without any network and
 // shows the level, the status panel and the messages as the chosen player
 // saw them. Play and pause, speed from 1/4x to 8x, one tick forward, a slider
-// to jump to any tick (back means stepping again from the start), and the
-// player whose view is shown.
+// to jump to any tick, and the player whose view is shown.
+//
+// Jumps start from copies of the world that a second run takes while it
+// scans the recording ahead, a little at a time whenever the window is idle
+// (replay_seek.h).
 //
 // The window owns the recording and the game it steps; the world is only
 // read for the picture (the paint's animation frames aside, which the world
@@ -29,6 +32,7 @@ namespace quorvex {
 
 struct Catalogue;
 class ReplayRun;
+class ReplaySeeker;
 
 class ReplayWindow : public QWidget {
   Q_OBJECT
@@ -58,12 +62,15 @@ class ReplayWindow : public QWidget {
   int32_t Tick() const;
   int32_t LastTick() const { return replay_.steps; }
   int32_t ShownPlayer() const { return shownSlot_; }
-  const ReplayRun& Run() const { return *run_; }
+  const ReplayRun& Run() const;
+  const ReplaySeeker& Seeker() const { return *seeker_; }
   const QImage& Picture() const { return view_.OffscreenBitmap; }
   QString PositionText() const;
+  // The status panel and the message log as shown.
+  QString PanelText() const;
+  QString LogText() const;
 
  private:
-  void Restart();
   void Advance();
   void Render();
   void FillPlayers();
@@ -74,11 +81,12 @@ class ReplayWindow : public QWidget {
   std::string campaign_;
   std::shared_ptr<const Catalogue> catalogue_;
   Replay replay_;
-  std::unique_ptr<ReplayRun> run_;
+  std::unique_ptr<ReplaySeeker> seeker_;
   LevelView view_;
   int32_t shownSlot_ = -1;
   int speedIndex_ = 2;
   QTimer timer_;
+  QTimer scan_;  // scans ahead while the window is idle
 
   QLabel* picture_ = nullptr;
   QLabel* panel_ = nullptr;

@@ -6,6 +6,8 @@
 
 namespace quorvex {
 
+struct TPlayer;
+
 struct TimeOfDay {
   int hour = 0, minute = 0, second = 0, msec = 0;
 };
@@ -33,6 +35,10 @@ class Host {
   virtual void Repaint() = 0;
   // The message log changed (the windows scroll their log view).
   virtual void LogChanged() = 0;
+  // Every message as the rules make it, whoever it is for (to: nullptr for
+  // everybody), before the log keeps only the local player's; line as the
+  // log keeps it. Replays show any player's messages with it.
+  virtual void MessageMade(const TPlayer* /*to*/, const std::string& /*line*/) {}
   virtual TimeOfDay UtcTimeOfDay() = 0;
   virtual LocalDateTime LocalNow() = 0;
 };

@@ -12,10 +12,11 @@
 namespace quorvex {
 
 void LogMessage(Game& g, const TPlayer* to, std::string_view text) {
-  if (to != nullptr && to != g.LocalPlayer) return;
   std::string line(text);
   if (!line.empty()) line[0] = UpperCp1251(line[0]);
   line += "\r\n";
+  g.host->MessageMade(to, line);
+  if (to != nullptr && to != g.LocalPlayer) return;
   g.log.text += line;
   g.host->LogChanged();
 }

@@ -6,6 +6,7 @@
 #include "core/game/start.h"
 #include "core/game/tick.h"
 #include "core/game/world_hash.h"
+#include "core/replay/world_copy.h"
 #include "core/world/campaign.h"
 #include "core/world/errors.h"
 #include "core/world/text.h"
@@ -28,6 +29,44 @@ std::string ReplayHost::InputBox(const std::string&, const std::string&, const s
   std::string answer = std::move(answers.front());
   answers.pop_front();
   return answer;
+}
+
+void ReplayHost::LogChanged() {
+  if (views != nullptr && game != nullptr) views->LogChanged(*game);
+}
+
+void ReplayHost::MessageMade(const TPlayer* to, const std::string& line) {
+  if (views != nullptr && game != nullptr) views->Message(*game, to, line);
+}
+
+ReplaySnapshot::ReplaySnapshot() = default;
+ReplaySnapshot::~ReplaySnapshot() = default;
+
+size_t ReplaySnapshot::Bytes() const {
+  size_t n = sizeof(*this) + views_.Bytes();
+  if (!game_) return n;
+  const Game& g = *game_;
+  n += sizeof(Game);
+  n += g.objects.SlotCount() * sizeof(void*) * 2;
+  g.objects.ForEachLive([&](const TMazeObject& o) {
+    n += sizeof(TMazeObject) + o.cmd.capacity() + o.OnDamage.capacity();
+  });
+  for (const TMazeMaps& map : g.Maps) {
+    n += sizeof(TMazeMaps) + map.name.capacity() + map.description.capacity() +
+         map.starts.capacity() * sizeof(TStartPoint);
+    for (const TMazeLevel& level : map.levels) n += sizeof(TMazeLevel) + level.name.capacity();
+  }
+  for (const auto& p : g.Players) {
+    if (p) n += sizeof(TPlayer) + p->OnDeath.capacity();
+  }
+  n += g.log.text.capacity();
+  const Script& s = g.script;
+  n += s.ScriptText.capacity() + s.RunText.capacity() + s.StrResult.capacity();
+  for (const TArgData& v : s.store) n += sizeof(TArgData) + v.name.capacity() + v.sval.capacity();
+  for (const TScriptFunction& f : s.ScriptFunctions) {
+    n += sizeof(TScriptFunction) + f.name.capacity() + f.params.capacity() * sizeof(int32_t);
+  }
+  return n;
 }
 
 std::string FindReplayCampaign(const Replay& replay, const std::string& replayPath,
@@ -68,6 +107,8 @@ std::string FindReplayCampaign(const Replay& replay, const std::string& replayPa
 ReplayRun::ReplayRun(const Replay& replay, std::shared_ptr<const Catalogue> catalogue,
                      const std::string& campaignPath)
     : replay_(replay), game_(std::make_unique<Game>(std::move(catalogue), host_)) {
+  host_.game = game_.get();
+  host_.views = &views_;
   game_->GameDir = logs_.path().toStdString();
   game_->CampaignPath = campaignPath;
   game_->ExeDigest = replay.header.exeDigest;
@@ -110,6 +151,7 @@ void ReplayRun::StartGame(const ReplayStart& start) {
   } catch (const GameError& e) {
     host_.ShowError(std::string(), e.what());
   }
+  views_.CampaignStarted(g);
   started_ = true;
 }
 
@@ -149,11 +191,13 @@ bool ReplayRun::Step() {
         continue;
       }
       mapStartsBefore = game_->MapStarts;
+      views_.BeforeStep(*game_);
       try {
         WorldStep(*game_, tick->message);
       } catch (const GameError& e) {
         host_.ShowError(std::string(), e.what());
       }
+      views_.AfterStep(*game_);
       ++steps_;
       lastTick_ = *tick;
       stepped = true;
@@ -196,6 +240,34 @@ void ReplayRun::Prepare() {
       Play(record);
     }
   }
+}
+
+void ReplayRun::Save(ReplaySnapshot& snapshot) const {
+  if (!snapshot.game_) snapshot.game_ = std::make_unique<Game>(game_->catalogue, snapshot.host_);
+  CopyGame(*game_, *snapshot.game_);
+  snapshot.next_ = next_;
+  snapshot.steps_ = steps_;
+  snapshot.hashesChecked_ = hashesChecked_;
+  snapshot.started_ = started_;
+  snapshot.lastTick_ = lastTick_;
+  snapshot.mismatch_ = mismatch_;
+  snapshot.answers_ = host_.answers;
+  snapshot.errors_ = host_.errors;
+  snapshot.views_ = views_;
+}
+
+void ReplayRun::Restore(const ReplaySnapshot& snapshot) {
+  if (!snapshot.game_) return;
+  CopyGame(*snapshot.game_, *game_);
+  next_ = snapshot.next_;
+  steps_ = snapshot.steps_;
+  hashesChecked_ = snapshot.hashesChecked_;
+  started_ = snapshot.started_;
+  lastTick_ = snapshot.lastTick_;
+  mismatch_ = snapshot.mismatch_;
+  host_.answers = snapshot.answers_;
+  host_.errors = snapshot.errors_;
+  views_ = snapshot.views_;
 }
 
 void ReplayRun::RunTo(int32_t step) {

@@ -14,6 +14,7 @@
 
 #include "core/game/host.h"
 #include "core/replay/replay_format.h"
+#include "core/replay/replay_views.h"
 
 namespace quorvex {
 
@@ -22,17 +23,53 @@ struct Game;
 
 // The host of a replayed game: input boxes answer what the recording says
 // they answered (their default text once the recorded answers run out).
+// Every message and every change of the log is handed to the players'
+// views of the run.
 class ReplayHost : public HeadlessHost {
  public:
   std::string InputBox(const std::string& caption, const std::string& prompt,
                        const std::string& defaultText) override;
+  void LogChanged() override;
+  void MessageMade(const TPlayer* to, const std::string& line) override;
   std::deque<std::string> answers;
+  const Game* game = nullptr;
+  ReplayViews* views = nullptr;
 };
 
 // The first place where the replayed world is not the recorded one.
 struct ReplayMismatch {
   int32_t step = 0;  // the step after which it was found (0: at the first start)
   std::string what;  // UTF-8, for the terminal
+};
+
+class ReplayRun;
+
+// A run at one step, kept to come back to: a copy of its game and of every
+// counter and queue of the run.
+class ReplaySnapshot {
+ public:
+  ReplaySnapshot();
+  ~ReplaySnapshot();
+  ReplaySnapshot(const ReplaySnapshot&) = delete;
+  ReplaySnapshot& operator=(const ReplaySnapshot&) = delete;
+
+  int32_t Step() const { return steps_; }
+  // Bytes held, roughly: the game's records, strings and script variables.
+  size_t Bytes() const;
+
+ private:
+  friend class ReplayRun;
+  HeadlessHost host_;  // the copy is never stepped: its host is never called
+  std::unique_ptr<Game> game_;
+  size_t next_ = 0;
+  int32_t steps_ = 0;
+  int32_t hashesChecked_ = 0;
+  bool started_ = false;
+  std::optional<ReplayTick> lastTick_;
+  std::optional<ReplayMismatch> mismatch_;
+  std::deque<std::string> answers_;
+  std::string errors_;
+  ReplayViews views_;
 };
 
 // Where to find the campaign of a recording: `given` when not empty, else the
@@ -74,6 +111,14 @@ class ReplayRun {
   int32_t HashesChecked() const { return hashesChecked_; }
   // Errors the game would have shown in boxes (Windows-1251, one per line).
   const std::string& Errors() const { return host_.errors; }
+  // What each player saw: messages and the sight of each side.
+  const ReplayViews& Views() const { return views_; }
+
+  // Keeps this run's state in `snapshot`, or brings it back from one made by
+  // any run of the same recording: stepping on from there gives exactly what
+  // stepping on from where it was taken gives.
+  void Save(ReplaySnapshot& snapshot) const;
+  void Restore(const ReplaySnapshot& snapshot);
 
  private:
   void Play(const ReplayRecord& record);
@@ -83,6 +128,7 @@ class ReplayRun {
 
   const Replay& replay_;
   QTemporaryDir logs_;
+  ReplayViews views_;
   ReplayHost host_;
   std::unique_ptr<Game> game_;
   size_t next_ = 0;  // the next record to play

@@ -46,6 +46,25 @@ void ObjectPool::Clear() {
   live_ = 0;
 }
 
+void ObjectPool::CopyFrom(const ObjectPool& other) {
+  if (this == &other) return;
+  slots_.resize(other.slots_.size());
+  for (size_t i = 0; i < slots_.size(); ++i) {
+    const Slot& from = other.slots_[i];
+    Slot& to = slots_[i];
+    to.generation = from.generation;
+    if (!from.object) {
+      to.object.reset();
+    } else if (to.object) {
+      *to.object = *from.object;
+    } else {
+      to.object = std::make_unique<TMazeObject>(*from.object);
+    }
+  }
+  free_ = other.free_;
+  live_ = other.live_;
+}
+
 TMazeObject* LastInChain(const ObjectPool& pool, ObjRef head) {
   TMazeObject* last = nullptr;
   ForEachInChain(pool, head, [&](TMazeObject& o) { last = &o; });

@@ -44,6 +44,26 @@ class ObjectPool {
   // Frees every object.
   void Clear();
 
+  // Makes this pool an exact copy of `other`: the same objects in the same
+  // slots, generations and reuse order, so that handles of either pool name
+  // the same objects in both and both hand out the same slots from then on.
+  // (Replays keep copies of the world to jump back in time.)
+  void CopyFrom(const ObjectPool& other);
+
+  // Calls f(TMazeObject&) for every live object, in slot order.
+  template <class F>
+  void ForEachLive(F&& f) {
+    for (Slot& slot : slots_) {
+      if (slot.object) f(*slot.object);
+    }
+  }
+  template <class F>
+  void ForEachLive(F&& f) const {
+    for (const Slot& slot : slots_) {
+      if (slot.object) f(static_cast<const TMazeObject&>(*slot.object));
+    }
+  }
+
   size_t LiveCount() const { return live_; }
   // Upper bound on the length of any chain without a cycle.
   size_t SlotCount() const { return slots_.size(); }

@@ -25,7 +25,7 @@ struct Recorded {
   std::vector<std::pair<int32_t, int32_t>> annAt;
 
   Recorded() {
-    dir.Write("map/walk.mmc", scenario::Campaign({}, {"O 7 0 20 3 5 0 0 0 0 0", "S 1 0 3 3", "S 2 0 30 15"}));
+    dir.Write("map/walk.mmc", scenario::Campaign({}, {"O 7 0 10 3 5 0 0 0 0 0", "S 1 0 3 3", "S 2 0 30 15"}));
     HeadlessHost host;
     Game g(test::ShippedCatalogue(), host);
     g.GameDir = dir.Path();
@@ -106,25 +106,43 @@ TEST(ReplayWindow, StepsJumpsForwardAndBackAndPlays) {
   EXPECT_EQ(w.PositionText(), QString::fromUtf8("Такт 60 из 60"));
 }
 
+// Each player's view: its side's sight, its panel and the messages its own
+// machine kept, though only Ann's machine recorded.
 TEST(ReplayWindow, ShowsTheChosenPlayersView) {
   test::App();
   Recorded r;
   ReplayWindow w(r.path, r.dir.Path(), test::ShippedCatalogue());
-  w.JumpTo(20);
+  w.JumpTo(45);
+  const Game& g = w.Run().game();
+  const TMazeObject& bobFigure = *g.objects.Get(g.Players[1]->obj);
+  auto centre = [](int32_t x, int32_t y) { return QPoint((x - 1) * CellSize + CellSize / 2, (y - 1) * CellSize + CellSize / 2); };
+  const QPoint annCell = centre(r.annAt[44].first, r.annAt[44].second + 1);  // beside her, no figure drawn
+  const QPoint bobCell = centre(bobFigure.x, bobFigure.y + 1);
+  const QPoint corner = centre(LevelWidth - 1, LevelHeight - 1);  // seen by nobody
   const QImage ann = w.Picture().copy();
+  const QString annPanel = w.PanelText();
+  const QString annLog = w.LogText();
   auto* players = w.findChild<QComboBox*>(QStringLiteral("ReplayPlayer"));
   ASSERT_EQ(players->count(), 2);
   players->setCurrentIndex(1);
   EXPECT_EQ(w.ShownPlayer(), 1);
   const QImage bob = w.Picture().copy();
-  // Ann's side never saw the far corner: her view keeps it in the fog. Bob
-  // is of another side, whose sight this machine did not keep: his view
-  // shows the level without fog.
-  const QPoint corner((LevelWidth - 2) * CellSize + CellSize / 2, (LevelHeight - 2) * CellSize + CellSize / 2);
-  EXPECT_NE(ann.pixel(corner), bob.pixel(corner));
+  // Each side sees round its own figures only; nobody saw the far corner.
+  EXPECT_EQ(ann.pixel(corner), bob.pixel(corner));
+  EXPECT_EQ(ann.pixel(bobCell), ann.pixel(corner)) << "Bob's place is in Ann's fog";
+  EXPECT_NE(bob.pixel(bobCell), bob.pixel(corner));
+  EXPECT_EQ(bob.pixel(annCell), bob.pixel(corner)) << "Ann's place is in Bob's fog";
+  EXPECT_NE(ann.pixel(annCell), ann.pixel(corner));
+  // Ann picked up the gold on her way: her panel and her log say so, Bob's do not.
+  const QString gold = QString::fromUtf8("Получено 5 золота.");
+  EXPECT_TRUE(annLog.contains(gold)) << annLog.toStdString();
+  EXPECT_FALSE(w.LogText().contains(gold)) << w.LogText().toStdString();
+  EXPECT_TRUE(annPanel.contains(QString::fromUtf8("Золото: 5"))) << annPanel.toStdString();
+  EXPECT_TRUE(w.PanelText().contains(QString::fromUtf8("Золото: 0"))) << w.PanelText().toStdString();
   // Ann's view is hers again, and watching changed nothing of the game.
   w.ShowPlayer(0);
-  EXPECT_EQ(w.Picture().pixel(corner), ann.pixel(corner));
+  for (const QPoint& at : {annCell, bobCell, corner}) EXPECT_EQ(w.Picture().pixel(at), ann.pixel(at));
+  EXPECT_EQ(w.LogText(), annLog);
   w.JumpTo(Ticks);
   EXPECT_FALSE(w.Run().Mismatch().has_value());
 }
