@@ -1,6 +1,7 @@
 // Recordings of a 16-player game on the coliseum arena: the size of the
-// file per minute of play, how fast a recording steps again, and how long
-// it takes to reach the last tick of a 30-minute recording.
+// file per minute of play, how fast a recording steps again, how long the
+// replay window's look-ahead takes to scan a 30-minute recording and what
+// its snapshots hold, and how long a jump to any tick takes then.
 //
 // The players play as people do: each holds a direction (now and then with a
 // weapon) for a few ticks, lets go for a while, and holds another; the host's
@@ -8,6 +9,9 @@
 #include <benchmark/benchmark.h>
 
 #include <QFileInfo>
+
+#include <algorithm>
+#include <chrono>
 
 #include <memory>
 #include <string>
@@ -19,6 +23,7 @@
 #include "core/replay/recorder.h"
 #include "core/replay/replay_format.h"
 #include "core/replay/replay_run.h"
+#include "core/replay/replay_seek.h"
 #include "core/world/campaign.h"
 #include "core/world/random.h"
 #include "tests/support/fixtures.h"
@@ -128,9 +133,57 @@ void BM_ReplayResimulationSixteenPlayers(benchmark::State& state) {
 }
 BENCHMARK(BM_ReplayResimulationSixteenPlayers)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// Jumping to the last tick of a 30-minute recording: reading the file and
-// stepping from the start to its end.
-void BM_ReplayJumpToLastTickOfThirtyMinutes(benchmark::State& state) {
+// Scanning a 30-minute recording once, as the replay window does in the
+// background after opening it: every step, and a snapshot every interval.
+// Reports the snapshots' count, interval and memory.
+void BM_ReplayScanThirtyMinutes(benchmark::State& state) {
+  const Recordings& r = Recorded();
+  const Replay replay = ReadReplayFile(r.thirtyMinutes);
+  for (auto _ : state) {
+    ReplaySeeker seeker(replay, test::ShippedCatalogue(), Coliseum());
+    while (seeker.ScanAhead(1000)) {
+    }
+    if (seeker.ScannedTo() != ThirtyMinutes) state.SkipWithError("the recording does not replay");
+    state.counters["snapshots"] = static_cast<double>(seeker.SnapshotCount());
+    state.counters["interval"] = seeker.Interval();
+    state.counters["snapshot_MB"] = static_cast<double>(seeker.SnapshotBytes()) / 1e6;
+  }
+}
+BENCHMARK(BM_ReplayScanThirtyMinutes)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A jump in a scanned 30-minute recording: back to the start and then to
+// the last tick, to a tick just before a snapshot (the longest stepping),
+// and back into the middle. The time is per jump; the longest is reported.
+void BM_ReplayJumpInThirtyMinutes(benchmark::State& state) {
+  const Recordings& r = Recorded();
+  const Replay replay = ReadReplayFile(r.thirtyMinutes);
+  ReplaySeeker seeker(replay, test::ShippedCatalogue(), Coliseum());
+  while (seeker.ScanAhead(1000)) {
+  }
+  const int32_t last = ThirtyMinutes;
+  const int32_t beforeSnapshot = (last / seeker.Interval()) * seeker.Interval() - 1;
+  const int32_t targets[] = {0, last, beforeSnapshot, last / 2, last - 1, 1};
+  double longest = 0;
+  int64_t jumps = 0;
+  for (auto _ : state) {
+    for (int32_t to : targets) {
+      const auto begin = std::chrono::steady_clock::now();
+      seeker.JumpTo(to);
+      const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+      longest = std::max(longest, seconds);
+      ++jumps;
+      if (seeker.Run().StepsDone() != to || seeker.Run().Mismatch()) state.SkipWithError("the jump went wrong");
+    }
+  }
+  state.counters["longest_jump_ms"] = longest * 1000;
+  state.counters["jumps"] = benchmark::Counter(static_cast<double>(jumps), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_ReplayJumpInThirtyMinutes)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The same jump to the last tick without snapshots: reading the file and
+// stepping from the start to its end (what the window's first jump costs
+// while its look-ahead has not got there yet).
+void BM_ReplayStepToLastTickOfThirtyMinutes(benchmark::State& state) {
   const Recordings& r = Recorded();
   for (auto _ : state) {
     const Replay replay = ReadReplayFile(r.thirtyMinutes);
@@ -139,7 +192,7 @@ void BM_ReplayJumpToLastTickOfThirtyMinutes(benchmark::State& state) {
     if (run.StepsDone() != ThirtyMinutes || run.Mismatch()) state.SkipWithError("the recording does not replay");
   }
 }
-BENCHMARK(BM_ReplayJumpToLastTickOfThirtyMinutes)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ReplayStepToLastTickOfThirtyMinutes)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 }  // namespace quorvex::bench
