@@ -245,9 +245,11 @@ void ReplayWindow::Render() {
   g.ServerMode = serverMode;
 
   picture_->setPixmap(QPixmap::fromImage(view_.OffscreenBitmap));
-  const QString log = QStringFromCp1251(run.Views().LogOf(shownSlot_)).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-  if (log != log_->toPlainText()) {
-    log_->setPlainText(log);
+  if (logSlot_ != shownSlot_ || logChanges_ != run.Views().LogChanges()) {
+    logSlot_ = shownSlot_;
+    logChanges_ = run.Views().LogChanges();
+    log_->setPlainText(
+        QStringFromCp1251(run.Views().LogOf(shownSlot_)).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     log_->moveCursor(QTextCursor::End);
   }
   {

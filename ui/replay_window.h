@@ -84,6 +84,9 @@ class ReplayWindow : public QWidget {
   std::unique_ptr<ReplaySeeker> seeker_;
   LevelView view_;
   int32_t shownSlot_ = -1;
+  // The log shown: whose, and after how many changes of the logs.
+  int32_t logSlot_ = -1;
+  uint64_t logChanges_ = ~uint64_t{0};
   int speedIndex_ = 2;
   QTimer timer_;
   QTimer scan_;  // scans ahead while the window is idle

@@ -18,6 +18,7 @@ const TMazeMaps* StartedMap(const Game& g) {
 }  // namespace
 
 void ReplayViews::Message(const Game& g, const TPlayer* to, const std::string& line) {
+  ++logChanges_;
   const auto begin = static_cast<uint32_t>(text_.size());
   text_ += line;
   lines_.push_back(Line{begin, static_cast<uint32_t>(text_.size()),
@@ -29,11 +30,13 @@ void ReplayViews::Message(const Game& g, const TPlayer* to, const std::string& l
 void ReplayViews::LogChanged(const Game& g) {
   const std::string& log = g.log.text;
   if (log.size() < logged_) {
+    ++logChanges_;
     text_.clear();
     lines_.clear();
     logged_ = 0;
   }
   if (log.size() > logged_) {
+    ++logChanges_;
     const auto begin = static_cast<uint32_t>(text_.size());
     text_.append(log, logged_, std::string::npos);
     lines_.push_back(Line{begin, static_cast<uint32_t>(text_.size()), -1});

@@ -41,6 +41,10 @@ class ReplayViews {
   // The message log that the machine of player `slot` kept (Windows-1251,
   // CR LF line ends).
   std::string LogOf(int32_t slot) const;
+  // Counts the changes of the logs since the first start: along one
+  // recording, equal counts mean equal logs (a window redraws a log only
+  // when it moves).
+  uint64_t LogChanges() const { return logChanges_; }
   // Whether players of `side` have seen cell `index` (see CellIndex) of level
   // `level` of map `map`.
   bool Seen(int32_t side, int32_t map, int32_t level, int index) const;
@@ -62,6 +66,7 @@ class ReplayViews {
   std::string text_;
   std::vector<Line> lines_;
   size_t logged_ = 0;  // bytes of the game's log that the lines account for
+  uint64_t logChanges_ = 0;
 
   Sight fromFile_;  // seen cells as the campaign file marks them
   std::vector<std::pair<int32_t, Sight>> sides_;  // by side, in order of appearance
