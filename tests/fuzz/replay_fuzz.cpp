@@ -1,7 +1,9 @@
 // Fuzzing the replay reader and the replay run: whatever bytes a .qvr file
 // holds, reading it either gives a recording or a GameError, and stepping a
 // recording that reads (on a small room, whatever campaign it names) ends
-// without a crash, a hang or a memory error.
+// without a crash, a hang or a memory error; and a jump in it, from the
+// copies of the world kept on the way, lands on the world that stepping
+// reaches.
 #include <QDir>
 #include <QFile>
 
@@ -9,10 +11,13 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/game/game.h"
+#include "core/game/world_hash.h"
 #include "core/replay/replay_format.h"
 #include "core/replay/replay_run.h"
+#include "core/replay/replay_seek.h"
 #include "core/world/catalogue.h"
 #include "core/world/errors.h"
 
@@ -49,8 +54,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   if (replay.steps > MaxSteps) return 0;
-  ReplayRun run(replay, std::make_shared<const Catalogue>(), RoomDir() + "/map/room.mmc");
-  while (run.Step()) {
+  const auto catalogue = std::make_shared<const Catalogue>();
+  const std::string room = RoomDir() + "/map/room.mmc";
+  ReplayRun run(replay, catalogue, room);
+  run.Prepare();
+  std::vector<uint64_t> hashes{WorldHash(run.game())};
+  while (run.Step()) hashes.push_back(WorldHash(run.game()));
+  ReplaySeeker seeker(replay, catalogue, room, 8);
+  const auto last = static_cast<int32_t>(hashes.size()) - 1;
+  for (const int32_t to : {last, last / 2, last / 2 + 1, 0, last}) {
+    seeker.JumpTo(to);
+    if (seeker.Run().StepsDone() != to || WorldHash(seeker.Run().game()) != hashes[static_cast<size_t>(to)]) {
+      __builtin_trap();
+    }
   }
   return 0;
 }
