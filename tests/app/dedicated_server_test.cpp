@@ -2,8 +2,17 @@
 // display, serving a client of ours.
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
 
 #include <memory>
 #include <set>
@@ -19,7 +28,8 @@ using nettest::PumpUntil;
 
 // Starts the real program as a dedicated server on any free port with 40 ms
 // ticks, without a display; returns its port, or 0 when it does not listen.
-uint16_t StartServer(QProcess& server, const std::string& campaign, const QString& matchTicks) {
+uint16_t StartServer(QProcess& server, const std::string& campaign, const QString& matchTicks,
+                     const QStringList& switches = {}) {
   nettest::EnsureApp();
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.remove(QStringLiteral("DISPLAY"));
@@ -27,8 +37,9 @@ uint16_t StartServer(QProcess& server, const std::string& campaign, const QStrin
   env.remove(QStringLiteral("QT_QPA_PLATFORM"));
   server.setProcessEnvironment(env);
   server.start(QString::fromStdString(test::BuiltGameDir() + "/quorvex"),
-               {QString::fromStdString(campaign), matchTicks, QStringLiteral("3"), QStringLiteral("0"),
-                QStringLiteral("40")});
+               QStringList{QString::fromStdString(campaign), matchTicks, QStringLiteral("3"), QStringLiteral("0"),
+                           QStringLiteral("40")} +
+                   switches);
   if (!server.waitForStarted(10000)) return 0;
   QByteArray out;
   const QRegularExpression listening(QStringLiteral("quorvex: server on port (\\d+)"));
@@ -116,6 +127,116 @@ TEST(DedicatedServer, ServesAClientWithoutADisplay) {
   QStringList errors = QString::fromStdString(test::WithoutSanitizerNotes(server.readAllStandardError().toStdString())).split('\n', Qt::SkipEmptyParts);
   errors.removeIf([](const QString& line) { return line.startsWith(QStringLiteral("QStandardPaths:")); });
   EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+}
+
+// The server's standard output from here on, until it holds `text`.
+bool WaitForOutput(QProcess& server, QByteArray& out, const QByteArray& text) {
+  return PumpUntil(
+      [&] {
+        out += server.readAllStandardOutput();
+        return out.contains(text) || server.state() == QProcess::NotRunning;
+      },
+      20000) &&
+         out.contains(text);
+}
+
+// An operator drives the server through its standard input, a client plays,
+// and the server stops cleanly by each of the ways there are: the text log
+// (with the statistics) and the replay are saved, the exit status is 0, and
+// every event line on stderr is JSON.
+TEST(DedicatedServer, ConsoleOnStandardInputAndCleanStops) {
+  enum class Stop { Quit, Term, Interrupt };
+  for (const Stop stop : {Stop::Quit, Stop::Term, Stop::Interrupt}) {
+    SCOPED_TRACE(static_cast<int>(stop));
+    test::TempGameDir dir;
+    // A campaign of a name of its own, so that its log files are easy to find.
+    const std::string stem = "console" + std::to_string(::getpid()) + "_" + std::to_string(static_cast<int>(stop));
+    const std::string campaign = dir.PathOf("map/" + stem + ".mmc");
+    ASSERT_TRUE(QFile::copy(QString::fromStdString(test::BuiltGameDir() + "/map/first.mmc"), QString::fromStdString(campaign)));
+    ASSERT_TRUE(QFile::copy(QString::fromStdString(test::BuiltGameDir() + "/map/first.mmc.txt"),
+                            QString::fromStdString(campaign + ".txt")));
+    QProcess server;
+    const uint16_t port = StartServer(server, campaign, QStringLiteral("1000"),
+                                      {QStringLiteral("--log-format"), QStringLiteral("json"), QStringLiteral("--ban-list"),
+                                       QString::fromStdString(dir.PathOf("bans.txt"))});
+    ASSERT_NE(port, 0) << server.readAllStandardError().toStdString();
+
+    nettest::Instance client(dir.Path(), campaign, {}, "Visitor");
+    client.game().ExeDigest = Md5OfFile(test::BuiltGameDir() + "/quorvex").value();
+    client->SetMode(LobbyMode::Client);
+    client->Connect("127.0.0.1", port);
+    ASSERT_TRUE(PumpUntil([&] { return client.game().GameRunning && client.game().TickCount >= 3; }, 20000))
+        << client.LastError();
+
+    QByteArray out;
+    server.write("status\n");
+    ASSERT_TRUE(WaitForOutput(server, out, "slots taken\n")) << out.toStdString();
+    EXPECT_TRUE(out.contains("slot 0 \"Visitor\" side 1 level 0 ")) << out.toStdString();
+    EXPECT_TRUE(out.contains("address 127.0.0.1")) << out.toStdString();
+    server.write("ban 198.51.100.7\nwhat\n");
+    ASSERT_TRUE(WaitForOutput(server, out, "commands: status")) << out.toStdString();
+    EXPECT_TRUE(out.contains("banned 198.51.100.7 (0 connections closed)\n")) << out.toStdString();
+
+    switch (stop) {
+      case Stop::Quit: server.write("quit\n"); break;
+      case Stop::Term: ::kill(static_cast<pid_t>(server.processId()), SIGTERM); break;
+      case Stop::Interrupt: ::kill(static_cast<pid_t>(server.processId()), SIGINT); break;
+    }
+    ASSERT_TRUE(PumpUntil([&] { return server.state() == QProcess::NotRunning; }, 20000));
+    EXPECT_EQ(server.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(server.exitCode(), 0);
+
+    // Every line but the window system's notes is an event in JSON.
+    std::vector<std::string> events;
+    for (const QByteArray& line : QByteArray::fromStdString(test::WithoutSanitizerNotes(server.readAllStandardError().toStdString())).split('\n')) {
+      if (line.isEmpty() || line.startsWith("QStandardPaths:")) continue;
+      QJsonParseError error{};
+      const QJsonObject event = QJsonDocument::fromJson(line, &error).object();
+      ASSERT_EQ(error.error, QJsonParseError::NoError) << line.toStdString();
+      EXPECT_TRUE(event.value("time").toString().endsWith('Z')) << line.toStdString();
+      events.push_back(event.value("event").toString().toStdString());
+      if (events.back() == "hello_accepted") EXPECT_EQ(event.value("name").toString(), QStringLiteral("Visitor"));
+      if (events.back() == "stop") {
+        EXPECT_EQ(event.value("reason").toString(),
+                  stop == Stop::Quit ? QStringLiteral("quit") : stop == Stop::Term ? QStringLiteral("SIGTERM") : QStringLiteral("SIGINT"));
+      }
+    }
+    for (const char* expected : {"listening", "start", "connection", "hello_accepted", "restart", "ban", "stop"}) {
+      EXPECT_NE(std::find(events.begin(), events.end(), expected), events.end()) << expected;
+    }
+
+    // The log of the game it was playing, with the statistics, and its replay.
+    QDir logs(QString::fromStdString(test::BuiltGameDir() + "/Log"));
+    const QStringList saved = logs.entryList({QStringLiteral("* server %1.mmc.*").arg(QString::fromStdString(stem))}, QDir::Files);
+    QByteArray text;
+    bool replay = false;
+    for (const QString& name : saved) {
+      QFile file(logs.filePath(name));
+      if (name.endsWith(QStringLiteral(".txt")) && file.open(QIODevice::ReadOnly)) text += file.readAll();
+      if (name.endsWith(QStringLiteral(".qvr"))) replay = replay || file.size() > 0;
+      logs.remove(name);
+    }
+    EXPECT_TRUE(text.contains("] Visitor - 0+0 ")) << text.toStdString();
+    EXPECT_TRUE(replay) << saved.join(' ').toStdString();
+  }
+}
+
+TEST(DedicatedServer, RefusesBadServerSwitches) {
+  const QString program = QString::fromStdString(test::BuiltGameDir() + "/quorvex");
+  const QString campaign = QString::fromStdString(test::BuiltGameDir() + "/map/first.mmc");
+  const std::vector<std::pair<QStringList, QByteArray>> cases = {
+      {{campaign, QStringLiteral("100"), QStringLiteral("--log-format"), QStringLiteral("xml")}, "--log-format is text or json"},
+      {{campaign, QStringLiteral("100"), QStringLiteral("--control")}, "--control needs a value"},
+      {{campaign, QStringLiteral("100"), QStringLiteral("--fast")}, "unknown switch --fast"},
+      {{campaign, QStringLiteral("--log-format"), QStringLiteral("json")}, "are for a dedicated server"},
+  };
+  for (const auto& [arguments, message] : cases) {
+    QProcess server;
+    server.start(program, arguments);
+    ASSERT_TRUE(server.waitForFinished(20000));
+    EXPECT_EQ(server.exitCode(), 2) << arguments.join(' ').toStdString();
+    EXPECT_TRUE(server.readAllStandardError().contains(message)) << message.toStdString();
+  }
 }
 
 TEST(DedicatedServer, NeedsAnExistingCampaign) {
