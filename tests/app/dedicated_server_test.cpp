@@ -122,9 +122,12 @@ TEST(DedicatedServer, ServesAClientWithoutADisplay) {
 
   server.kill();
   server.waitForFinished(10000);
-  // Nothing but the window system's own notes (Qt's offscreen platform
-  // mentions a missing runtime folder) reaches stderr.
+  // Nothing but the event log and the window system's own notes (Qt's
+  // offscreen platform mentions a missing runtime folder) reaches stderr.
   QStringList errors = QString::fromStdString(test::WithoutSanitizerNotes(server.readAllStandardError().toStdString())).split('\n', Qt::SkipEmptyParts);
+  const QRegularExpression event(QStringLiteral("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\.\\d{3}Z [a-z_]+( |$)"));
+  const qsizetype events = errors.removeIf([&](const QString& line) { return event.match(line).hasMatch(); });
+  EXPECT_GE(events, 4);  // listening, start, connection, hello_accepted at least
   errors.removeIf([](const QString& line) { return line.startsWith(QStringLiteral("QStandardPaths:")); });
   EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
 }
