@@ -224,6 +224,72 @@ TEST(DedicatedServer, ConsoleOnStandardInputAndCleanStops) {
   }
 }
 
+struct BotRun {
+  int status = -1;
+  std::string out;
+};
+
+BotRun RunBots(const QStringList& arguments) {
+  QProcess bots;
+  bots.setProcessChannelMode(QProcess::MergedChannels);
+  bots.start(QString::fromStdString(test::BuiltGameDir() + "/quorvex-bot"), arguments);
+  BotRun run;
+  if (!bots.waitForStarted(10000)) return run;
+  PumpUntil([&] { return bots.state() == QProcess::NotRunning; }, 60000);
+  run.out = bots.readAll().toStdString();
+  run.status = bots.state() == QProcess::NotRunning ? bots.exitCode() : -1;
+  if (run.status == -1) bots.kill();
+  return run;
+}
+
+// Three bots play 60 ticks on a real server, each stepping its own world,
+// and agree on every tick's hash.
+TEST(DedicatedServer, BotsPlayInStep) {
+  const std::string campaign = test::BuiltGameDir() + "/map/arena_cross.mmc";
+  QProcess server;
+  const uint16_t port = StartServer(server, campaign, QStringLiteral("1000"));
+  ASSERT_NE(port, 0) << server.readAllStandardError().toStdString();
+  test::TempGameDir dir;
+  dir.Write("input.txt", "# the first bot walks right from its tenth tick on\n10 1 0xFFF9\n");
+  const BotRun run = RunBots({QStringLiteral("--port"), QString::number(port), QStringLiteral("--bots"), QStringLiteral("3"),
+                              QStringLiteral("--ticks"), QStringLiteral("60"), QStringLiteral("--sides"), QStringLiteral("1,2"),
+                              QStringLiteral("--input"), QString::fromStdString(dir.PathOf("input.txt")),
+                              QString::fromStdString(campaign)});
+  EXPECT_EQ(run.status, 0) << run.out;
+  for (const char* line : {"client 1 \"Bot1\" slot 0 side 1: ", "client 2 \"Bot2\" slot 1 side 2: ",
+                           "client 3 \"Bot3\" slot 2 side 2: "}) {
+    EXPECT_NE(run.out.find(line), std::string::npos) << line << "\n" << run.out;
+  }
+  const QRegularExpression summary(QStringLiteral("3 clients, [0-9.]+ s, ([0-9]+) hash checks, 0 disagreements\n"));
+  const QRegularExpressionMatch match = summary.match(QString::fromStdString(run.out));
+  ASSERT_TRUE(match.hasMatch()) << run.out;
+  EXPECT_GE(match.captured(1).toInt(), 2 * 60);  // the second and third bot against the first, every tick
+  server.kill();
+  server.waitForFinished(10000);
+}
+
+TEST(DedicatedServer, BotsRefuseBadUsage) {
+  test::TempGameDir dir;
+  dir.Write("bad-input.txt", "1 1 0xFFF9\n2 17 5\n");
+  const QString campaign = QString::fromStdString(test::BuiltGameDir() + "/map/first.mmc");
+  const std::vector<std::pair<QStringList, std::string>> cases = {
+      {{}, "no campaign given"},
+      {{QStringLiteral("--bots"), QStringLiteral("17"), campaign}, "bad value for --bots: 17"},
+      {{QStringLiteral("--port"), QStringLiteral("x"), campaign}, "bad value for --port: x"},
+      {{QStringLiteral("--sides"), QStringLiteral("1,9"), campaign}, "bad value for --sides: 1,9"},
+      {{QStringLiteral("--ticks"), campaign}, "bad value for --ticks"},
+      {{QStringLiteral("--fly"), QStringLiteral("1"), campaign}, "unknown option --fly"},
+      {{QStringLiteral("--input"), QString::fromStdString(dir.PathOf("bad-input.txt")), campaign},
+       "input line 2: expected TICK BOT WORD"},
+      {{QStringLiteral("--exe"), QStringLiteral("/nonexistent/quorvex"), campaign}, "cannot read the server's program"},
+  };
+  for (const auto& [arguments, message] : cases) {
+    const BotRun run = RunBots(arguments);
+    EXPECT_EQ(run.status, 2) << arguments.join(' ').toStdString() << "\n" << run.out;
+    EXPECT_NE(run.out.find(message), std::string::npos) << message << "\n" << run.out;
+  }
+}
+
 TEST(DedicatedServer, RefusesBadServerSwitches) {
   const QString program = QString::fromStdString(test::BuiltGameDir() + "/quorvex");
   const QString campaign = QString::fromStdString(test::BuiltGameDir() + "/map/first.mmc");
