@@ -6,12 +6,14 @@
 #include <QLocalSocket>
 #include <QPointer>
 #include <QSocketNotifier>
+#include <QTimer>
 
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <charconv>
 #include <cstdio>
 
@@ -199,12 +201,23 @@ bool OperatorConsole::ListenOnStdin() {
   struct stat st {};
   if (::fstat(STDIN_FILENO, &st) != 0) return false;
   if (!::isatty(STDIN_FILENO) && !S_ISFIFO(st.st_mode) && !S_ISSOCK(st.st_mode)) return false;
+  // Reading the terminal from the background fails instead of stopping the
+  // server (the check in ReadStdin keeps it from trying).
+  if (::isatty(STDIN_FILENO)) std::signal(SIGTTIN, SIG_IGN);
   stdinNotifier_ = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read);
   QObject::connect(stdinNotifier_, &QSocketNotifier::activated, [this] { ReadStdin(); });
   return true;
 }
 
 void OperatorConsole::ReadStdin() {
+  // A server started in the background of a shell must not take the lines
+  // typed for the shell, nor be stopped for reading the terminal: it
+  // listens again a second later, and reads once it is in the foreground.
+  if (::isatty(STDIN_FILENO) && ::tcgetpgrp(STDIN_FILENO) != ::getpgrp()) {
+    stdinNotifier_->setEnabled(false);
+    QTimer::singleShot(1000, stdinNotifier_, [notifier = stdinNotifier_] { notifier->setEnabled(true); });
+    return;
+  }
   char chunk[1024];
   const ssize_t n = ::read(STDIN_FILENO, chunk, sizeof chunk);
   if (n < 0 && (errno == EINTR || errno == EAGAIN)) return;
