@@ -164,21 +164,48 @@ TEST(DedicatedServer, ConsoleOnStandardInputAndCleanStops) {
                                        QString::fromStdString(dir.PathOf("bans.txt"))});
     ASSERT_NE(port, 0) << server.readAllStandardError().toStdString();
 
+    const Digest exe = Md5OfFile(test::BuiltGameDir() + "/quorvex").value();
+    const auto join = [&](nettest::Instance& c) {
+      c.game().ExeDigest = exe;
+      c->SetMode(LobbyMode::Client);
+      c->Connect("127.0.0.1", port);
+    };
     nettest::Instance client(dir.Path(), campaign, {}, "Visitor");
-    client.game().ExeDigest = Md5OfFile(test::BuiltGameDir() + "/quorvex").value();
-    client->SetMode(LobbyMode::Client);
-    client->Connect("127.0.0.1", port);
-    ASSERT_TRUE(PumpUntil([&] { return client.game().GameRunning && client.game().TickCount >= 3; }, 20000))
-        << client.LastError();
+    nettest::Instance second(dir.Path(), campaign, {}, "Second");
+    join(client);
+    ASSERT_TRUE(PumpUntil([&] { return client->received.slot_count == 1; }, 20000)) << client.LastError();
+    join(second);
+    ASSERT_TRUE(PumpUntil([&] { return client.game().TickCount >= 3 && second.game().TickCount >= 3; }, 20000))
+        << client.LastError() << second.LastError();
 
     QByteArray out;
     server.write("status\n");
     ASSERT_TRUE(WaitForOutput(server, out, "slots taken\n")) << out.toStdString();
     EXPECT_TRUE(out.contains("slot 0 \"Visitor\" side 1 level 0 ")) << out.toStdString();
+    EXPECT_TRUE(out.contains("slot 1 \"Second\" side 1 level 0 ")) << out.toStdString();
     EXPECT_TRUE(out.contains("address 127.0.0.1")) << out.toStdString();
     server.write("ban 198.51.100.7\nwhat\n");
     ASSERT_TRUE(WaitForOutput(server, out, "commands: status")) << out.toStdString();
     EXPECT_TRUE(out.contains("banned 198.51.100.7 (0 connections closed)\n")) << out.toStdString();
+
+    if (stop == Stop::Quit) {
+      // The kicked player's connection breaks; the other plays on.
+      server.write("kick 0\n");
+      ASSERT_TRUE(WaitForOutput(server, out, "kicked slot 0 \"Visitor\"\n")) << out.toStdString();
+      ASSERT_TRUE(PumpUntil([&] { return !client.view.errors.empty(); }, 5000));
+      const int32_t tick = second.game().TickCount;
+      EXPECT_TRUE(PumpUntil([&] { return second.game().TickCount >= tick + 5; }, 5000));
+      EXPECT_TRUE(second->ClientOpen());
+      EXPECT_TRUE(second.view.errors.empty()) << second.LastError();
+      // The banned address loses its connection and cannot come back.
+      server.write("ban 127.0.0.1\n");
+      ASSERT_TRUE(WaitForOutput(server, out, "banned 127.0.0.1 (1 connection closed)\n")) << out.toStdString();
+      ASSERT_TRUE(PumpUntil([&] { return !second.view.errors.empty(); }, 5000));
+      nettest::Instance late(dir.Path(), campaign, {}, "Late");
+      join(late);
+      // (Its hello is never accepted: the event log's names below.)
+      ASSERT_TRUE(PumpUntil([&] { return !late.view.errors.empty(); }, 5000));
+    }
 
     switch (stop) {
       case Stop::Quit: server.write("quit\n"); break;
@@ -191,6 +218,7 @@ TEST(DedicatedServer, ConsoleOnStandardInputAndCleanStops) {
 
     // Every line but the window system's notes is an event in JSON.
     std::vector<std::string> events;
+    std::set<std::string> accepted;
     for (const QByteArray& line : QByteArray::fromStdString(test::WithoutSanitizerNotes(server.readAllStandardError().toStdString())).split('\n')) {
       if (line.isEmpty() || line.startsWith("QStandardPaths:")) continue;
       QJsonParseError error{};
@@ -198,13 +226,16 @@ TEST(DedicatedServer, ConsoleOnStandardInputAndCleanStops) {
       ASSERT_EQ(error.error, QJsonParseError::NoError) << line.toStdString();
       EXPECT_TRUE(event.value("time").toString().endsWith('Z')) << line.toStdString();
       events.push_back(event.value("event").toString().toStdString());
-      if (events.back() == "hello_accepted") EXPECT_EQ(event.value("name").toString(), QStringLiteral("Visitor"));
+      if (events.back() == "hello_accepted") accepted.insert(event.value("name").toString().toStdString());
       if (events.back() == "stop") {
         EXPECT_EQ(event.value("reason").toString(),
                   stop == Stop::Quit ? QStringLiteral("quit") : stop == Stop::Term ? QStringLiteral("SIGTERM") : QStringLiteral("SIGINT"));
       }
     }
-    for (const char* expected : {"listening", "start", "connection", "hello_accepted", "restart", "ban", "stop"}) {
+    EXPECT_EQ(accepted, (std::set<std::string>{"Second", "Visitor"}));
+    std::vector<const char*> expectedEvents = {"listening", "start", "connection", "hello_accepted", "restart", "ban", "stop"};
+    if (stop == Stop::Quit) expectedEvents.push_back("kick");
+    for (const char* expected : expectedEvents) {
       EXPECT_NE(std::find(events.begin(), events.end(), expected), events.end()) << expected;
     }
 
