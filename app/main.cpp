@@ -6,9 +6,17 @@
 // (re)starts, so it wants a positive match length (0: never restarts).
 // Without a display a dedicated server runs on Qt's offscreen platform; its
 // window then never shows, and its boxes go to stderr.
+// A dedicated server also takes --log-format text|json, --control PATH and
+// --ban-list PATH (net/command_line.h), writes its event log to stderr and
+// reads the operator's commands (net/operator_console.h) on stdin when that
+// is a terminal or a pipe. quit, SIGINT and SIGTERM stop it cleanly: the
+// statistics and the text log are written, the replay is closed, exit 0.
 #include <QApplication>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QTimer>
+
+#include <csignal>
 
 #include <cstdio>
 #include <cstdlib>
@@ -21,7 +29,12 @@
 #include "core/world/catalogue.h"
 #include "core/world/errors.h"
 #include "core/world/text.h"
+#include "net/ban_list.h"
 #include "net/command_line.h"
+#include "net/event_log.h"
+#include "net/operator_console.h"
+#include "net/session.h"
+#include "net/stop_signals.h"
 #include "ui/editor/editor_window.h"
 #include "ui/game_windows.h"
 #include "ui/main_window.h"
@@ -40,6 +53,60 @@ QStringList Parameters(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) parameters << QString::fromLocal8Bit(argv[i]);
   return parameters;
 }
+
+// What a dedicated server adds to the game's windows: the event log, the ban
+// list, the console and the clean stop. Lives from the server's first show
+// until the event loop ends.
+struct ServerOperation {
+  quorvex::EventLog log;
+  quorvex::BanList bans;
+  std::unique_ptr<quorvex::OperatorConsole> console;
+  std::unique_ptr<quorvex::StopSignals> signals;
+  bool stopping = false;
+
+  ServerOperation(const quorvex::ServerSwitches& switches, const std::string& settingsFolder)
+      : log(stderr, *quorvex::ParseEventLogFormat(switches.logFormat)),
+        bans(switches.banList.empty() ? settingsFolder + "/bans.txt" : switches.banList) {}
+
+  // The clean stop, from the event loop: the main window's closing writes the
+  // statistics and the text log; the replay is closed when the session goes.
+  void Stop(quorvex::GameWindows& windows) {
+    if (stopping) return;
+    stopping = true;
+    QTimer::singleShot(0, &windows.main(), [&windows] {
+      windows.main().close();
+      QCoreApplication::exit(0);
+    });
+  }
+
+  // Returns false (after a line on stderr) when the control socket cannot
+  // be opened.
+  bool Attach(quorvex::GameWindows& windows, const quorvex::ServerSwitches& switches) {
+    bool readable = true;
+    for (const int line : bans.Load(&readable)) {
+      log.Write("ban_list_line_ignored", {{"file", bans.Path()}, {"line", line}});
+    }
+    if (!readable) log.Write("ban_list_unreadable", {{"file", bans.Path()}});
+    quorvex::Session& session = windows.session();
+    session.events = &log;
+    session.bans = &bans;
+    console = std::make_unique<quorvex::OperatorConsole>(session, log, bans, [this, &windows] { Stop(windows); });
+    console->ListenOnStdin();
+    if (!switches.control.empty()) {
+      const std::string error = console->ListenOnControl(switches.control);
+      if (!error.empty()) {
+        std::fprintf(stderr, "quorvex: %s\n", error.c_str());
+        return false;
+      }
+      log.Write("control", {{"path", switches.control}});
+    }
+    signals = std::make_unique<quorvex::StopSignals>([this, &windows](int number) {
+      log.Write("stop", {{"reason", number == SIGINT ? "SIGINT" : "SIGTERM"}});
+      Stop(windows);
+    });
+    return true;
+  }
+};
 
 // The folder of pic/ and map/: beside the program, or the share folder of an
 // installed one.
@@ -99,7 +166,20 @@ int main(int argc, char** argv) {
     quorvex::InstallQtTranslations(app);
     return RunEditor(app, argc >= 3 ? QString::fromLocal8Bit(argv[2]) : QString());
   }
-  const quorvex::CommandLine line = quorvex::ReadCommandLine(Parameters(argc, argv));
+  QStringList parameters = Parameters(argc, argv);
+  quorvex::ServerSwitches switches;
+  if (const std::string error = quorvex::TakeServerSwitches(parameters, switches); !error.empty()) {
+    std::fprintf(stderr, "quorvex: %s\n", error.c_str());
+    return 2;
+  }
+  const quorvex::CommandLine line = quorvex::ReadCommandLine(parameters);
+  if (switches.any && !line.DedicatedServer()) {
+    std::fprintf(stderr, "quorvex: --log-format, --control and --ban-list are for a dedicated server "
+                         "(MATCH_TICKS >= 0)\n");
+    return 2;
+  }
+  // Before any thread exists, so that no thread takes them the old way.
+  if (line.DedicatedServer()) quorvex::BlockStopSignals();
   // Nobody watches a dedicated server without a display, or on a platform
   // that shows nothing.
   const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
@@ -129,9 +209,17 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "quorvex: Qt's Russian translations (qtbase_ru.qm) were not found; "
                          "standard dialogs stay in English\n");
   }
+  // The windows see the positional parameters only.
+  QStringList arguments = QApplication::arguments().mid(0, 1);
+  arguments << parameters;
+  std::unique_ptr<ServerOperation> server;
   try {
-    quorvex::GameWindows windows(QApplication::arguments(), QApplication::applicationFilePath(), unattended,
+    quorvex::GameWindows windows(arguments, QApplication::applicationFilePath(), unattended,
                                  quorvex::DefaultPasswordKeyPath());
+    if (line.DedicatedServer()) {
+      server = std::make_unique<ServerOperation>(switches, windows.main().Folders().settings);
+      if (!server->Attach(windows, switches)) return 1;
+    }
     windows.main().show();
     // "Игра → Редактор кампании...": one editor window, opened on the game's campaign.
     std::unique_ptr<quorvex::editor::EditorWindow> editor;

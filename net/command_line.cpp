@@ -22,4 +22,33 @@ CommandLine ReadCommandLine(const QStringList& arguments) {
   return line;
 }
 
+std::string TakeServerSwitches(QStringList& arguments, ServerSwitches& switches) {
+  QStringList rest;
+  for (qsizetype i = 0; i < arguments.size(); ++i) {
+    const QString& a = arguments[i];
+    if (!a.startsWith(QStringLiteral("--"))) {
+      rest << a;
+      continue;
+    }
+    std::string* target = nullptr;
+    if (a == QStringLiteral("--log-format")) {
+      target = &switches.logFormat;
+    } else if (a == QStringLiteral("--control")) {
+      target = &switches.control;
+    } else if (a == QStringLiteral("--ban-list")) {
+      target = &switches.banList;
+    } else {
+      return "unknown switch " + a.toStdString();
+    }
+    if (i + 1 >= arguments.size() || arguments[i + 1].isEmpty()) return a.toStdString() + " needs a value";
+    *target = arguments[++i].toLocal8Bit().toStdString();
+    switches.any = true;
+  }
+  if (switches.logFormat != "text" && switches.logFormat != "json") {
+    return "--log-format is text or json, not " + switches.logFormat;
+  }
+  arguments = rest;
+  return {};
+}
+
 }  // namespace quorvex

@@ -26,4 +26,22 @@ struct CommandLine {
 // arguments: the parameters after the program's own name.
 CommandLine ReadCommandLine(const QStringList& arguments);
 
+// The dedicated server's own switches, which may stand anywhere among the
+// parameters:
+//   --log-format text|json   the event log on standard error (default text)
+//   --control PATH           the operator's console on a local socket
+//   --ban-list PATH          the ban list file (default: bans.txt in the
+//                            settings folder)
+struct ServerSwitches {
+  std::string logFormat = "text";
+  std::string control;  // empty: no control socket
+  std::string banList;  // empty: the default file
+  bool any = false;     // some switch was given
+};
+
+// Takes the switches out of arguments (the parameters after the program's
+// name), leaving the positional parameters. Empty on success, else a line
+// that says what is wrong.
+std::string TakeServerSwitches(QStringList& arguments, ServerSwitches& switches);
+
 }  // namespace quorvex

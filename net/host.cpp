@@ -1,5 +1,6 @@
 // The host's side of the connections: the server, the slot table, the
 // framing of what each client sends, hellos and inputs.
+#include <QDateTime>
 #include <QSocketNotifier>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -47,6 +48,7 @@ void Session::StartServer() {
   if (!server_->listen(QHostAddress::Any, port)) {
     Fail("Не удается открыть порт сервера: ", std::to_string(options.port));
   }
+  Event("listening", {{"port", static_cast<int32_t>(server_->serverPort())}});
   // The server's own accepting tries a failing accept again at once for as
   // long as the connection waits in the queue (all of a core when no file
   // descriptor is left): the session accepts itself and pauses instead.
@@ -65,7 +67,36 @@ void Session::StopServer() {
   if (server_ != nullptr) server_->close();
   // Closing a connection frees its slot and broadcasts; the server no longer
   // listens, so nothing is sent.
-  while (!peers_.empty()) ClosePeer(peers_.begin()->first);
+  while (!peers_.empty()) ClosePeer(peers_.begin()->first, "server stopped");
+}
+
+void Session::Event(std::string_view event, std::initializer_list<EventField> fields) {
+  if (events != nullptr) events->Write(event, fields);
+}
+
+std::vector<ConnectionInfo> Session::Connections() const {
+  std::vector<ConnectionInfo> list;
+  for (const auto& [id, peer] : peers_) {
+    if (peer.overflowed) continue;
+    list.push_back(ConnectionInfo{id, SlotOf(id), peer.address, peer.connectedAtMs});
+  }
+  return list;
+}
+
+bool Session::Disconnect(int32_t slot, const std::string& why) {
+  if (slot < 0 || slot >= MaxSlots || game.SlotSockets[slot] < 0) return false;
+  ClosePeer(game.SlotSockets[slot], why);
+  return true;
+}
+
+int32_t Session::DropBanned(const std::string& why) {
+  if (bans == nullptr) return 0;
+  std::vector<int32_t> banned;
+  for (const auto& [id, peer] : peers_) {
+    if (bans->Banned(QHostAddress(QString::fromStdString(peer.address)))) banned.push_back(id);
+  }
+  for (const int32_t id : banned) ClosePeer(id, why);
+  return static_cast<int32_t>(banned.size());
 }
 
 size_t Session::QueuedBytes() const {
@@ -109,23 +140,41 @@ void Session::PauseAccepting() {
 void Session::Server1Accept(QTcpSocket* socket) {
   socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
   const int32_t id = nextPeerId_++;
-  peers_[id] = Peer{socket, false, false};
+  const QHostAddress address = PlainAddress(socket->peerAddress());
+  peers_[id] = Peer{socket, false, false, address.toString().toStdString(),
+                    QDateTime::currentMSecsSinceEpoch()};
+  Event("connection", {{"connection", id}, {"address", peers_[id].address}});
+  if (bans != nullptr && bans->Banned(address)) {
+    // Refused before it can say anything: as if the socket had failed.
+    ClosePeer(id, "banned", true);
+    return;
+  }
   QObject::connect(socket, &QTcpSocket::readyRead, &anchor_,
                    [this, id] { RunGuarded([&] { Server1ClientRead(id); }); });
   QObject::connect(socket, &QTcpSocket::disconnected, &anchor_,
-                   [this, id] { RunGuarded([&] { ClosePeer(id); }); });
+                   [this, id] { RunGuarded([&] { ClosePeer(id, "closed by the client"); }); });
   // A socket error frees the slot and closes the connection, silently.
   QObject::connect(socket, &QTcpSocket::errorOccurred, &anchor_,
-                   [this, id] { RunGuarded([&] { ClosePeer(id); }); });
+                   [this, id] { RunGuarded([&] { PeerError(id); }); });
   // A connection that has not said hello in time goes; one that has holds a
   // slot by then.
   QTimer::singleShot(std::max(0, options.helloTimeoutMs), socket, [this, id] {
     RunGuarded([&] {
-      if (peers_.count(id) != 0 && SlotOf(id) < 0) ClosePeer(id);
+      if (peers_.count(id) != 0 && SlotOf(id) < 0) ClosePeer(id, "no hello in time");
     });
   });
   // Bytes may have arrived before the signals were connected.
   if (socket->bytesAvailable() > 0) Server1ClientRead(id);
+}
+
+void Session::PeerError(int32_t id) {
+  auto it = peers_.find(id);
+  if (it == peers_.end()) return;
+  if (it->second.socket->error() == QAbstractSocket::RemoteHostClosedError) {
+    ClosePeer(id, "closed by the client");
+  } else {
+    ClosePeer(id, "socket error: " + it->second.socket->errorString().toStdString());
+  }
 }
 
 int32_t Session::SlotOf(int32_t id) const {
@@ -203,16 +252,20 @@ void Session::HostInput(int32_t slot, uint16_t word) {
 
 void Session::HostHello(int32_t id, const Hello& hello) {
   int32_t slot = SlotOf(id);
-  if (slot < 0) {
+  const bool known = slot >= 0;
+  if (!known) {
+    const char* refusal = nullptr;
     if (hello.password != form.password) {
-      ClosePeer(id);
-      return;
+      refusal = "wrong password";
+    } else {
+      for (int32_t i = 0; i < MaxSlots && slot < 0; ++i) {
+        if (game.SlotSockets[i] < 0) slot = i;
+      }
+      if (slot < 0) refusal = "roster full";
     }
-    for (int32_t i = 0; i < MaxSlots && slot < 0; ++i) {
-      if (game.SlotSockets[i] < 0) slot = i;
-    }
-    if (slot < 0) {
-      ClosePeer(id);
+    if (refusal != nullptr) {
+      Event("hello_refused", {{"connection", id}, {"name", Utf8FromCp1251(hello.name)}, {"reason", refusal}});
+      ClosePeer(id, refusal);
       return;
     }
     game.SlotSockets[slot] = id;
@@ -224,6 +277,12 @@ void Session::HostHello(int32_t id, const Hello& hello) {
   roster.sides[slot] = 0;
   const uint8_t side = HelloSide(hello.side);
   if (SideFits(side)) roster.sides[slot] = side;
+  if (!known) {
+    Event("hello_accepted", {{"connection", id},
+                             {"slot", slot},
+                             {"name", Utf8FromCp1251(hello.name)},
+                             {"side", static_cast<int32_t>(roster.sides[slot])}});
+  }
   if (batching_) {
     broadcastPending_ = true;
   } else {
@@ -240,7 +299,7 @@ void Session::SendToPeer(int32_t id, const Bytes& bytes) {
     // loop, as on a socket error: the broadcast or tick under way goes on
     // to the others unchanged, and nothing more is queued for this one.
     it->second.overflowed = true;
-    QTimer::singleShot(0, &anchor_, [this, id] { RunGuarded([&] { ClosePeer(id, true); }); });
+    QTimer::singleShot(0, &anchor_, [this, id] { RunGuarded([&] { ClosePeer(id, "does not read", true); }); });
     return;
   }
   socket->write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
@@ -248,10 +307,24 @@ void Session::SendToPeer(int32_t id, const Bytes& bytes) {
 
 // Closes connection id and runs the host's disconnect handling at once: the
 // bytes it still sends are not read.
-void Session::ClosePeer(int32_t id, bool discardQueued) {
+void Session::ClosePeer(int32_t id, const char* why, bool discardQueued) {
+  ClosePeer(id, std::string(why), discardQueued);
+}
+
+void Session::ClosePeer(int32_t id, const std::string& why, bool discardQueued) {
   auto it = peers_.find(id);
   if (it == peers_.end()) return;
   QTcpSocket* socket = it->second.socket;
+  const int32_t slot = SlotOf(id);
+  if (slot >= 0) {
+    Event("disconnection", {{"connection", id},
+                            {"address", it->second.address},
+                            {"slot", slot},
+                            {"name", Utf8FromCp1251(roster.names[slot])},
+                            {"reason", why}});
+  } else {
+    Event("disconnection", {{"connection", id}, {"address", it->second.address}, {"reason", why}});
+  }
   peers_.erase(it);
   QObject::disconnect(socket, nullptr, &anchor_, nullptr);
   if (discardQueued) {

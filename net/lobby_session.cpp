@@ -234,6 +234,11 @@ void Session::DoStartClick() {
   game.GameRunning = true;
   view.CloseLobby();
   tickLength_ = TickLength(roster.slot_count);
+  if (events != nullptr) {
+    int32_t players = 0;
+    for (int32_t i = 0; i < MaxSlots; ++i) players += game.SlotSockets[i] >= 0 && roster.sides[i] > 0 ? 1 : 0;
+    Event("start", {{"map", Utf8FromCp1251(roster.map_name)}, {"players", players}});
+  }
   N2Click(false);
 }
 
@@ -268,7 +273,7 @@ void Session::RenameSlot(int32_t slot) {
 
 void Session::DeleteSlot(int32_t slot) {
   if (!game.IsHost || slot < 0 || slot >= MaxSlots) return;
-  if (game.SlotSockets[slot] >= 0) ClosePeer(game.SlotSockets[slot]);
+  if (game.SlotSockets[slot] >= 0) ClosePeer(game.SlotSockets[slot], "removed from the roster");
 }
 
 // --- The roster on every machine ---

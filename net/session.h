@@ -25,6 +25,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHostAddress>
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
@@ -34,10 +35,13 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/game/game.h"
 #include "core/game/host.h"
 #include "core/replay/recorder.h"
+#include "net/ban_list.h"
+#include "net/event_log.h"
 #include "net/lobby.h"
 #include "net/session_view.h"
 #include "net/wire.h"
@@ -80,6 +84,17 @@ struct SessionOptions {
   // The game timer: the main window's Timer1 when there is a window (not
   // owned; it must outlive the session); nullptr for one of the session's own.
   QTimer* gameTimer = nullptr;
+  // Whether the games are recorded into replay files (bots that only test a
+  // server keep nothing).
+  bool record = true;
+};
+
+// One connection of the server, as the operator's console shows it.
+struct ConnectionInfo {
+  int32_t id = 0;
+  int32_t slot = -1;          // -1 while it has not taken a slot
+  std::string address;        // the peer's address, IPv4 peers as a.b.c.d
+  int64_t connectedAtMs = 0;  // when the server accepted it, ms since the epoch (UTC)
 };
 
 enum class LobbyMode { None, Host, Client };  // both mode buttons cleared, or one set
@@ -164,6 +179,14 @@ class Session : public Host {
   // The bytes written to the server's connections (closing ones included)
   // that have not yet gone out to the network.
   size_t QueuedBytes() const;
+  // The server's connections in the order they were accepted.
+  std::vector<ConnectionInfo> Connections() const;
+  // Closes the connection of `slot` as on a socket error; `why` goes to the
+  // event log. False when the slot has no connection.
+  bool Disconnect(int32_t slot, const std::string& why);
+  // Closes every connection the ban list refuses now (after a ban); returns
+  // how many.
+  int32_t DropBanned(const std::string& why);
 
   // --- The tick (tick_driver.cpp) ---
 
@@ -221,12 +244,21 @@ class Session : public Host {
   // True while the lobby itself closes connections: a broken connection
   // then shows no message.
   bool QuietDisconnect = false;
+  // The dedicated server's event log and ban list; nullptr when there are
+  // none (a game with a window, the tests that do not look). Not owned.
+  EventLog* events = nullptr;
+  const BanList* bans = nullptr;
+  // Why the next restart happens, for the event log ("match over" when the
+  // match limit restarts the game).
+  std::string restartReason = "menu";
 
  private:
   struct Peer {
     QTcpSocket* socket = nullptr;
     bool helloRest = false;  // an in-game connection sent the hello marker
     bool overflowed = false; // it has too much waiting to be sent: closing
+    std::string address;
+    int64_t connectedAtMs = 0;
   };
 
   // lobby_session.cpp
@@ -252,8 +284,11 @@ class Session : public Host {
   void Server1ClientRead(int32_t id);
   void Server1ClientDisconnect(int32_t id);
   // discardQueued: drop what is still waiting to be sent (the peer does not
-  // read it) instead of letting it go out first.
-  void ClosePeer(int32_t id, bool discardQueued = false);
+  // read it) instead of letting it go out first. why: for the event log.
+  void ClosePeer(int32_t id, const char* why, bool discardQueued = false);
+  void ClosePeer(int32_t id, const std::string& why, bool discardQueued = false);
+  void Event(std::string_view event, std::initializer_list<EventField> fields = {});
+  void PeerError(int32_t id);
   void AcceptPending();
   void PauseAccepting();
   bool ReadPeerMessage(int32_t id);
@@ -269,6 +304,7 @@ class Session : public Host {
   void SendTick(const TickMessage& tick);
   void WaitProcessingEvents(int milliseconds);
   void RunGuarded(const std::function<void()>& handler);
+  void StepWorld(const TickMessage& tick);
 
   QObject anchor_;  // owns the sockets and timers, and ends their signals
   QTimer ownTimer1_;

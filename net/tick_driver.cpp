@@ -16,6 +16,7 @@
 #include "core/game/tick.h"
 #include "core/script/script.h"
 #include "core/world/campaign.h"
+#include "core/world/text.h"
 #include "net/session.h"
 
 namespace quorvex {
@@ -36,6 +37,7 @@ void Session::Timer1Timer(bool fromTimer) {
   const bool hostTick = game.IsHost && fromTimer;
 
   if (hostTick && MatchOver(game)) {
+    restartReason = "match over";
     N2Click(true);
     return;
   }
@@ -61,6 +63,24 @@ void Session::Timer1Timer(bool fromTimer) {
   }
 
   if (!game.ServerMode && fromTimer) return;
+  if (events == nullptr) {
+    StepWorld(tick);
+    return;
+  }
+  // A map goal starts the next map within the step; after the last map the
+  // campaign begins again from its first.
+  const int32_t startsBefore = game.MapStarts;
+  const int32_t mapBefore = game.CurrentMapIndex;
+  StepWorld(tick);
+  if (game.MapStarts == startsBefore) return;
+  const int32_t last = static_cast<int32_t>(game.Maps.size()) - 1;
+  if (mapBefore == last && game.CurrentMapIndex == 0) Event("campaign_finished");
+  const TMazeMaps* map = CurrentMap(game);
+  Event("map_change", {{"map_index", game.CurrentMapIndex},
+                       {"map", map != nullptr ? Utf8FromCp1251(map->name) : std::string()}});
+}
+
+void Session::StepWorld(const TickMessage& tick) {
   if (recorder_ == nullptr) {
     WorldStep(game, tick);
     return;
@@ -99,7 +119,10 @@ void Session::N2Click(bool withSender) {
     BeginGame(RosterSetup(from, *game.catalogue, game.SlotSockets, game.ServerMode ? -1 : OwnSlotOf(from)));
     return;
   }
+  const std::string reason = restartReason;
+  restartReason = "menu";
   if (!((game.IsHost && ClientOpen()) || game.ServerMode) || !game.GameRunning) return;
+  Event("restart", {{"reason", reason}, {"tick", game.TickCount}});
   game.LastTick.flags |= TickRestart;
   StopGameTimer();
   SendTick(game.LastTick);
@@ -118,7 +141,7 @@ void Session::BeginGame(const GameSetup& setup) {
   if (!QFileInfo::exists(QString::fromStdString(game.CampaignPath))) return;
   LoadCampaign(game);
   game.MapIndex = 0;
-  if (recorder_ == nullptr) {
+  if (recorder_ == nullptr && options.record) {
     const MachineKind machine = game.ServerMode ? MachineKind::Server
                                 : game.IsHost   ? MachineKind::Host
                                                 : MachineKind::Client;

@@ -18,6 +18,7 @@ packages=(
   libsdl2-dev                    # game controllers (SDL's controller interface)
   desktop-file-utils appstream   # checking the installed desktop entry and metadata
   dpkg-dev file                  # CPack's Debian package (dpkg-shlibdeps finds its dependencies)
+  systemd                        # systemd-analyze verify checks the servers' template unit
 )
 
 missing=()

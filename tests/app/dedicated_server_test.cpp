@@ -2,8 +2,17 @@
 // display, serving a client of ours.
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
 
 #include <memory>
 #include <set>
@@ -19,7 +28,8 @@ using nettest::PumpUntil;
 
 // Starts the real program as a dedicated server on any free port with 40 ms
 // ticks, without a display; returns its port, or 0 when it does not listen.
-uint16_t StartServer(QProcess& server, const std::string& campaign, const QString& matchTicks) {
+uint16_t StartServer(QProcess& server, const std::string& campaign, const QString& matchTicks,
+                     const QStringList& switches = {}) {
   nettest::EnsureApp();
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.remove(QStringLiteral("DISPLAY"));
@@ -27,8 +37,9 @@ uint16_t StartServer(QProcess& server, const std::string& campaign, const QStrin
   env.remove(QStringLiteral("QT_QPA_PLATFORM"));
   server.setProcessEnvironment(env);
   server.start(QString::fromStdString(test::BuiltGameDir() + "/quorvex"),
-               {QString::fromStdString(campaign), matchTicks, QStringLiteral("3"), QStringLiteral("0"),
-                QStringLiteral("40")});
+               QStringList{QString::fromStdString(campaign), matchTicks, QStringLiteral("3"), QStringLiteral("0"),
+                           QStringLiteral("40")} +
+                   switches);
   if (!server.waitForStarted(10000)) return 0;
   QByteArray out;
   const QRegularExpression listening(QStringLiteral("quorvex: server on port (\\d+)"));
@@ -111,11 +122,221 @@ TEST(DedicatedServer, ServesAClientWithoutADisplay) {
 
   server.kill();
   server.waitForFinished(10000);
-  // Nothing but the window system's own notes (Qt's offscreen platform
-  // mentions a missing runtime folder) reaches stderr.
+  // Nothing but the event log and the window system's own notes (Qt's
+  // offscreen platform mentions a missing runtime folder) reaches stderr.
   QStringList errors = QString::fromStdString(test::WithoutSanitizerNotes(server.readAllStandardError().toStdString())).split('\n', Qt::SkipEmptyParts);
+  const QRegularExpression event(QStringLiteral("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\.\\d{3}Z [a-z_]+( |$)"));
+  const qsizetype events = errors.removeIf([&](const QString& line) { return event.match(line).hasMatch(); });
+  EXPECT_GE(events, 4);  // listening, start, connection, hello_accepted at least
   errors.removeIf([](const QString& line) { return line.startsWith(QStringLiteral("QStandardPaths:")); });
   EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+}
+
+// The server's standard output from here on, until it holds `text`.
+bool WaitForOutput(QProcess& server, QByteArray& out, const QByteArray& text) {
+  return PumpUntil(
+      [&] {
+        out += server.readAllStandardOutput();
+        return out.contains(text) || server.state() == QProcess::NotRunning;
+      },
+      20000) &&
+         out.contains(text);
+}
+
+// An operator drives the server through its standard input, a client plays,
+// and the server stops cleanly by each of the ways there are: the text log
+// (with the statistics) and the replay are saved, the exit status is 0, and
+// every event line on stderr is JSON.
+TEST(DedicatedServer, ConsoleOnStandardInputAndCleanStops) {
+  enum class Stop { Quit, Term, Interrupt };
+  for (const Stop stop : {Stop::Quit, Stop::Term, Stop::Interrupt}) {
+    SCOPED_TRACE(static_cast<int>(stop));
+    test::TempGameDir dir;
+    // A campaign of a name of its own, so that its log files are easy to find.
+    const std::string stem = "console" + std::to_string(::getpid()) + "_" + std::to_string(static_cast<int>(stop));
+    const std::string campaign = dir.PathOf("map/" + stem + ".mmc");
+    ASSERT_TRUE(QFile::copy(QString::fromStdString(test::BuiltGameDir() + "/map/first.mmc"), QString::fromStdString(campaign)));
+    ASSERT_TRUE(QFile::copy(QString::fromStdString(test::BuiltGameDir() + "/map/first.mmc.txt"),
+                            QString::fromStdString(campaign + ".txt")));
+    QProcess server;
+    const uint16_t port = StartServer(server, campaign, QStringLiteral("1000"),
+                                      {QStringLiteral("--log-format"), QStringLiteral("json"), QStringLiteral("--ban-list"),
+                                       QString::fromStdString(dir.PathOf("bans.txt"))});
+    ASSERT_NE(port, 0) << server.readAllStandardError().toStdString();
+
+    const Digest exe = Md5OfFile(test::BuiltGameDir() + "/quorvex").value();
+    const auto join = [&](nettest::Instance& c) {
+      c.game().ExeDigest = exe;
+      c->SetMode(LobbyMode::Client);
+      c->Connect("127.0.0.1", port);
+    };
+    nettest::Instance client(dir.Path(), campaign, {}, "Visitor");
+    nettest::Instance second(dir.Path(), campaign, {}, "Second");
+    join(client);
+    ASSERT_TRUE(PumpUntil([&] { return client->received.slot_count == 1; }, 20000)) << client.LastError();
+    join(second);
+    ASSERT_TRUE(PumpUntil([&] { return client.game().TickCount >= 3 && second.game().TickCount >= 3; }, 20000))
+        << client.LastError() << second.LastError();
+
+    QByteArray out;
+    server.write("status\n");
+    ASSERT_TRUE(WaitForOutput(server, out, "slots taken\n")) << out.toStdString();
+    EXPECT_TRUE(out.contains("slot 0 \"Visitor\" side 1 level 0 ")) << out.toStdString();
+    EXPECT_TRUE(out.contains("slot 1 \"Second\" side 1 level 0 ")) << out.toStdString();
+    EXPECT_TRUE(out.contains("address 127.0.0.1")) << out.toStdString();
+    server.write("ban 198.51.100.7\nwhat\n");
+    ASSERT_TRUE(WaitForOutput(server, out, "commands: status")) << out.toStdString();
+    EXPECT_TRUE(out.contains("banned 198.51.100.7 (0 connections closed)\n")) << out.toStdString();
+
+    if (stop == Stop::Quit) {
+      // The kicked player's connection breaks; the other plays on.
+      server.write("kick 0\n");
+      ASSERT_TRUE(WaitForOutput(server, out, "kicked slot 0 \"Visitor\"\n")) << out.toStdString();
+      ASSERT_TRUE(PumpUntil([&] { return !client.view.errors.empty(); }, 5000));
+      const int32_t tick = second.game().TickCount;
+      EXPECT_TRUE(PumpUntil([&] { return second.game().TickCount >= tick + 5; }, 5000));
+      EXPECT_TRUE(second->ClientOpen());
+      EXPECT_TRUE(second.view.errors.empty()) << second.LastError();
+      // The banned address loses its connection and cannot come back.
+      server.write("ban 127.0.0.1\n");
+      ASSERT_TRUE(WaitForOutput(server, out, "banned 127.0.0.1 (1 connection closed)\n")) << out.toStdString();
+      ASSERT_TRUE(PumpUntil([&] { return !second.view.errors.empty(); }, 5000));
+      nettest::Instance late(dir.Path(), campaign, {}, "Late");
+      join(late);
+      // (Its hello is never accepted: the event log's names below.)
+      ASSERT_TRUE(PumpUntil([&] { return !late.view.errors.empty(); }, 5000));
+    }
+
+    switch (stop) {
+      case Stop::Quit: server.write("quit\n"); break;
+      case Stop::Term: ::kill(static_cast<pid_t>(server.processId()), SIGTERM); break;
+      case Stop::Interrupt: ::kill(static_cast<pid_t>(server.processId()), SIGINT); break;
+    }
+    ASSERT_TRUE(PumpUntil([&] { return server.state() == QProcess::NotRunning; }, 20000));
+    EXPECT_EQ(server.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(server.exitCode(), 0);
+
+    // Every line but the window system's notes is an event in JSON.
+    std::vector<std::string> events;
+    std::set<std::string> accepted;
+    for (const QByteArray& line : QByteArray::fromStdString(test::WithoutSanitizerNotes(server.readAllStandardError().toStdString())).split('\n')) {
+      if (line.isEmpty() || line.startsWith("QStandardPaths:")) continue;
+      QJsonParseError error{};
+      const QJsonObject event = QJsonDocument::fromJson(line, &error).object();
+      ASSERT_EQ(error.error, QJsonParseError::NoError) << line.toStdString();
+      EXPECT_TRUE(event.value("time").toString().endsWith('Z')) << line.toStdString();
+      events.push_back(event.value("event").toString().toStdString());
+      if (events.back() == "hello_accepted") accepted.insert(event.value("name").toString().toStdString());
+      if (events.back() == "stop") {
+        EXPECT_EQ(event.value("reason").toString(),
+                  stop == Stop::Quit ? QStringLiteral("quit") : stop == Stop::Term ? QStringLiteral("SIGTERM") : QStringLiteral("SIGINT"));
+      }
+    }
+    EXPECT_EQ(accepted, (std::set<std::string>{"Second", "Visitor"}));
+    std::vector<const char*> expectedEvents = {"listening", "start", "connection", "hello_accepted", "restart", "ban", "stop"};
+    if (stop == Stop::Quit) expectedEvents.push_back("kick");
+    for (const char* expected : expectedEvents) {
+      EXPECT_NE(std::find(events.begin(), events.end(), expected), events.end()) << expected;
+    }
+
+    // The log of the game it was playing, with the statistics, and its replay.
+    QDir logs(QString::fromStdString(test::BuiltGameDir() + "/Log"));
+    const QStringList saved = logs.entryList({QStringLiteral("* server %1.mmc.*").arg(QString::fromStdString(stem))}, QDir::Files);
+    QByteArray text;
+    bool replay = false;
+    for (const QString& name : saved) {
+      QFile file(logs.filePath(name));
+      if (name.endsWith(QStringLiteral(".txt")) && file.open(QIODevice::ReadOnly)) text += file.readAll();
+      if (name.endsWith(QStringLiteral(".qvr"))) replay = replay || file.size() > 0;
+      logs.remove(name);
+    }
+    EXPECT_TRUE(text.contains("] Visitor - 0+0 ")) << text.toStdString();
+    EXPECT_TRUE(replay) << saved.join(' ').toStdString();
+  }
+}
+
+struct BotRun {
+  int status = -1;
+  std::string out;
+};
+
+BotRun RunBots(const QStringList& arguments) {
+  QProcess bots;
+  bots.setProcessChannelMode(QProcess::MergedChannels);
+  bots.start(QString::fromStdString(test::BuiltGameDir() + "/quorvex-bot"), arguments);
+  BotRun run;
+  if (!bots.waitForStarted(10000)) return run;
+  PumpUntil([&] { return bots.state() == QProcess::NotRunning; }, 60000);
+  run.out = bots.readAll().toStdString();
+  run.status = bots.state() == QProcess::NotRunning ? bots.exitCode() : -1;
+  if (run.status == -1) bots.kill();
+  return run;
+}
+
+// Three bots play 60 ticks on a real server, each stepping its own world,
+// and agree on every tick's hash.
+TEST(DedicatedServer, BotsPlayInStep) {
+  const std::string campaign = test::BuiltGameDir() + "/map/arena_cross.mmc";
+  QProcess server;
+  const uint16_t port = StartServer(server, campaign, QStringLiteral("1000"));
+  ASSERT_NE(port, 0) << server.readAllStandardError().toStdString();
+  test::TempGameDir dir;
+  dir.Write("input.txt", "# the first bot walks right from its tenth tick on\n10 1 0xFFF9\n");
+  const BotRun run = RunBots({QStringLiteral("--port"), QString::number(port), QStringLiteral("--bots"), QStringLiteral("3"),
+                              QStringLiteral("--ticks"), QStringLiteral("60"), QStringLiteral("--sides"), QStringLiteral("1,2"),
+                              QStringLiteral("--input"), QString::fromStdString(dir.PathOf("input.txt")),
+                              QString::fromStdString(campaign)});
+  EXPECT_EQ(run.status, 0) << run.out;
+  for (const char* line : {"client 1 \"Bot1\" slot 0 side 1: ", "client 2 \"Bot2\" slot 1 side 2: ",
+                           "client 3 \"Bot3\" slot 2 side 2: "}) {
+    EXPECT_NE(run.out.find(line), std::string::npos) << line << "\n" << run.out;
+  }
+  const QRegularExpression summary(QStringLiteral("3 clients, [0-9.]+ s, ([0-9]+) hash checks, 0 disagreements\n"));
+  const QRegularExpressionMatch match = summary.match(QString::fromStdString(run.out));
+  ASSERT_TRUE(match.hasMatch()) << run.out;
+  EXPECT_GE(match.captured(1).toInt(), 2 * 60);  // the second and third bot against the first, every tick
+  server.kill();
+  server.waitForFinished(10000);
+}
+
+TEST(DedicatedServer, BotsRefuseBadUsage) {
+  test::TempGameDir dir;
+  dir.Write("bad-input.txt", "1 1 0xFFF9\n2 17 5\n");
+  const QString campaign = QString::fromStdString(test::BuiltGameDir() + "/map/first.mmc");
+  const std::vector<std::pair<QStringList, std::string>> cases = {
+      {{}, "no campaign given"},
+      {{QStringLiteral("--bots"), QStringLiteral("17"), campaign}, "bad value for --bots: 17"},
+      {{QStringLiteral("--port"), QStringLiteral("x"), campaign}, "bad value for --port: x"},
+      {{QStringLiteral("--sides"), QStringLiteral("1,9"), campaign}, "bad value for --sides: 1,9"},
+      {{QStringLiteral("--ticks"), campaign}, "bad value for --ticks"},
+      {{QStringLiteral("--fly"), QStringLiteral("1"), campaign}, "unknown option --fly"},
+      {{QStringLiteral("--input"), QString::fromStdString(dir.PathOf("bad-input.txt")), campaign},
+       "input line 2: expected TICK BOT WORD"},
+      {{QStringLiteral("--exe"), QStringLiteral("/nonexistent/quorvex"), campaign}, "cannot read the server's program"},
+  };
+  for (const auto& [arguments, message] : cases) {
+    const BotRun run = RunBots(arguments);
+    EXPECT_EQ(run.status, 2) << arguments.join(' ').toStdString() << "\n" << run.out;
+    EXPECT_NE(run.out.find(message), std::string::npos) << message << "\n" << run.out;
+  }
+}
+
+TEST(DedicatedServer, RefusesBadServerSwitches) {
+  const QString program = QString::fromStdString(test::BuiltGameDir() + "/quorvex");
+  const QString campaign = QString::fromStdString(test::BuiltGameDir() + "/map/first.mmc");
+  const std::vector<std::pair<QStringList, QByteArray>> cases = {
+      {{campaign, QStringLiteral("100"), QStringLiteral("--log-format"), QStringLiteral("xml")}, "--log-format is text or json"},
+      {{campaign, QStringLiteral("100"), QStringLiteral("--control")}, "--control needs a value"},
+      {{campaign, QStringLiteral("100"), QStringLiteral("--fast")}, "unknown switch --fast"},
+      {{campaign, QStringLiteral("--log-format"), QStringLiteral("json")}, "are for a dedicated server"},
+  };
+  for (const auto& [arguments, message] : cases) {
+    QProcess server;
+    server.start(program, arguments);
+    ASSERT_TRUE(server.waitForFinished(20000));
+    EXPECT_EQ(server.exitCode(), 2) << arguments.join(' ').toStdString();
+    EXPECT_TRUE(server.readAllStandardError().contains(message)) << message.toStdString();
+  }
 }
 
 TEST(DedicatedServer, NeedsAnExistingCampaign) {

@@ -95,6 +95,10 @@ TEST_F(InstalledGame, LaysOutProgramsGameFilesAndDesktopFiles) {
   const char* const files[] = {
       "bin/quorvex",
       "bin/quorvex-sim",
+      "bin/quorvex-bot",
+      "lib/systemd/system/quorvex-server@.service",
+      "share/doc/quorvex/operations.md",
+      "share/doc/quorvex/examples/quorvex-server.env",
       "share/quorvex/pic/objects.txt",
       "share/quorvex/pic/wall0.bmp",
       "share/quorvex/sound/pickup.wav",
@@ -129,6 +133,28 @@ TEST_F(InstalledGame, DesktopEntryAndMetadataValidate) {
                              {QStringLiteral("validate"), QStringLiteral("--no-net"),
                               prefix + "/share/metainfo/org.quorvex.Quorvex.metainfo.xml"});
   EXPECT_EQ(metadata.status, 0) << metadata.out << metadata.err;
+}
+
+// systemd accepts the servers' template unit, for an instance whose program
+// is the one installed here (the unit names the packaged /usr/bin/quorvex).
+TEST_F(InstalledGame, ServerUnitVerifies) {
+  ASSERT_EQ(installRun->status, 0) << installRun->err;
+  QFile unit(prefix + "/lib/systemd/system/quorvex-server@.service");
+  ASSERT_TRUE(unit.open(QIODevice::ReadOnly));
+  QByteArray text = unit.readAll();
+  ASSERT_TRUE(text.contains("ExecStart=/usr/bin/quorvex "));
+  text.replace("ExecStart=/usr/bin/quorvex ", "ExecStart=" + (prefix + "/bin/quorvex ").toUtf8());
+  const QString folder = QString::fromStdString(tree->PathOf("unit"));
+  QDir().mkpath(folder);
+  const QString instance = folder + QStringLiteral("/quorvex-server@coliseum.service");
+  QFile copy(instance);
+  ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
+  copy.write(text);
+  copy.close();
+  const ProgramRun verify =
+      RunIn(folder, QStringLiteral("systemd-analyze"), {QStringLiteral("verify"), QStringLiteral("--man=no"), instance});
+  EXPECT_EQ(verify.status, 0) << verify.out << verify.err;
+  EXPECT_EQ(verify.out + verify.err, "");
 }
 
 // The installed simulator and dedicated server find their files in the
