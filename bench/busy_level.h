@@ -7,8 +7,8 @@
 #include <string>
 
 #include "core/game/game.h"
-#include "core/game/headless_game.h"
-#include "core/game/tick.h"
+#include "core/play/headless_game.h"
+#include "core/play/tick.h"
 #include "core/world/cells.h"
 #include "tests/support/fixtures.h"
 

@@ -5,7 +5,7 @@
 
 #include "core/game/game.h"
 #include "core/rules/cave.h"
-#include "core/rules/create.h"
+#include "core/game/create.h"
 #include "tests/support/fixtures.h"
 
 namespace quorvex::bench {

@@ -4,8 +4,8 @@
 #include <benchmark/benchmark.h>
 
 #include "core/game/game.h"
-#include "core/game/headless_game.h"
-#include "core/game/tick.h"
+#include "core/play/headless_game.h"
+#include "core/play/tick.h"
 #include "core/render/level_view.h"
 #include "core/world/cells.h"
 #include "tests/render/render_world.h"

@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-#include "core/game/tick.h"
+#include "core/play/tick.h"
 #include "core/world/campaign.h"
 #include "core/world/catalogue.h"
 #include "core/world/errors.h"

@@ -13,8 +13,8 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 
-#include "core/game/tick.h"
-#include "core/script/script.h"
+#include "core/play/tick.h"
+#include "core/game/script_state.h"
 #include "core/world/campaign.h"
 #include "net/session.h"
 

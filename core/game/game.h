@@ -10,9 +10,9 @@
 
 #include "core/game/host.h"
 #include "core/game/message_log.h"
-#include "core/game/start.h"
+#include "core/rules/start.h"
 #include "core/game/tick_message.h"
-#include "core/script/script.h"
+#include "core/game/script_state.h"
 #include "core/world/catalogue.h"
 #include "core/world/digest.h"
 #include "core/world/object_pool.h"

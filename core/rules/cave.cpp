@@ -6,7 +6,7 @@
 #include <string>
 
 #include "core/game/game.h"
-#include "core/rules/create.h"
+#include "core/game/create.h"
 #include "core/world/cells.h"
 #include "core/world/catalogue.h"
 #include "core/world/object_pool.h"

@@ -6,11 +6,11 @@
 #include <algorithm>
 
 #include "core/game/message_log.h"
-#include "core/rules/create.h"
+#include "core/game/create.h"
 #include "core/rules/damage.h"
 #include "core/rules/rule_support.h"
-#include "core/script/script.h"
-#include "core/sound/sound_listener.h"
+#include "core/game/script_state.h"
+#include "core/game/sound_listener.h"
 #include "core/world/tables.h"
 
 namespace quorvex {

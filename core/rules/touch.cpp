@@ -8,9 +8,9 @@
 #include <algorithm>
 
 #include "core/game/message_log.h"
-#include "core/game/start.h"
+#include "core/rules/start.h"
 #include "core/rules/cave.h"
-#include "core/rules/create.h"
+#include "core/game/create.h"
 #include "core/rules/damage.h"
 #include "core/rules/explode.h"
 #include "core/rules/obstacles.h"

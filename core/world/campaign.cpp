@@ -4,7 +4,7 @@
 #include <QFileInfo>
 
 #include "core/game/game.h"
-#include "core/rules/create.h"
+#include "core/game/create.h"
 #include "core/world/cells.h"
 #include "core/world/errors.h"
 #include "core/world/file_names.h"

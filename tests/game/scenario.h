@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "core/game/game.h"
-#include "core/game/headless_game.h"
-#include "core/game/tick.h"
+#include "core/play/headless_game.h"
+#include "core/play/tick.h"
 #include "core/game/world_hash.h"
-#include "core/script/script.h"
+#include "core/game/script_state.h"
 #include "core/world/cells.h"
 #include "core/world/errors.h"
 #include "core/world/tables.h"

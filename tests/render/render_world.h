@@ -14,7 +14,7 @@
 
 #include "core/game/game.h"
 #include "core/render/level_view.h"
-#include "core/rules/create.h"
+#include "core/game/create.h"
 #include "core/world/catalogue.h"
 #include "core/world/cells.h"
 #include "core/world/object_pool.h"

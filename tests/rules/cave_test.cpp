@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/game/tick.h"
+#include "core/play/tick.h"
 #include "core/rules/cave.h"
 #include "core/rules/touch.h"
 #include "core/world/tables.h"

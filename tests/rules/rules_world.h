@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "core/game/game.h"
-#include "core/rules/create.h"
-#include "core/script/script.h"
+#include "core/game/create.h"
+#include "core/game/script_state.h"
 #include "core/world/cells.h"
 #include "core/world/text.h"
 #include "tests/support/fixtures.h"

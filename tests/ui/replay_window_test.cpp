@@ -5,7 +5,7 @@
 #include <QComboBox>
 #include <QSlider>
 
-#include "core/game/tick.h"
+#include "core/play/tick.h"
 #include "core/replay/recorder.h"
 #include "core/replay/replay_run.h"
 #include "core/world/campaign.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/rules/create.h"
+#include "core/game/create.h"
 #include "core/world/campaign.h"
 #include "core/world/cells.h"
 #include "core/world/errors.h"

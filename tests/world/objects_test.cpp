@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/rules/create.h"
+#include "core/game/create.h"
 #include "tests/support/fixtures.h"
 
 namespace quorvex {

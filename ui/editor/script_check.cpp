@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "core/game/game.h"
-#include "core/game/headless_game.h"
+#include "core/play/headless_game.h"
 #include "core/game/host.h"
 #include "core/world/catalogue.h"
 #include "core/world/errors.h"

@@ -1,17 +1,17 @@
-#include "core/game/object_pass.h"
+#include "core/play/object_pass.h"
 
 #include <algorithm>
 #include <bitset>
 
 #include "core/game/game.h"
-#include "core/rules/create.h"
+#include "core/game/create.h"
 #include "core/rules/damage.h"
 #include "core/rules/explode.h"
 #include "core/rules/rule_support.h"
 #include "core/rules/obstacles.h"
 #include "core/rules/touch.h"
-#include "core/script/script.h"
-#include "core/sound/sound_listener.h"
+#include "core/game/script_state.h"
+#include "core/game/sound_listener.h"
 #include "core/world/catalogue.h"
 #include "core/world/cells.h"
 #include "core/world/tables.h"

@@ -1,8 +1,8 @@
-#include "core/game/start.h"
+#include "core/rules/start.h"
 
 #include "core/game/game.h"
-#include "core/rules/create.h"
-#include "core/script/script.h"
+#include "core/game/create.h"
+#include "core/game/script_state.h"
 #include "core/world/errors.h"
 #include "core/world/text.h"
 
