@@ -19,7 +19,6 @@
 #include "core/replay/recorder.h"
 #include "core/replay/replay_format.h"
 #include "core/replay/replay_run.h"
-#include "core/world/campaign.h"
 #include "core/world/random.h"
 #include "tests/support/fixtures.h"
 

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "core/game/game.h"
-#include "core/game/script_state.h"
+#include "core/script/entry_points.h"
 
 namespace {
 

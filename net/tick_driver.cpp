@@ -14,8 +14,8 @@
 #include <QFileInfo>
 
 #include "core/play/tick.h"
-#include "core/game/script_state.h"
-#include "core/world/campaign.h"
+#include "core/script/entry_points.h"
+#include "core/rules/start.h"
 #include "net/session.h"
 
 namespace quorvex {

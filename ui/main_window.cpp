@@ -29,7 +29,6 @@
 #include "core/game/game.h"
 #include "core/game/message_log.h"
 #include "core/rules/start.h"
-#include "core/world/campaign.h"
 #include "core/world/catalogue.h"
 #include "core/world/digest.h"
 #include "core/world/errors.h"

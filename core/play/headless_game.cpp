@@ -4,7 +4,6 @@
 
 #include "core/game/game.h"
 #include "core/rules/start.h"
-#include "core/world/campaign.h"
 #include "core/world/text.h"
 
 namespace quorvex {

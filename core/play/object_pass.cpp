@@ -10,7 +10,7 @@
 #include "core/rules/rule_support.h"
 #include "core/rules/obstacles.h"
 #include "core/rules/touch.h"
-#include "core/game/script_state.h"
+#include "core/script/entry_points.h"
 #include "core/game/sound_listener.h"
 #include "core/world/catalogue.h"
 #include "core/world/cells.h"

@@ -8,7 +8,7 @@
 #include "core/play/object_pass.h"
 #include "core/rules/start.h"
 #include "core/rules/monsters.h"
-#include "core/game/script_state.h"
+#include "core/script/entry_points.h"
 #include "core/world/cells.h"
 #include "core/world/tables.h"
 #include "core/world/text.h"

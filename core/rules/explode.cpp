@@ -9,7 +9,7 @@
 #include "core/game/create.h"
 #include "core/rules/damage.h"
 #include "core/rules/rule_support.h"
-#include "core/game/script_state.h"
+#include "core/script/entry_points.h"
 #include "core/game/sound_listener.h"
 #include "core/world/tables.h"
 

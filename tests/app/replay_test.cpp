@@ -16,7 +16,6 @@
 #include "core/play/headless_game.h"
 #include "core/game/world_hash.h"
 #include "core/replay/recorder.h"
-#include "core/world/campaign.h"
 #include "tests/net/net_fixture.h"
 
 namespace quorvex {

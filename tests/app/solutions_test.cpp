@@ -15,7 +15,7 @@
 
 #include "core/game/game.h"
 #include "core/game/host.h"
-#include "core/world/campaign.h"
+#include "core/rules/start.h"
 #include "core/world/object_pool.h"
 #include "tests/support/fixtures.h"
 

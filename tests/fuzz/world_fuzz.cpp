@@ -24,7 +24,7 @@
 #include "core/play/tick.h"
 #include "core/game/world_hash.h"
 #include "core/game/create.h"
-#include "core/game/script_state.h"
+#include "core/script/entry_points.h"
 #include "core/world/cells.h"
 #include "core/world/errors.h"
 

@@ -13,7 +13,7 @@
 
 #include "core/game/game.h"
 #include "core/game/create.h"
-#include "core/game/script_state.h"
+#include "core/script/entry_points.h"
 #include "core/world/cells.h"
 #include "core/world/text.h"
 #include "tests/support/fixtures.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/game/create.h"
-#include "core/world/campaign.h"
+#include "core/rules/start.h"
 #include "core/world/cells.h"
 #include "core/world/errors.h"
 #include "tests/support/fixtures.h"

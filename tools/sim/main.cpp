@@ -20,7 +20,7 @@
 #include "core/play/tick.h"
 #include "core/game/world_hash.h"
 #include "core/game/world_json.h"
-#include "core/game/script_state.h"
+#include "core/script/entry_points.h"
 #include "core/settings/game_folders.h"
 #include "core/world/catalogue.h"
 #include "core/world/errors.h"
