@@ -6,8 +6,8 @@
 
 #include "core/game/game.h"
 #include "core/play/object_pass.h"
-#include "core/rules/start.h"
 #include "core/rules/monsters.h"
+#include "core/rules/start.h"
 #include "core/script/entry_points.h"
 #include "core/world/cells.h"
 #include "core/world/tables.h"

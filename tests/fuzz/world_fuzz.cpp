@@ -18,12 +18,12 @@
 #include <memory>
 #include <string>
 
-#include "core/game/game.h"
-#include "core/play/headless_game.h"
-#include "core/rules/start.h"
-#include "core/play/tick.h"
-#include "core/game/world_hash.h"
 #include "core/game/create.h"
+#include "core/game/game.h"
+#include "core/game/world_hash.h"
+#include "core/play/headless_game.h"
+#include "core/play/tick.h"
+#include "core/rules/start.h"
 #include "core/script/entry_points.h"
 #include "core/world/cells.h"
 #include "core/world/errors.h"

@@ -16,10 +16,10 @@
 #include <vector>
 
 #include "core/game/game.h"
-#include "core/play/headless_game.h"
-#include "core/play/tick.h"
 #include "core/game/world_hash.h"
 #include "core/game/world_json.h"
+#include "core/play/headless_game.h"
+#include "core/play/tick.h"
 #include "core/script/entry_points.h"
 #include "core/settings/game_folders.h"
 #include "core/world/catalogue.h"
