@@ -2,11 +2,12 @@
 
 #include <QFile>
 
-#include "core/game/game.h"
 #include "core/game/create.h"
+#include "core/game/game.h"
 #include "core/script/entry_points.h"
 #include "core/world/campaign.h"
 #include "core/world/errors.h"
+#include "core/world/groups.h"
 #include "core/world/text.h"
 
 namespace quorvex {
@@ -17,7 +18,7 @@ namespace {
 void EmptyFigure(TMazeObject& o) {
   o.x = 0;
   o.y = 0;
-  o.t = 1;
+  o.t = GroupMonster;
   o.s = 0;
   o.act = act_destroy;
   o.wait = 0;
@@ -67,7 +68,7 @@ void PlacePlayer(Game& g, TMazeMaps& map, TPlayer& p) {
   p.start_point.level = chosen->level;
 
   TMazeObject& figure = Create(g);
-  figure.t = 0;
+  figure.t = GroupFigure;
   figure.s = p.pic;
   figure.lv = chosen->level;
   figure.player = &p;

@@ -6,6 +6,7 @@
 #include "core/world/cells.h"
 #include "core/world/errors.h"
 #include "core/world/file_names.h"
+#include "core/world/groups.h"
 #include "core/world/object_pool.h"
 #include "core/world/text.h"
 #include "core/world/text_reader.h"
@@ -88,8 +89,8 @@ TMazeObject& ReadObject(ObjectPool& objects, TextReader& in, int32_t mapIndex, i
   } else if (c && *c != '\n') {
     o.cmd = in.ReadLine();
   }
-  if (o.t == 0) o.t = 1;  // a campaign cannot place player figures
-  if (o.t == 12) {        // a trap starts in the phase its file gives
+  if (o.t == GroupFigure) o.t = GroupMonster;  // a campaign cannot place player figures
+  if (o.t == GroupObstacle) {  // a trap starts in the phase its file gives
     o.act = o.v1;
     o.wait = o.v2;
   }
