@@ -7,9 +7,10 @@
 #include <string>
 
 #include "core/game/game.h"
-#include "core/game/headless_game.h"
-#include "core/game/tick.h"
+#include "core/play/headless_game.h"
+#include "core/play/tick.h"
 #include "core/world/cells.h"
+#include "core/world/groups.h"
 #include "tests/support/fixtures.h"
 
 namespace quorvex::bench {
@@ -29,8 +30,12 @@ inline std::string BusyCampaign() {
     text += "O " + std::to_string(t) + " " + std::to_string(s) + " " + std::to_string(x) + " " +
             std::to_string(y) + " " + v + "\r\n";
   };
-  for (int i = 0; i < 40; ++i) object(1, i % 5, 3 + (i * 7) % 34, 3 + (i * 5) % 18, "0 0 0 0 0 0");
-  for (int i = 0; i < 10; ++i) object(3, i % 7, 4 + i * 3, i % 2 == 0 ? 2 : 22, "3 3 3 3 0 0");
+  for (int i = 0; i < 40; ++i) {
+    object(GroupMonster, i % 5, 3 + (i * 7) % 34, 3 + (i * 5) % 18, "0 0 0 0 0 0");
+  }
+  for (int i = 0; i < 10; ++i) {
+    object(GroupTurret, i % 7, 4 + i * 3, i % 2 == 0 ? 2 : 22, "3 3 3 3 0 0");
+  }
   for (int i = 0; i < 150; ++i) {
     const int groups[] = {5, 6, 7, 9, 14, 17, 26};
     object(groups[i % 7], i % 3, 2 + (i * 11) % 36, 2 + (i * 13) % 20, "1 0 0 0 0 0");

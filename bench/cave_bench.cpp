@@ -3,9 +3,10 @@
 
 #include <memory>
 
+#include "core/game/create.h"
 #include "core/game/game.h"
 #include "core/rules/cave.h"
-#include "core/rules/create.h"
+#include "core/world/groups.h"
 #include "tests/support/fixtures.h"
 
 namespace quorvex::bench {
@@ -24,7 +25,7 @@ void BM_BuildCaveLevel(benchmark::State& state) {
     g.Maps[0].levels.assign(1, TMazeLevel{});
     g.Maps[0].levels.reserve(256);
     entrance = &Create(g);
-    entrance->t = 4;
+    entrance->t = GroupCave;
     entrance->s = 3;
     entrance->x = 6;
     entrance->y = 5;

@@ -4,10 +4,11 @@
 #include <benchmark/benchmark.h>
 
 #include "core/game/game.h"
-#include "core/game/headless_game.h"
-#include "core/game/tick.h"
+#include "core/play/headless_game.h"
+#include "core/play/tick.h"
 #include "core/render/level_view.h"
 #include "core/world/cells.h"
+#include "core/world/groups.h"
 #include "tests/render/render_world.h"
 #include "tests/support/fixtures.h"
 
@@ -37,8 +38,8 @@ std::string PatchworkCampaign() {
     text += "O " + std::to_string(t) + " " + std::to_string(s) + " " + std::to_string(x) + " " +
             std::to_string(y) + " 1 0 0 0 0 0\r\n";
   };
-  for (int i = 0; i < 40; ++i) place(1, i % 5, 2 + (i * 9) % 36, 2 + (i * 7) % 20);
-  for (int i = 0; i < 10; ++i) place(3, i % 7, 3 + i * 3, i % 2 == 0 ? 2 : 22);
+  for (int i = 0; i < 40; ++i) place(GroupMonster, i % 5, 2 + (i * 9) % 36, 2 + (i * 7) % 20);
+  for (int i = 0; i < 10; ++i) place(GroupTurret, i % 7, 3 + i * 3, i % 2 == 0 ? 2 : 22);
   const int pickups[] = {5, 6, 7, 17, 19, 20, 26};
   for (int i = 0; i < 150; ++i) place(pickups[i % 7], i % 2, 2 + (i * 13) % 36, 2 + (i * 11) % 20);
   return text + "$\r\n";

@@ -17,14 +17,13 @@
 #include <string>
 
 #include "core/game/game.h"
-#include "core/game/headless_game.h"
-#include "core/game/start.h"
-#include "core/game/tick.h"
+#include "core/play/headless_game.h"
+#include "core/rules/start.h"
+#include "core/play/tick.h"
 #include "core/replay/recorder.h"
 #include "core/replay/replay_format.h"
 #include "core/replay/replay_run.h"
 #include "core/replay/replay_seek.h"
-#include "core/world/campaign.h"
 #include "core/world/random.h"
 #include "tests/support/fixtures.h"
 

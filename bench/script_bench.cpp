@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "core/game/game.h"
-#include "core/script/script.h"
+#include "core/script/entry_points.h"
 
 namespace {
 

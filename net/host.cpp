@@ -12,7 +12,7 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "core/game/tick.h"
+#include "core/play/tick.h"
 #include "core/world/errors.h"
 #include "core/world/text.h"
 #include "net/session.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/game/start.h"
+#include "core/rules/start.h"
 #include "core/world/records.h"
 #include "net/wire.h"
 

@@ -7,8 +7,8 @@
 
 #include <algorithm>
 
-#include "core/game/tick.h"
-#include "core/world/campaign.h"
+#include "core/play/tick.h"
+#include "core/rules/start.h"
 #include "core/world/catalogue.h"
 #include "core/world/errors.h"
 #include "core/world/text.h"

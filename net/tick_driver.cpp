@@ -13,8 +13,9 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 
-#include "core/game/tick.h"
-#include "core/script/script.h"
+#include "core/play/tick.h"
+#include "core/rules/start.h"
+#include "core/script/entry_points.h"
 #include "core/world/campaign.h"
 #include "core/world/text.h"
 #include "net/session.h"

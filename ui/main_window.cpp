@@ -28,8 +28,7 @@
 
 #include "core/game/game.h"
 #include "core/game/message_log.h"
-#include "core/game/start.h"
-#include "core/world/campaign.h"
+#include "core/rules/start.h"
 #include "core/world/catalogue.h"
 #include "core/world/digest.h"
 #include "core/world/errors.h"

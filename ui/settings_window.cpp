@@ -16,6 +16,7 @@
 
 #include "core/game/game.h"
 #include "core/world/catalogue.h"
+#include "core/world/groups.h"
 #include "core/world/text.h"
 #include "ui/key_box.h"
 
@@ -198,8 +199,10 @@ void TSetups::BuildControls() {
   AddLabel(this, QStringLiteral("Label%1").arg(labelNumber++), U("Для оружия:"), 190, 86);
 
   QStringList weaponNames;
-  for (size_t k = 0; k < kWeaponKinds; ++k)
-    weaponNames << QStringFromCp1251(TypeName(*game_.catalogue, 2, static_cast<int64_t>(k)));
+  for (size_t k = 0; k < kWeaponKinds; ++k) {
+    weaponNames << QStringFromCp1251(
+        TypeName(*game_.catalogue, GroupShot, static_cast<int64_t>(k)));
+  }
   for (int i = 0; i < 10; ++i) {
     const int y = 108 + i * 24;
     keyRow(9 + i, U("Оруж.%1").arg(i + 1), 190, y, 96);

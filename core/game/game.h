@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "core/game/game_setup.h"
 #include "core/game/host.h"
 #include "core/game/message_log.h"
-#include "core/game/start.h"
+#include "core/game/script_state.h"
 #include "core/game/tick_message.h"
-#include "core/script/script.h"
 #include "core/world/catalogue.h"
 #include "core/world/digest.h"
 #include "core/world/object_pool.h"

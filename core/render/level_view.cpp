@@ -14,6 +14,7 @@
 #include "core/game/game.h"
 #include "core/game/message_log.h"
 #include "core/world/cells.h"
+#include "core/world/groups.h"
 #include "core/world/object_pool.h"
 #include "core/world/tables.h"
 #include "core/world/text.h"
@@ -158,15 +159,15 @@ void CellPass(PaintContext& c) {
 bool HiddenObject(const PaintContext& c, const TMazeObject& obj, const TPlayer* owner,
                   uint32_t cell) {
   if (Fogged(c, obj.x, obj.y, cell)) return true;
-  if (IsSubset(CellMist, cell) && obj.t != 30 && DistanceFromMe(c, obj.x, obj.y) >= 2.5) {
+  if (IsSubset(CellMist, cell) && obj.t != GroupBlast && DistanceFromMe(c, obj.x, obj.y) >= 2.5) {
     return true;
   }
-  if (obj.t == 10 && obj.v1 == 1) return true;
-  if (obj.t == 21 && obj.v3 == 1) return true;
-  if (obj.t == 12 && (obj.act == act_switch || obj.s == 9)) return true;
-  if (obj.t == 15) return true;
+  if (obj.t == GroupMine && obj.v1 == 1) return true;
+  if (obj.t == GroupPassage && obj.v3 == 1) return true;
+  if (obj.t == GroupObstacle && (obj.act == act_switch || obj.s == 9)) return true;
+  if (obj.t == GroupLatentObstacle) return true;
   if (obj.act == act_hide) return true;
-  if (obj.t == 0 && obj.act == act_destroy) return true;
+  if (obj.t == GroupFigure && obj.act == act_destroy) return true;
   return owner != nullptr && owner->invis > 0 && owner != c.g.LocalPlayer;
 }
 
@@ -218,7 +219,7 @@ void DrawObject(PaintContext& c, TMazeObject& obj) {
   const QImage* sprite = Sprite(c.view, obj.t, obj.s);
   if (type == nullptr || sprite == nullptr) return;
 
-  const TPlayer* owner = obj.t == 0 ? obj.player : nullptr;
+  const TPlayer* owner = obj.t == GroupFigure ? obj.player : nullptr;
   int32_t score = 0;
   if (owner != nullptr) {
     score = Score(*owner);
@@ -232,13 +233,15 @@ void DrawObject(PaintContext& c, TMazeObject& obj) {
   const uint32_t cell = CellAt(c.level, obj.x, obj.y);
   if (HiddenObject(c, obj, owner, cell)) return;
 
-  if (obj.t == 13) obj.anim = obj.act == act_switch ? 1 : 0;  // a thrown switch shows frame 1
+  // A thrown switch shows frame 1.
+  if (obj.t == GroupSwitch) obj.anim = obj.act == act_switch ? 1 : 0;
 
   // Sprites larger or smaller than a cell are centred on it.
   const int64_t size = type->size;
   const int64_t px = int64_t{obj.x - 1} * CellSize - (size - CellSize) / 2;
   const int64_t py = int64_t{obj.y - 1} * CellSize - (size - CellSize) / 2;
-  if ((obj.t == 22 && obj.v0 == 1) || ((obj.t == 8 || obj.t == 24) && obj.v5 == 1)) {
+  if ((obj.t == GroupDoor && obj.v0 == 1) ||
+      ((obj.t == GroupCheckpoint || obj.t == GroupMapGoal) && obj.v5 == 1)) {
     CopyRect(c.painter, px + 2, py + 2, c.view.WallPicture, 0, 0, 20, 20);
   }
   const int64_t column = std::max(obj.anim, 0);
@@ -253,12 +256,12 @@ void DrawObject(PaintContext& c, TMazeObject& obj) {
 void WeaponMarker(PaintContext& c) {
   static const std::string none = Cp1251FromUtf8("Нет");
   const int64_t kind = SelectedKind(*c.g.LocalPlayer);
-  const QImage* marker = kind >= 0 ? Sprite(c.view, 29, kind) : nullptr;
+  const QImage* marker = kind >= 0 ? Sprite(c.view, GroupReadyMarker, kind) : nullptr;
   if (marker != nullptr && c.me != nullptr) {
     CopyRect(c.painter, int64_t{c.me->x - 1} * CellSize, int64_t{c.me->y - 1} * CellSize, *marker,
              0, 0, CellSize, CellSize);
   }
-  const TMazeType* weapon = kind >= 0 ? FindType(*c.view.catalogue, 2, kind) : nullptr;
+  const TMazeType* weapon = kind >= 0 ? FindType(*c.view.catalogue, GroupShot, kind) : nullptr;
   c.labels.LPrepare = weapon != nullptr ? weapon->name : none;
 }
 

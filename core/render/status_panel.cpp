@@ -4,6 +4,7 @@
 
 #include "core/game/game.h"
 #include "core/world/catalogue.h"
+#include "core/world/groups.h"
 #include "core/world/object_pool.h"
 #include "core/world/tables.h"
 #include "core/world/text.h"
@@ -59,13 +60,13 @@ std::string WandText(const Game& g, const TPlayer& p) {
   const PanelFormats& f = Formats();
   if (p.wand_type < 0) return {};
   std::string text =
-      Format(f.wand.c_str(), TypeName(*g.catalogue, 20, p.wand_type).c_str(), p.regen);
+      Format(f.wand.c_str(), TypeName(*g.catalogue, GroupWand, p.wand_type).c_str(), p.regen);
   for (int i = 1; i <= 5; ++i) {
     const int32_t kind = p.Wand(i);
     if (kind < 0) continue;
     // A kind without a row in the weapon table cannot be cast.
     const WeaponRow* row = FindWeapon(kind);
-    text += Format(f.spell.c_str(), i, TypeName(*g.catalogue, 2, kind).c_str(),
+    text += Format(f.spell.c_str(), i, TypeName(*g.catalogue, GroupShot, kind).c_str(),
                    row != nullptr ? row->mana_cost : -1);
   }
   return text;
@@ -74,9 +75,9 @@ std::string WandText(const Game& g, const TPlayer& p) {
 std::string InventoryText(const Game& g, const TPlayer& p) {
   const PanelFormats& f = Formats();
   std::string text = f.ammoHeading;
-  for (int32_t k = 0; k <= LastListedKind(g, 2); ++k) {
+  for (int32_t k = 0; k <= LastListedKind(g, GroupShot); ++k) {
     if (p.w[k] <= 0) continue;
-    const std::string name = TypeName(*g.catalogue, 2, k);
+    const std::string name = TypeName(*g.catalogue, GroupShot, k);
     const auto slot = std::find(p.weapon_slots.begin(), p.weapon_slots.end(), k);
     if (slot != p.weapon_slots.end()) {
       const int key = static_cast<int>(slot - p.weapon_slots.begin()) + 1;
@@ -86,12 +87,16 @@ std::string InventoryText(const Game& g, const TPlayer& p) {
     }
   }
   text += f.keysHeading;
-  for (int32_t k = 0; k <= LastListedKind(g, 23); ++k) {
-    if (p.k[k] > 0) text += Format(f.key.c_str(), TypeName(*g.catalogue, 23, k).c_str(), p.k[k]);
+  for (int32_t k = 0; k <= LastListedKind(g, GroupKey); ++k) {
+    if (p.k[k] > 0) {
+      text += Format(f.key.c_str(), TypeName(*g.catalogue, GroupKey, k).c_str(), p.k[k]);
+    }
   }
   text += f.itemsHeading;
-  for (int32_t k = 0; k <= LastListedKind(g, 26); ++k) {
-    if (p.a[k] > 0) text += Format(f.item.c_str(), TypeName(*g.catalogue, 26, k).c_str(), p.a[k]);
+  for (int32_t k = 0; k <= LastListedKind(g, GroupItem); ++k) {
+    if (p.a[k] > 0) {
+      text += Format(f.item.c_str(), TypeName(*g.catalogue, GroupItem, k).c_str(), p.a[k]);
+    }
   }
   return text;
 }

@@ -8,7 +8,7 @@
 
 #include "core/game/game.h"
 #include "core/game/message_log.h"
-#include "core/game/start.h"
+#include "core/rules/start.h"
 #include "core/game/world_hash.h"
 #include "core/world/errors.h"
 #include "core/world/text.h"

@@ -3,8 +3,8 @@
 #include <QFileInfo>
 
 #include "core/game/game.h"
-#include "core/game/start.h"
-#include "core/game/tick.h"
+#include "core/rules/start.h"
+#include "core/play/tick.h"
 #include "core/game/world_hash.h"
 #include "core/replay/world_copy.h"
 #include "core/world/campaign.h"

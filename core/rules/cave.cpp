@@ -5,10 +5,11 @@
 #include <cmath>
 #include <string>
 
+#include "core/game/create.h"
 #include "core/game/game.h"
-#include "core/rules/create.h"
-#include "core/world/cells.h"
 #include "core/world/catalogue.h"
+#include "core/world/cells.h"
+#include "core/world/groups.h"
 #include "core/world/object_pool.h"
 #include "core/world/tables.h"
 #include "core/world/wrap.h"
@@ -161,7 +162,7 @@ class Carver {
 
   void PlaceCharge(int x, int y) {
     TMazeObject& o = Create(g_);
-    o.t = 5;
+    o.t = GroupAmmo;
     o.s = 6;
     o.v0 = 1;
     Link(o, x, y);
@@ -171,7 +172,7 @@ class Carver {
   // a reward, the sooner the deeper the cave.
   void PlaceLair(int x, int y) {
     TMazeObject& o = RestingCopy();
-    o.t = 4;
+    o.t = GroupCave;
     o.v3 = Wrap(-int64_t{row_.c4});
     o.v4 = -1;
     o.v5 = std::max(Wrap(30 * (10 - int64_t{entrance_.v4})), 15);
@@ -180,7 +181,7 @@ class Carver {
 
   void PlaceAmulet(int x, int y) {
     TMazeObject& o = Create(g_);
-    o.t = 26;
+    o.t = GroupItem;
     o.s = 3;
     o.v0 = Wrap(int64_t{row_.c1} + entrance_.v0 + 1) / 6 + 1;
     Link(o, x, y);
@@ -189,7 +190,7 @@ class Carver {
   // A monster of the entrance's kind with the entrance's v0..v3.
   void PlaceMonster(int x, int y) {
     TMazeObject& o = RestingCopy();
-    o.t = 1;
+    o.t = GroupMonster;
     o.v4 = 0;
     o.v5 = 0;
     Link(o, x, y);
@@ -224,11 +225,11 @@ void BuildCaveLevel(Game& g, int32_t mp, int32_t index, int32_t originLevel,
   if (level == nullptr) return;
   level->collapse = 1;
   level->creator = entrance.self;
-  level->name = std::to_string(index) + " - " + TypeName(*g.catalogue, 4, entrance.s);
+  level->name = std::to_string(index) + " - " + TypeName(*g.catalogue, GroupCave, entrance.s);
 
   // The way back leads to the cell the player entered from.
   TMazeObject& wayBack = Create(g);
-  wayBack.t = 21;
+  wayBack.t = GroupPassage;
   wayBack.s = 0;
   wayBack.x = RoomX(StartColumn);
   wayBack.y = RoomY(StartRow);

@@ -4,6 +4,7 @@
 
 #include "core/game/message_log.h"
 #include "core/rules/rule_support.h"
+#include "core/world/groups.h"
 #include "core/world/tables.h"
 
 namespace quorvex {
@@ -19,7 +20,7 @@ void CountTrophy(Game& g, TPlayer& p, int counter) {
   AddTo(p.a[static_cast<size_t>(counter)], 1);
   static const std::string receives = Cp1251FromUtf8("%s получает %s!");
   LogMessage(g, nullptr,
-             Format(receives.c_str(), p.name.c_str(), Name(g, 26, counter).c_str()));
+             Format(receives.c_str(), p.name.c_str(), Name(g, GroupItem, counter).c_str()));
 }
 
 void DamageMonster(Game& g, TMazeObject& m, int32_t amount, TMazeObject& source) {
@@ -31,11 +32,11 @@ void DamageMonster(Game& g, TMazeObject& m, int32_t amount, TMazeObject& source)
 
   AddTo(m.v4, amount);
   static const std::string takes = Cp1251FromUtf8("%s получает %d урона.");
-  LogMessage(g, nullptr, Format(takes.c_str(), Name(g, 1, kind).c_str(), amount));
+  LogMessage(g, nullptr, Format(takes.c_str(), Name(g, GroupMonster, kind).c_str(), amount));
   if (m.v4 <= rules::Wrap(static_cast<int64_t>(row->c1) + m.v0)) return;
 
   const int32_t reward = rules::Wrap(static_cast<int64_t>(row->c4) + m.v3);
-  if (reward >= 0 && source.v3 >= 0 && source.t != 12) {
+  if (reward >= 0 && source.v3 >= 0 && source.t != GroupObstacle) {
     if (TPlayer* owner = FindPlayer(g, source.v3)) {
       AddTo(owner->gold, reward);
       static const std::string gold = Cp1251FromUtf8("Получено %d золота.");
@@ -43,13 +44,13 @@ void DamageMonster(Game& g, TMazeObject& m, int32_t amount, TMazeObject& source)
     }
   }
   static const std::string dies = Cp1251FromUtf8("%s умирает.");
-  LogMessage(g, nullptr, Format(dies.c_str(), Name(g, 1, kind).c_str()));
+  LogMessage(g, nullptr, Format(dies.c_str(), Name(g, GroupMonster, kind).c_str()));
 
   // A quarter of the ammunition left (truncated toward zero) stays behind:
   // the monster's own object becomes the pickup.
   const int32_t drop = rules::Wrap(static_cast<int64_t>(row->c3) + m.v1 - m.v5) / 4;
   if (drop > 0 && row->c2 >= 0) {
-    m.t = 5;
+    m.t = GroupAmmo;
     m.s = row->c2;
     m.v0 = drop;
     m.act = act_none;
@@ -62,14 +63,16 @@ void DamageMonster(Game& g, TMazeObject& m, int32_t amount, TMazeObject& source)
 
 // The name that a kill message gives to whoever dealt the fatal damage.
 std::string KillerName(Game& g, const TMazeObject& source) {
-  if (source.v1 >= 0 && source.t != 12) return Name(g, 1, source.v1);  // a monster's shot
-  if (source.v3 >= 0 && source.t != 12) {
+  if (source.v1 >= 0 && source.t != GroupObstacle) {
+    return Name(g, GroupMonster, source.v1);  // a monster's shot
+  }
+  if (source.v3 >= 0 && source.t != GroupObstacle) {
     // a player's shot or mine
     if (const TPlayer* owner = FindPlayer(g, source.v3)) return owner->name;
   }
   // The mine, barrel or turret that caused a blast; otherwise the source
   // itself (an obstacle, say).
-  if (source.t == 2 || source.t == 30) return Name(g, source.v4, source.s);
+  if (source.t == GroupShot || source.t == GroupBlast) return Name(g, source.v4, source.s);
   return Name(g, source.t, source.s);
 }
 
@@ -100,12 +103,12 @@ void DamageFigure(Game& g, TMazeObject& f, int32_t amount, TMazeObject& source) 
   p->selected = 0;
   LogMessage(g, nullptr, KillerName(g, source) + " pwned " + p->name + "!");
 
-  if (source.v3 < 0 || source.t == 12 || owner == nullptr) {
+  if (source.v3 < 0 || source.t == GroupObstacle || owner == nullptr) {
     CountTrophy(g, *p, 6);
   } else if (!ownSource) {
     CountTrophy(g, *p, 5);
     if (owner->side != p->side) CountTrophy(g, *owner, 7);
-  } else if (source.t != 2 && source.s != 2) {
+  } else if (source.t != GroupShot && source.s != 2) {
     CountTrophy(g, *p, 4);
   }
 }
@@ -118,10 +121,12 @@ void TakeDamage(Game& g, TMazeObject& victim, int32_t amount, TMazeObject& sourc
   // but its time off when it blinks: it is left alone (every later step
   // already ignores v3 for obstacles), or the obstacle would stop blinking
   // the first time it hurt something.
-  if (source.t != 12 && source.v3 >= 0 && FindPlayer(g, source.v3) == nullptr) source.v3 = -1;
-  if (victim.t == 1) {
+  if (source.t != GroupObstacle && source.v3 >= 0 && FindPlayer(g, source.v3) == nullptr) {
+    source.v3 = -1;
+  }
+  if (victim.t == GroupMonster) {
     DamageMonster(g, victim, amount, source);
-  } else if (victim.t == 0 && victim.act != act_destroy) {
+  } else if (victim.t == GroupFigure && victim.act != act_destroy) {
     DamageFigure(g, victim, amount, source);
   }
 }

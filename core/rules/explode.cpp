@@ -5,12 +5,13 @@
 
 #include <algorithm>
 
+#include "core/game/create.h"
 #include "core/game/message_log.h"
-#include "core/rules/create.h"
+#include "core/game/sound_listener.h"
 #include "core/rules/damage.h"
 #include "core/rules/rule_support.h"
-#include "core/script/script.h"
-#include "core/sound/sound_listener.h"
+#include "core/script/entry_points.h"
+#include "core/world/groups.h"
 #include "core/world/tables.h"
 
 namespace quorvex {
@@ -30,7 +31,7 @@ constexpr int MaxChainDepth = 256;
 // as one frame, so its blast is removed at the tick's next pass instead of
 // lingering with a negative wait.
 int32_t BlastFrames(const Game& g, int32_t s) {
-  const TMazeType* type = FindType(*g.catalogue, 30, s);
+  const TMazeType* type = FindType(*g.catalogue, GroupBlast, s);
   return type != nullptr ? type->frames : 1;
 }
 
@@ -38,12 +39,12 @@ int32_t BlastFrames(const Game& g, int32_t s) {
 // cell with one less bonus, linked second in the level's chain.
 void SpreadFire(Game& g, const TMazeObject& self) {
   TMazeObject& fire = Create(g);
-  fire.t = 2;
+  fire.t = GroupShot;
   fire.s = 4;
   fire.lv = self.lv;
   fire.x = self.x;
   fire.y = self.y;
-  fire.dir = self.t == 2 ? self.dir : InPlaceDirection;
+  fire.dir = self.t == GroupShot ? self.dir : InPlaceDirection;
   fire.v0 = self.v0;
   fire.v1 = self.v1;
   fire.v2 = self.v2 - 1;  // self.v2 >= -1 here
@@ -65,13 +66,15 @@ void SpreadFire(Game& g, const TMazeObject& self) {
 // The solid pieces that a demolition blast (kind 6) shatters on its own cell.
 bool Shatters(const TMazeObject& m) {
   switch (m.t) {
-    case 4: return m.v4 < 0;    // a sealed entrance
-    case 22: return m.v0 == 1;  // a weak door
-    case 12: return m.v0 != 1;  // an unprotected obstacle
-    case 11: return m.s != 3;   // every box but the safe
-    case 24: return m.v5 != 1;
-    case 8: return m.v5 != 1;
-    case 1: case 3: case 13: case 16: case 18: case 27: case 28: case 31: case 34: case 35:
+    case GroupCave: return m.v4 < 0;       // a sealed entrance
+    case GroupDoor: return m.v0 == 1;      // a weak door
+    case GroupObstacle: return m.v0 != 1;  // an unprotected obstacle
+    case GroupBox: return m.s != 3;        // every box but the safe
+    case GroupMapGoal: return m.v5 != 1;
+    case GroupCheckpoint: return m.v5 != 1;
+    case GroupMonster: case GroupTurret: case GroupSwitch: case GroupTeleport: case GroupDecoration:
+    case GroupIronBarrel: case GroupWoodenBarrel: case GroupFragile: case GroupStatue:
+    case GroupThicket:
       return true;
     default: return false;
   }
@@ -87,11 +90,11 @@ void Affect(Game& g, TMazeObject& self, int32_t e, TMazeObject& m, int depth) {
     RunCommand(g, &self, &m, text);
   }
   switch (m.t) {
-    case 0:
-    case 1:
+    case GroupFigure:
+    case GroupMonster:
       TakeDamage(g, m, e, self);
       break;
-    case 2:
+    case GroupShot:
       // Chain reaction; fire projectiles are not set off.
       if (m.s != 4) {
         if (depth < MaxChainDepth) {
@@ -102,10 +105,10 @@ void Affect(Game& g, TMazeObject& self, int32_t e, TMazeObject& m, int depth) {
         }
       }
       break;
-    case 11:
+    case GroupBox:
       if (e > 0 && m.s == 0) rules::Take(m);  // a fragile box
       break;
-    case 25:
+    case GroupPowderBarrel:
       // Armed: it explodes when the wait has run out, keeping the attribution.
       m.act = act_explosion;
       m.v0 = 4;
@@ -119,31 +122,31 @@ void Affect(Game& g, TMazeObject& self, int32_t e, TMazeObject& m, int depth) {
 
   if (self.s != 6 || m.act == act_destroy || Distance(self, m) >= 0.01) return;
   // Demolition on the blast's own cell.
-  if (m.t == 0) {
+  if (m.t == GroupFigure) {
     TakeDamage(g, m, 100, self);
   } else if (Shatters(m)) {
     rules::Take(m);
     static const std::string shatters = Cp1251FromUtf8("%s разлетается на куски.");
     LogMessage(g, nullptr, Format(shatters.c_str(), Name(g, m.t, m.s).c_str()));
-  } else if (m.t == 10) {
+  } else if (m.t == GroupMine) {
     m.act = act_explosion;
     m.v0 = 4;
     m.v1 = self.v1;
     m.wait = 2;
     static const std::string explodes = Cp1251FromUtf8("%s взрывается.");
-    LogMessage(g, nullptr, Format(explodes.c_str(), Name(g, 10, m.s).c_str()));
+    LogMessage(g, nullptr, Format(explodes.c_str(), Name(g, GroupMine, m.s).c_str()));
   }
 }
 
 void ExplodeAt(Game& g, TMazeObject& self, int depth) {
-  if (self.t != 2 && self.t != 10 && self.t != 25) return;
+  if (self.t != GroupShot && self.t != GroupMine && self.t != GroupPowderBarrel) return;
   if (self.act == act_destroy) return;  // already exploded
-  if ((self.t == 10 || self.s == 6) && self.act != act_explosion) return;
+  if ((self.t == GroupMine || self.s == 6) && self.act != act_explosion) return;
 
   if (self.s == 4 && self.v2 >= -1 && RoomForObject(g)) SpreadFire(g, self);
-  if (self.t == 10 || self.t == 25) self.v4 = self.t;
+  if (self.t == GroupMine || self.t == GroupPowderBarrel) self.v4 = self.t;
 
-  self.t = 30;
+  self.t = GroupBlast;
   self.up = 1;
   self.act = act_destroy;
   self.anim = 0;

@@ -5,6 +5,7 @@
 #include "core/game/game.h"
 #include "core/rules/path_field.h"
 #include "core/rules/rule_support.h"
+#include "core/world/groups.h"
 #include "core/world/object_pool.h"
 #include "core/world/tables.h"
 #include "core/world/wrap.h"
@@ -113,17 +114,17 @@ void PlanMonsters(Game& g, int32_t level) {
   const ObjRef head = map->levels[static_cast<size_t>(level)].objects;
 
   ForEachInChain(g.objects, head, [&](TMazeObject& m) {
-    if (m.t == 1 && m.act == act_none && m.wait == 0) PlanMonster(g, grids, figures, m);
+    if (m.t == GroupMonster && m.act == act_none && m.wait == 0) PlanMonster(g, grids, figures, m);
   });
 
   // Turrets always fire (their own timers pick the ticks); entrances spawn
   // when their cell is free and otherwise postpone their timing by a tick.
   ForEachInChain(g.objects, head, [&](TMazeObject& o) {
     if (o.act == act_destroy) return;
-    if (o.t == 3) {
+    if (o.t == GroupTurret) {
       o.act = act_shoot;
       o.wait = 0;
-    } else if (o.t == 4) {
+    } else if (o.t == GroupCave) {
       // An entrance off the grid has no cell a monster could block.
       const bool free = !OnGrid(o.x, o.y) || grids.free[CellIndex(o.x, o.y)] == 1;
       if (free) {

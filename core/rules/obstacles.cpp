@@ -7,6 +7,7 @@
 #include "core/rules/damage.h"
 #include "core/rules/rule_support.h"
 #include "core/rules/touch.h"
+#include "core/world/groups.h"
 
 namespace quorvex {
 
@@ -25,7 +26,7 @@ bool IsOn(const TMazeObject& obstacle) { return obstacle.act != act_switch; }
 // cell beyond is asked through table B of Touch, in chain order; the first
 // refusal ends the push, but what earlier calls did (an armed mine) stays.
 bool Push(Game& g, TMazeObject& mover, TMazeObject& block, int x, int y) {
-  if (block.t == 25 || block.t == 27) {
+  if (block.t == GroupPowderBarrel || block.t == GroupIronBarrel) {
     const TPlayer* p = mover.player;
     if (p == nullptr || static_cast<int64_t>(p->a[0]) - p->a[1] < 2) return false;
   }
@@ -49,7 +50,7 @@ bool Push(Game& g, TMazeObject& mover, TMazeObject& block, int x, int y) {
   level = LevelOf(g, mover);
   const bool water = HasCellFlag(level, bx, by, CellWater);
   if (water) CellAt(*level, block.x, block.y) &= ~CellWater;
-  if (block.t == 11) {
+  if (block.t == GroupBox) {
     // A box sinks and fills the water: the cell becomes dry ground.
     if (water) {
       rules::Take(block);
@@ -95,8 +96,9 @@ bool ThrowSwitch(Game& g, TMazeObject& mover, TMazeObject& lever) {
 
   if (TMazeLevel* level = LevelOf(g, mover)) {
     rules::WalkChain(g, level->objects, rules::WalkBudget(g), [&](TMazeObject& q) {
-      if (q.x >= lever.v1 && q.x <= lever.v3 && q.y >= lever.v2 && q.y <= lever.v4 && q.t == 12 &&
-          q.s == lever.s && q.v5 == lever.v5 && q.act != act_destroy && q.act != act_hide) {
+      if (q.x >= lever.v1 && q.x <= lever.v3 && q.y >= lever.v2 && q.y <= lever.v4 &&
+          q.t == GroupObstacle && q.s == lever.s && q.v5 == lever.v5 && q.act != act_destroy &&
+          q.act != act_hide) {
         q.act = act_switch;
         // Thrown back: no time left, so the tick switches them on at its next pass.
         q.wait = off ? lever.wait : 0;
@@ -107,28 +109,30 @@ bool ThrowSwitch(Game& g, TMazeObject& mover, TMazeObject& lever) {
 
   static const std::string switchedOff = Cp1251FromUtf8("Препятствия \"%s\" отключены.");
   static const std::string switchedOn = Cp1251FromUtf8("Препятствия \"%s\" включены.");
-  LogMessage(g, nullptr,
-             Format((off ? switchedOff : switchedOn).c_str(), Name(g, 12, lever.s).c_str()));
+  LogMessage(g, nullptr, Format((off ? switchedOff : switchedOn).c_str(),
+                                Name(g, GroupObstacle, lever.s).c_str()));
   return false;
 }
 
 bool CanLeave(Game& g, TMazeObject& mover, TMazeObject& other, int dir) {
-  if (mover.t != 0) return true;
-  if (other.t == 12 && other.s >= 5 && other.s <= 8 && IsOn(other) && dir != other.s - 5) {
+  if (mover.t != GroupFigure) return true;
+  if (other.t == GroupObstacle && other.s >= 5 && other.s <= 8 && IsOn(other) &&
+      dir != other.s - 5) {
     static const std::string oneWay = Cp1251FromUtf8("Нельзя выйти в этом направлении.");
     if (mover.player != nullptr) LogMessage(g, mover.player, oneWay);
     return false;
   }
-  if (other.t == 15) {
+  if (other.t == GroupLatentObstacle) {
     // A latent obstacle counts the departures from its cell and turns on at
     // the one that takes v0 below 0.
     rules::AddTo(other.v0, -1);
     if (other.v0 == -1) {
-      other.t = 12;
+      other.t = GroupObstacle;
       static const std::string appears =
           Cp1251FromUtf8("ВНЕЗАПНО появляется %s там, где вы были.");
       if (mover.player != nullptr) {
-        LogMessage(g, mover.player, Format(appears.c_str(), Name(g, 12, other.s).c_str()));
+        LogMessage(g, mover.player,
+                   Format(appears.c_str(), Name(g, GroupObstacle, other.s).c_str()));
       }
       TMazeLevel* level = LevelOf(g, mover);
       if (level != nullptr && OnGrid(other.x, other.y)) {

@@ -4,6 +4,7 @@
 
 #include "core/game/game.h"
 #include "core/rules/rule_support.h"
+#include "core/world/groups.h"
 #include "core/world/object_pool.h"
 #include "core/world/tables.h"
 
@@ -29,7 +30,9 @@ bool SwimsOnly(const TMazeObject& o) {
 // Groups a monster may share a cell with (they do not close the walking grids).
 bool LetsMonstersThrough(int32_t t) {
   switch (t) {
-    case 0: case 1: case 2: case 10: case 15: case 29: case 30: return true;
+    case GroupFigure: case GroupMonster: case GroupShot: case GroupMine: case GroupLatentObstacle:
+    case GroupReadyMarker: case GroupBlast:
+      return true;
     default: return false;
   }
 }
@@ -37,7 +40,9 @@ bool LetsMonstersThrough(int32_t t) {
 // Groups that stop a shot.
 bool StopsShots(int32_t t) {
   switch (t) {
-    case 4: case 8: case 11: case 13: case 22: case 24: case 25: case 27: case 28: return true;
+    case GroupCave: case GroupCheckpoint: case GroupBox: case GroupSwitch: case GroupDoor:
+    case GroupMapGoal: case GroupPowderBarrel: case GroupIronBarrel: case GroupWoodenBarrel:
+      return true;
     default: return false;
   }
 }
@@ -49,7 +54,7 @@ bool StopsShots(int32_t t) {
 bool CloseUnder(uint8_t& cell, const TMazeObject& b, bool kind4Opens) {
   if (cell != GridOpen) return false;
   if (!LetsMonstersThrough(b.t)) cell = GridClosed;
-  if (b.t == 12) {
+  if (b.t == GroupObstacle) {
     if (b.s == 4 && kind4Opens) cell = GridOpen;
     if (b.act == act_switch || b.s == 9) cell = GridOpen;
     if (b.s >= GridOneWayFirst && b.s <= GridOneWayLast && b.act != act_switch) {
@@ -196,7 +201,7 @@ void BuildMonsterGrids(Game& g, int32_t level, const LevelFigures& figures, Mons
   }
 
   ForEachInChain(g.objects, lv.objects, [&](const TMazeObject& p) {
-    if (p.t == 2 && p.s != 2 && p.act == act_move) CloseLineOfFlight(grids, p);
+    if (p.t == GroupShot && p.s != 2 && p.act == act_move) CloseLineOfFlight(grids, p);
   });
 
   ForEachInChain(g.objects, lv.objects, [&](TMazeObject& b) {
@@ -204,7 +209,7 @@ void BuildMonsterGrids(Game& g, int32_t level, const LevelFigures& figures, Mons
     b.roam = 0;
     if (!OnGrid(b.x, b.y)) return;
     const int c = CellIndex(b.x, b.y);
-    const bool monster = b.t == 1;
+    const bool monster = b.t == GroupMonster;
     const bool swims = monster && SwimsOnly(b);
     if (!CloseUnder(grids.land[c], b, !IsSubset(CellWater, lv.cells[c])) && monster && !swims) {
       b.roam = 1;
@@ -212,15 +217,15 @@ void BuildMonsterGrids(Game& g, int32_t level, const LevelFigures& figures, Mons
     if (!CloseUnder(grids.water[c], b, true) && monster && swims) b.roam = 1;
     uint8_t& fire = grids.fire[c];
     if (fire == 1) {
-      if (StopsShots(b.t) || (b.t == 12 && b.s == 0)) fire = 0;
-      if (b.t == 12 && b.act == act_switch) fire = 1;
+      if (StopsShots(b.t) || (b.t == GroupObstacle && b.s == 0)) fire = 0;
+      if (b.t == GroupObstacle && b.act == act_switch) fire = 1;
     }
   });
 
   // Monsters stand in their own way: their cells are open to each other's
   // path field, and mark where no lair may spawn.
   ForEachInChain(g.objects, lv.objects, [&](const TMazeObject& m) {
-    if (m.t != 1 || m.act == act_hide || !OnGrid(m.x, m.y)) return;
+    if (m.t != GroupMonster || m.act == act_hide || !OnGrid(m.x, m.y)) return;
     const int c = CellIndex(m.x, m.y);
     if (grids.land[c] == GridClosed) grids.land[c] = GridOpen;
     if (grids.water[c] == GridClosed) grids.water[c] = GridOpen;

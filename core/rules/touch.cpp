@@ -7,14 +7,15 @@
 
 #include <algorithm>
 
+#include "core/game/create.h"
 #include "core/game/message_log.h"
-#include "core/game/start.h"
 #include "core/rules/cave.h"
-#include "core/rules/create.h"
 #include "core/rules/damage.h"
 #include "core/rules/explode.h"
 #include "core/rules/obstacles.h"
 #include "core/rules/rule_support.h"
+#include "core/rules/start.h"
+#include "core/world/groups.h"
 #include "core/world/tables.h"
 
 namespace quorvex {
@@ -40,7 +41,8 @@ std::string Msg(const char* utf8) { return Cp1251FromUtf8(utf8); }
 
 // Amounts of these pickups count at least 1 when the campaign left them 0.
 bool CountsAtLeastOne(int32_t t) {
-  return t == 6 || t == 7 || t == 9 || t == 14 || t == 17 || t == 19 || t == 26;
+  return t == GroupMana || t == GroupGold || t == GroupTools || t == GroupOxygen ||
+         t == GroupArmour || t == GroupInvisibility || t == GroupItem;
 }
 
 // Ammunition picked up for the first time goes to the weapon keys of the
@@ -58,11 +60,13 @@ void AssignWeaponKeys(Game& g, TPlayer& p, int32_t kind, int32_t before) {
 bool PickUp(Game& g, TPlayer& p, TMazeObject& item) {
   // Ammunition, keys and items of a kind outside the player's arrays (1024
   // kinds) cannot be carried: they stay where they lie, untouched.
-  int32_t* count = item.t == 5    ? rules::Entry(p.w, item.s)
-                   : item.t == 23 ? rules::Entry(p.k, item.s)
-                   : item.t == 26 ? rules::Entry(p.a, item.s)
-                                  : nullptr;
-  if ((item.t == 5 || item.t == 23 || item.t == 26) && count == nullptr) return true;
+  int32_t* count = item.t == GroupAmmo   ? rules::Entry(p.w, item.s)
+                   : item.t == GroupKey  ? rules::Entry(p.k, item.s)
+                   : item.t == GroupItem ? rules::Entry(p.a, item.s)
+                                         : nullptr;
+  if ((item.t == GroupAmmo || item.t == GroupKey || item.t == GroupItem) && count == nullptr) {
+    return true;
+  }
   if (CountsAtLeastOne(item.t) && item.v0 == 0) item.v0 = 1;
   static const std::string ammo = Msg("Получено \"%s\" x%d.");
   static const std::string mana = Msg("Получено %d маны.");
@@ -75,31 +79,31 @@ bool PickUp(Game& g, TPlayer& p, TMazeObject& item) {
   static const std::string thing = Msg("Найден \"%s\"x%d.");
   std::string text;
   switch (item.t) {
-    case 5: {
+    case GroupAmmo: {
       const int32_t before = *count;
       AddTo(*count, item.v0);
-      text = Format(ammo.c_str(), Name(g, 5, item.s).c_str(), item.v0);
+      text = Format(ammo.c_str(), Name(g, GroupAmmo, item.s).c_str(), item.v0);
       Take(item);
       LogMessage(g, &p, text);
       AssignWeaponKeys(g, p, item.s, before);
       return true;
     }
-    case 6: AddTo(p.mana, item.v0); text = Format(mana.c_str(), item.v0); break;
-    case 7: AddTo(p.gold, item.v0); text = Format(gold.c_str(), item.v0); break;
-    case 9: AddTo(p.def, item.v0); text = Format(tools.c_str(), item.v0); break;
-    case 14: AddTo(p.oxy, item.v0); text = Format(oxygen.c_str(), item.v0); break;
-    case 17: AddTo(p.armor, item.v0); text = Format(armour.c_str(), item.v0); break;
-    case 19:
+    case GroupMana: AddTo(p.mana, item.v0); text = Format(mana.c_str(), item.v0); break;
+    case GroupGold: AddTo(p.gold, item.v0); text = Format(gold.c_str(), item.v0); break;
+    case GroupTools: AddTo(p.def, item.v0); text = Format(tools.c_str(), item.v0); break;
+    case GroupOxygen: AddTo(p.oxy, item.v0); text = Format(oxygen.c_str(), item.v0); break;
+    case GroupArmour: AddTo(p.armor, item.v0); text = Format(armour.c_str(), item.v0); break;
+    case GroupInvisibility:
       AddTo(p.invis, 25 * static_cast<int64_t>(item.v0));  // 25 ticks a second
       text = Format(invisibility.c_str(), item.v0);
       break;
-    case 23:
+    case GroupKey:
       AddTo(*count, 1);
-      text = Format(key.c_str(), Name(g, 23, item.s).c_str());
+      text = Format(key.c_str(), Name(g, GroupKey, item.s).c_str());
       break;
-    default:  // 26
+    default:  // GroupItem
       AddTo(*count, item.v0);
-      text = Format(thing.c_str(), Name(g, 26, item.s).c_str(), item.v0);
+      text = Format(thing.c_str(), Name(g, GroupItem, item.s).c_str(), item.v0);
       break;
   }
   Take(item);
@@ -149,7 +153,7 @@ bool Mine(Game& g, TPlayer& p, TMazeObject& mine) {
     Take(mine);
   } else {
     static const std::string epic = Msg("%s эпично взрывается.");
-    LogMessage(g, &p, Format(epic.c_str(), Name(g, 10, mine.s).c_str()));
+    LogMessage(g, &p, Format(epic.c_str(), Name(g, GroupMine, mine.s).c_str()));
     mine.v1 = -3;  // set off by touch
     mine.v3 = -1;
     mine.v4 = 10;
@@ -164,13 +168,13 @@ bool Door(Game& g, TPlayer& p, TMazeObject& door) {
   int32_t* keys = rules::Entry(p.k, door.s);
   if (keys != nullptr && *keys >= 1) {
     static const std::string open = Msg("%s открыт.");
-    LogMessage(g, &p, Format(open.c_str(), Name(g, 22, door.s).c_str()));
+    LogMessage(g, &p, Format(open.c_str(), Name(g, GroupDoor, door.s).c_str()));
     AddTo(*keys, -1);
     Take(door);
     return true;
   }
   static const std::string needKey = Msg("Чтобы пройти, нужен \"%s\".");
-  LogMessage(g, &p, Format(needKey.c_str(), Name(g, 23, door.s).c_str()));
+  LogMessage(g, &p, Format(needKey.c_str(), Name(g, GroupKey, door.s).c_str()));
   return false;
 }
 
@@ -178,7 +182,7 @@ bool Door(Game& g, TPlayer& p, TMazeObject& door) {
 // stands for the dropped wand.
 bool Wand(Game& g, TPlayer& p, TMazeObject& wand) {
   static const std::string received = Msg("Получен \"%s\".");
-  LogMessage(g, &p, Format(received.c_str(), Name(g, 20, wand.s).c_str()));
+  LogMessage(g, &p, Format(received.c_str(), Name(g, GroupWand, wand.s).c_str()));
   if (p.wand_type == -1) {
     p.wand_type = wand.s;
     p.regen = wand.v0;
@@ -187,7 +191,7 @@ bool Wand(Game& g, TPlayer& p, TMazeObject& wand) {
     return true;
   }
   static const std::string dropped = Msg("\"%s\" выброшен.");
-  LogMessage(g, &p, Format(dropped.c_str(), Name(g, 20, p.wand_type).c_str()));
+  LogMessage(g, &p, Format(dropped.c_str(), Name(g, GroupWand, p.wand_type).c_str()));
   std::swap(p.wand_type, wand.s);
   std::swap(p.regen, wand.v0);
   for (int i = 1; i <= 5; ++i) std::swap(p.Wand(i), wand.V(i));
@@ -196,7 +200,8 @@ bool Wand(Game& g, TPlayer& p, TMazeObject& wand) {
 
 // Groups that make a passage's destination cell on another level occupied.
 bool OccupiesDestination(int32_t t) {
-  return t == 0 || t == 1 || t == 11 || t == 22 || t == 25 || t == 27 || t == 28;
+  return t == GroupFigure || t == GroupMonster || t == GroupBox || t == GroupDoor ||
+         t == GroupPowderBarrel || t == GroupIronBarrel || t == GroupWoodenBarrel;
 }
 
 bool Passage(Game& g, TPlayer& p, TMazeObject& mover, const TMazeObject& passage, int x, int y) {
@@ -251,7 +256,7 @@ bool CaveEntrance(Game& g, TPlayer& p, TMazeObject& mover, TMazeObject& entrance
   mover.y = CaveArrivalY;
   if (destination != mover.lv) {
     static const std::string enter = Msg("Вы входите в ");
-    LogMessage(g, &p, enter + Name(g, 4, entrance.s));
+    LogMessage(g, &p, enter + Name(g, GroupCave, entrance.s));
     ContinueGame(g, p.index, destination);
   }
   return false;
@@ -260,7 +265,7 @@ bool CaveEntrance(Game& g, TPlayer& p, TMazeObject& mover, TMazeObject& entrance
 bool MapGoal(Game& g, TPlayer& p, const TMazeObject& goal) {
   static const std::string receives = Msg("%s получает %s!");
   AddTo(p.a[8], 1);
-  LogMessage(g, nullptr, Format(receives.c_str(), p.name.c_str(), Name(g, 26, 8).c_str()));
+  LogMessage(g, nullptr, Format(receives.c_str(), p.name.c_str(), Name(g, GroupItem, 8).c_str()));
 
   const int32_t mapCount = static_cast<int32_t>(g.Maps.size());
   if (g.MapIndex == mapCount - 1 && g.Players.size() == 1) {
@@ -299,8 +304,10 @@ bool MapGoal(Game& g, TPlayer& p, const TMazeObject& goal) {
 // script without a player is stopped by them.
 bool NeedsPlayer(int32_t t) {
   switch (t) {
-    case 4: case 5: case 6: case 7: case 8: case 9: case 10: case 14: case 17: case 19:
-    case 20: case 21: case 22: case 23: case 24: case 26:
+    case GroupCave: case GroupAmmo: case GroupMana: case GroupGold: case GroupCheckpoint:
+    case GroupTools: case GroupMine: case GroupOxygen: case GroupArmour: case GroupInvisibility:
+    case GroupWand: case GroupPassage: case GroupDoor: case GroupKey: case GroupMapGoal:
+    case GroupItem:
       return true;
     default:
       return false;
@@ -311,32 +318,33 @@ bool TableP(Game& g, TMazeObject& mover, TMazeObject& target, int x, int y) {
   TPlayer* p = mover.player;
   if (p == nullptr && NeedsPlayer(target.t)) return false;
   switch (target.t) {
-    case 0: case 1: case 3:
+    case GroupFigure: case GroupMonster: case GroupTurret:
       return false;
-    case 2:
+    case GroupShot:
       Explode(g, target);
       return true;
-    case 4:
+    case GroupCave:
       return CaveEntrance(g, *p, mover, target);
-    case 5: case 6: case 7: case 9: case 14: case 17: case 19: case 23: case 26:
+    case GroupAmmo: case GroupMana: case GroupGold: case GroupTools: case GroupOxygen:
+    case GroupArmour: case GroupInvisibility: case GroupKey: case GroupItem:
       return PickUp(g, *p, target);
-    case 8:
+    case GroupCheckpoint:
       return Checkpoint(g, *p, target);
-    case 10:
+    case GroupMine:
       return Mine(g, *p, target);
-    case 11: case 25: case 27: case 28:
+    case GroupBox: case GroupPowderBarrel: case GroupIronBarrel: case GroupWoodenBarrel:
       return Push(g, mover, target, x, y);
-    case 12:
+    case GroupObstacle:
       return ObstacleRule(g, mover, target, x, y, true);
-    case 13:
+    case GroupSwitch:
       return ThrowSwitch(g, mover, target);
-    case 20:
+    case GroupWand:
       return Wand(g, *p, target);
-    case 21:
+    case GroupPassage:
       return Passage(g, *p, mover, target, x, y);
-    case 22:
+    case GroupDoor:
       return Door(g, *p, target);
-    case 24:
+    case GroupMapGoal:
       return MapGoal(g, *p, target);
     default:
       return true;
@@ -356,10 +364,10 @@ void MonsterReachesPlayer(Game& g, TMazeObject& monster, TMazeObject& figure) {
   // A monster that the blasts killed is destroyed, or has become the
   // ammunition it drops: either way it is no longer a monster that could
   // kill the player.
-  auto alive = [&] { return monster.t == 1 && monster.act != act_destroy; };
+  auto alive = [&] { return monster.t == GroupMonster && monster.act != act_destroy; };
   while (p->a[2] >= 1 && alive() && spent < MaxGuardianBlasts) {
     TMazeObject& blast = Create(g);
-    blast.t = 2;
+    blast.t = GroupShot;
     blast.s = 3;
     blast.x = figure.x;
     blast.y = figure.y;
@@ -382,28 +390,28 @@ void MonsterReachesPlayer(Game& g, TMazeObject& monster, TMazeObject& figure) {
 
   figure.act = act_destroy;
   figure.wait = 222;  // ticks until the figure is back in action
-  LogMessage(g, nullptr, Name(g, 1, monster.s) + " pwned " + p->name + "!");
+  LogMessage(g, nullptr, Name(g, GroupMonster, monster.s) + " pwned " + p->name + "!");
   AddTo(p->a[6], 1);
   static const std::string receives = Msg("%s получает %s!");
-  LogMessage(g, nullptr, Format(receives.c_str(), p->name.c_str(), Name(g, 26, 6).c_str()));
+  LogMessage(g, nullptr, Format(receives.c_str(), p->name.c_str(), Name(g, GroupItem, 6).c_str()));
 }
 
 bool TableM(Game& g, TMazeObject& mover, TMazeObject& target, int x, int y) {
   switch (target.t) {
-    case 0:
+    case GroupFigure:
       MonsterReachesPlayer(g, mover, target);
       return true;
-    case 1:
+    case GroupMonster:
       return false;
-    case 2:
+    case GroupShot:
       Explode(g, target);
       return true;
-    case 10:
+    case GroupMine:
       target.v1 = -3;
       target.v4 = 10;
       target.act = act_explosion;
       return true;
-    case 12:
+    case GroupObstacle:
       return ObstacleRule(g, mover, target, x, y, false);
     default:
       return true;
@@ -430,14 +438,16 @@ bool ClosedForceField(const TMazeObject& o) { return o.act != act_switch && o.s 
 
 bool TableJ(Game& g, TMazeObject& mover, TMazeObject& target, int x, int y) {
   switch (target.t) {
-    case 0: case 1: case 4: case 8: case 11: case 24: case 25: case 27: case 28: case 31:
+    case GroupFigure: case GroupMonster: case GroupCave: case GroupCheckpoint: case GroupBox:
+    case GroupMapGoal: case GroupPowderBarrel: case GroupIronBarrel: case GroupWoodenBarrel:
+    case GroupFragile:
       return Hit(g, mover, x, y);
-    case 2:
+    case GroupShot:
       if (Explosive(mover.s) || Explosive(target.s)) return Hit(g, mover, x, y);
       return true;
-    case 3: case 13: case 22:
+    case GroupTurret: case GroupSwitch: case GroupDoor:
       return false;
-    case 12:
+    case GroupObstacle:
       return !ClosedForceField(target);
     default:
       return true;
@@ -448,9 +458,10 @@ bool TableJ(Game& g, TMazeObject& mover, TMazeObject& target, int x, int y) {
 
 bool TableN(const TMazeObject& target) {
   switch (target.t) {
-    case 3: case 11: case 13: case 18: case 22: case 27:
+    case GroupTurret: case GroupBox: case GroupSwitch: case GroupDecoration: case GroupDoor:
+    case GroupIronBarrel:
       return false;
-    case 12:
+    case GroupObstacle:
       return !ClosedForceField(target);
     default:
       return true;
@@ -461,14 +472,17 @@ bool TableN(const TMazeObject& target) {
 
 bool TableB(Game& g, TMazeObject& mover, TMazeObject& target, int x, int y) {
   switch (target.t) {
-    case 0: case 1: case 2: case 3: case 4: case 8: case 11: case 13: case 16: case 18:
-    case 21: case 22: case 24: case 25: case 27: case 28: case 31: case 34: case 35:
+    case GroupFigure: case GroupMonster: case GroupShot: case GroupTurret: case GroupCave:
+    case GroupCheckpoint: case GroupBox: case GroupSwitch: case GroupTeleport: case GroupDecoration:
+    case GroupPassage: case GroupDoor: case GroupMapGoal: case GroupPowderBarrel:
+    case GroupIronBarrel: case GroupWoodenBarrel: case GroupFragile: case GroupStatue:
+    case GroupThicket:
       return false;
-    case 10:
+    case GroupMine:
       target.act = act_explosion;
       target.v4 = 10;
       return true;
-    case 12:
+    case GroupObstacle:
       return ObstacleRule(g, mover, target, x, y, false);
     default:
       return true;
@@ -493,14 +507,14 @@ void TeleportDestination(Game& g, const TMazeObject& teleport, int x, int y, int
   const TMazeObject* partner = nullptr;
   rules::WalkChain(g, teleport.next, rules::WalkBudget(g), [&](const TMazeObject& o) {
     if (&o == &teleport) return false;  // a ring back to the teleport itself
-    if (o.t == 16 && o.s == teleport.s) partner = &o;
+    if (o.t == GroupTeleport && o.s == teleport.s) partner = &o;
     return partner == nullptr;
   });
   if (partner == nullptr) {
     if (TMazeLevel* level = rules::LevelOf(g, teleport)) {
       rules::WalkChain(g, level->objects, rules::WalkBudget(g), [&](const TMazeObject& o) {
         if (&o == &teleport) return false;
-        if (o.t == 16 && o.s == teleport.s && o.act != act_hide) partner = &o;
+        if (o.t == GroupTeleport && o.s == teleport.s && o.act != act_hide) partner = &o;
         return partner == nullptr;
       });
     }
@@ -512,12 +526,12 @@ void TeleportDestination(Game& g, const TMazeObject& teleport, int x, int y, int
 }
 
 bool AfterRules(Game& g, TMazeObject& mover, TMazeObject& target, int x, int y, bool result) {
-  if (target.t == 30 && target.s == 4) {
+  if (target.t == GroupBlast && target.s == 4) {
     // Walking into fire burns: v2 + the fire's damage - 1.
     const int64_t burn = static_cast<int64_t>(target.v2) + WeaponTable[4].damage - 1;
     TakeDamage(g, mover, rules::Wrap(burn), target);
   }
-  if (target.t == 16) {
+  if (target.t == GroupTeleport) {
     int32_t tx = x;
     int32_t ty = y;
     TeleportDestination(g, target, x, y, tx, ty);
@@ -534,15 +548,17 @@ bool AfterRules(Game& g, TMazeObject& mover, TMazeObject& target, int x, int y, 
 bool Touch(Game& g, TMazeObject& mover, TMazeObject& target, int x, int y) {
   bool result = true;
   switch (mover.t) {
-    case 0: result = TableP(g, mover, target, x, y); break;
-    case 1: result = TableM(g, mover, target, x, y); break;
-    case 2: result = TableJ(g, mover, target, x, y); break;
-    case 10: result = TableN(target); break;
-    case 11: case 25: case 27: case 28: result = TableB(g, mover, target, x, y); break;
+    case GroupFigure: result = TableP(g, mover, target, x, y); break;
+    case GroupMonster: result = TableM(g, mover, target, x, y); break;
+    case GroupShot: result = TableJ(g, mover, target, x, y); break;
+    case GroupMine: result = TableN(target); break;
+    case GroupBox: case GroupPowderBarrel: case GroupIronBarrel: case GroupWoodenBarrel:
+      result = TableB(g, mover, target, x, y);
+      break;
     default: break;
   }
   // A projectile that exploded above has become a blast and is past these.
-  if (mover.t == 0 || mover.t == 1 || mover.t == 2) {
+  if (mover.t == GroupFigure || mover.t == GroupMonster || mover.t == GroupShot) {
     result = AfterRules(g, mover, target, x, y, result);
   }
   return result;

@@ -6,7 +6,7 @@
 #include <limits>
 #include <string>
 
-#include "core/rules/create.h"
+#include "core/game/create.h"
 #include "core/script/interpreter.h"
 
 namespace quorvex::script {

@@ -1,6 +1,8 @@
 // Where script code runs: preparing the script at campaign load, the start
 // section at the start of a game or map, and the event texts of objects and
 // players through RunCommand.
+#include "core/script/entry_points.h"
+
 #include <new>
 #include <string>
 

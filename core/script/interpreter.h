@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "core/game/game.h"
-#include "core/script/script.h"
+#include "core/game/script_state.h"
 
 namespace quorvex::script {
 

@@ -9,7 +9,7 @@
 
 #include "core/game/message_log.h"
 #include "core/script/interpreter.h"
-#include "core/sound/sound_listener.h"
+#include "core/game/sound_listener.h"
 #include "core/world/errors.h"
 
 namespace quorvex::script {

@@ -5,14 +5,16 @@
 #include <cstdlib>
 
 #include "core/game/game.h"
+#include "core/world/groups.h"
 #include "core/world/records.h"
 
 namespace quorvex {
 namespace {
 
-// Catalogue groups as the sounds know them.
-constexpr int32_t kFigures = 0, kMonsters = 1, kMines = 10, kObstacles = 12, kDoors = 22, kPowderBarrels = 25;
-constexpr std::array<int32_t, 10> kPickups{5, 6, 7, 9, 14, 17, 19, 20, 23, 26};
+// The groups whose taking is heard as a pickup.
+constexpr std::array<int32_t, 10> kPickups{
+    GroupAmmo, GroupMana, GroupGold, GroupTools, GroupOxygen,
+    GroupArmour, GroupInvisibility, GroupWand, GroupKey, GroupItem};
 // Blasts that are explosions; the others are the flashes of shots.
 constexpr std::array<int32_t, 4> kExplosions{1, 3, 4, 6};
 
@@ -61,7 +63,8 @@ WorldGlance GlanceAt(const Game& g) {
   const size_t limit = g.objects.SlotCount();
   for (const TMazeObject* o = g.objects.Get(map.levels[static_cast<size_t>(w.level)].objects);
        o != nullptr && w.objects.size() <= limit; o = g.objects.Get(o->next)) {
-    w.objects.push_back({o->self.index, o->self.generation, o->t, o->s, o->x, o->y, o->act, o->t == kObstacles && o->v3 > 0});
+    w.objects.push_back({o->self.index, o->self.generation, o->t, o->s, o->x, o->y, o->act,
+                         o->t == GroupObstacle && o->v3 > 0});
   }
   std::sort(w.objects.begin(), w.objects.end());
   w.objects.erase(std::unique(w.objects.begin(), w.objects.end(),
@@ -75,7 +78,7 @@ void SoundNotes::Note(SoundEffect effect, int32_t map, int32_t level) {
 }
 
 void SoundNotes::Fired(const TMazeObject& shot) {
-  if (shot.t == kMines) {
+  if (shot.t == GroupMine) {
     Note(ShotOf(3), shot.mp, shot.lv);
   } else if (shot.s >= 0 && shot.s <= 6) {
     Note(ShotOf(shot.s), shot.mp, shot.lv);
@@ -85,7 +88,7 @@ void SoundNotes::Fired(const TMazeObject& shot) {
 void SoundNotes::Blasted(const TMazeObject& blast) {
   // A mine or a powder barrel (v4 keeps what the blast was) always explodes;
   // a shot only when its blast is one.
-  if (Among(kExplosions, blast.s) || blast.v4 == kMines || blast.v4 == kPowderBarrels) {
+  if (Among(kExplosions, blast.s) || blast.v4 == GroupMine || blast.v4 == GroupPowderBarrel) {
     Note(SoundEffect::Explosion, blast.mp, blast.lv);
   }
 }
@@ -131,15 +134,15 @@ std::vector<SoundEffect> SoundsBetween(const WorldGlance& before, const WorldGla
     const auto& a = after.objects;
     size_t i = 0, j = 0;
     const auto ended = [&](const WorldGlance::Seen& o) {
-      if (o.t == kMonsters) hear(SoundEffect::MonsterDeath);
-      if (o.t == kDoors) hear(SoundEffect::Door);
+      if (o.t == GroupMonster) hear(SoundEffect::MonsterDeath);
+      if (o.t == GroupDoor) hear(SoundEffect::Door);
       if (Among(kPickups, o.t) && after.localAlive && o.x == after.localX && o.y == after.localY) {
         hear(SoundEffect::Pickup);
       }
     };
     while (i < b.size() || j < a.size()) {
       if (j == a.size() || (i < b.size() && b[i] < a[j])) {
-        if (Alive(b[i]) && b[i].t != kFigures) ended(b[i]);
+        if (Alive(b[i]) && b[i].t != GroupFigure) ended(b[i]);
         ++i;
       } else if (i == b.size() || a[j] < b[i]) {
         ++j;  // a new object: its shot or blast was told
@@ -150,7 +153,7 @@ std::vector<SoundEffect> SoundsBetween(const WorldGlance& before, const WorldGla
         // 0, 0) rather than killed.
         const bool emptied = is.x == 0 && is.y == 0;
         if (Alive(was) && !Alive(is) && !emptied) {
-          if (was.t == kFigures) {
+          if (was.t == GroupFigure) {
             hear(SoundEffect::PlayerDeath);
           } else {
             ended(was);
@@ -158,7 +161,7 @@ std::vector<SoundEffect> SoundsBetween(const WorldGlance& before, const WorldGla
         }
         // A switch keeps no state of its own: what it throws are the
         // obstacles it works, which go off and on again.
-        if (was.t == kObstacles && is.t == kObstacles && Alive(is) && !is.blinks &&
+        if (was.t == GroupObstacle && is.t == GroupObstacle && Alive(is) && !is.blinks &&
             (was.act == act_switch) != (is.act == act_switch)) {
           hear(SoundEffect::Switch);
         }

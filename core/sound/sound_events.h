@@ -17,7 +17,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/sound/sound_listener.h"
+#include "core/game/sound_listener.h"
 
 namespace quorvex {
 

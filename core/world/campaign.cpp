@@ -3,11 +3,11 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "core/game/game.h"
-#include "core/rules/create.h"
 #include "core/world/cells.h"
 #include "core/world/errors.h"
 #include "core/world/file_names.h"
+#include "core/world/groups.h"
+#include "core/world/object_pool.h"
 #include "core/world/text.h"
 #include "core/world/text_reader.h"
 
@@ -67,10 +67,10 @@ void ReadCells(TMazeLevel& level, const std::string& digits) {
   }
 }
 
-TMazeObject& ReadObject(Game& g, TextReader& in, int32_t mapIndex, int32_t levelIndex) {
+TMazeObject& ReadObject(ObjectPool& objects, TextReader& in, int32_t mapIndex, int32_t levelIndex) {
   int32_t v[10];
   for (int32_t& value : v) value = ReadCampaignInt(in);
-  TMazeObject& o = Create(g);
+  TMazeObject& o = objects.New();
   o.t = v[0];
   o.s = v[1];
   o.x = v[2];
@@ -89,8 +89,8 @@ TMazeObject& ReadObject(Game& g, TextReader& in, int32_t mapIndex, int32_t level
   } else if (c && *c != '\n') {
     o.cmd = in.ReadLine();
   }
-  if (o.t == 0) o.t = 1;  // a campaign cannot place player figures
-  if (o.t == 12) {        // a trap starts in the phase its file gives
+  if (o.t == GroupFigure) o.t = GroupMonster;  // a campaign cannot place player figures
+  if (o.t == GroupObstacle) {  // a trap starts in the phase its file gives
     o.act = o.v1;
     o.wait = o.v2;
   }
@@ -98,10 +98,11 @@ TMazeObject& ReadObject(Game& g, TextReader& in, int32_t mapIndex, int32_t level
 }
 
 // The command lines of one map, up to its `$` line or the end of the file.
-void ReadMapLines(Game& g, TextReader& in, int32_t mapIndex) {
+void ReadMapLines(ObjectPool& objects, std::vector<TMazeMaps>& maps, TextReader& in,
+                  int32_t mapIndex) {
   std::vector<ObjRef> tails;  // last object of each level, for appending
   auto level = [&](int line, char command) -> int32_t {
-    const int32_t count = g.Maps[mapIndex].level_count();
+    const int32_t count = maps[mapIndex].level_count();
     if (count == 0) {
       FailAtLine(line, std::string("строка ") + command + " стоит до первой строки # карты");
     }
@@ -109,7 +110,7 @@ void ReadMapLines(Game& g, TextReader& in, int32_t mapIndex) {
   };
   while (auto c = in.Get()) {
     const int line = in.Line();
-    TMazeMaps& map = g.Maps[mapIndex];
+    TMazeMaps& map = maps[mapIndex];
     switch (*c) {
       case '#':
         // The rest of the line is not skipped: its next character is read as
@@ -133,9 +134,9 @@ void ReadMapLines(Game& g, TextReader& in, int32_t mapIndex) {
       case 'O': {
         const int32_t lv = level(line, 'O');
         in.Get();
-        TMazeObject& o = ReadObject(g, in, mapIndex, lv);
-        TMazeLevel& target = g.Maps[mapIndex].levels[lv];
-        if (TMazeObject* tail = g.objects.Get(tails[lv])) {
+        TMazeObject& o = ReadObject(objects, in, mapIndex, lv);
+        TMazeLevel& target = maps[mapIndex].levels[lv];
+        if (TMazeObject* tail = objects.Get(tails[lv])) {
           LinkAfter(*tail, o);
         } else {
           LinkAtHead(target.objects, o);
@@ -179,7 +180,7 @@ void CheckStartPoints(const TMazeMaps& map) {
   }
 }
 
-void ReadMaps(Game& g, TextReader& in) {
+void ReadMaps(ObjectPool& objects, std::vector<TMazeMaps>& maps, TextReader& in) {
   for (;;) {
     const std::string header = ReadTildeText(in);
     if (header.empty()) return;
@@ -190,14 +191,15 @@ void ReadMaps(Game& g, TextReader& in) {
       const size_t rest = header.compare(cr, 2, "\r\n") == 0 ? cr + 2 : cr + 1;
       map.description = header.substr(std::min(rest, header.size()));
     }
-    g.Maps.push_back(std::move(map));
-    const auto mapIndex = static_cast<int32_t>(g.Maps.size() - 1);
-    ReadMapLines(g, in, mapIndex);
-    CheckStartPoints(g.Maps[mapIndex]);
+    maps.push_back(std::move(map));
+    const auto mapIndex = static_cast<int32_t>(maps.size() - 1);
+    ReadMapLines(objects, maps, in, mapIndex);
+    CheckStartPoints(maps[mapIndex]);
   }
 }
 
-// The script file's lines, each followed by CR LF.
+}  // namespace
+
 std::string ScriptLines(const QByteArray& raw) {
   std::string text;
   text.reserve(static_cast<size_t>(raw.size()) + 64);
@@ -214,11 +216,9 @@ std::string ScriptLines(const QByteArray& raw) {
   return text;
 }
 
-}  // namespace
-
-void ReadCampaignMaps(Game& g, std::string bytes) {
+void ReadCampaignMaps(ObjectPool& objects, std::vector<TMazeMaps>& maps, std::string bytes) {
   TextReader in(std::move(bytes));
-  ReadMaps(g, in);
+  ReadMaps(objects, maps, in);
 }
 
 // A campaign written where case does not count may name itself and its
@@ -234,42 +234,6 @@ std::string FindCampaignFile(const std::string& path) {
 
 std::string ScriptPathFor(const std::string& campaignPath) {
   return FindCampaignFile(campaignPath + ".txt");
-}
-
-void LoadCampaign(Game& g) {
-  WriteStatistics(g);
-
-  g.Players.clear();
-  g.LocalPlayer = nullptr;
-
-  ClearScript(g);
-
-  const std::string campaignPath = FindCampaignFile(g.CampaignPath);
-  g.CampaignDigest = Md5OfFile(campaignPath).value_or(Digest{});
-
-  g.Maps.clear();
-  g.CurrentMapIndex = -1;
-  g.objects.Clear();  // the pool owns every object of the campaign
-  g.TickCount = 0;
-
-  QFile file(QString::fromStdString(campaignPath));
-  if (!file.open(QIODevice::ReadOnly)) {
-    Fail("Не удается открыть файл: ", Cp1251FromQString(QString::fromStdString(g.CampaignPath)));
-  }
-  const QByteArray raw = file.readAll();
-  file.close();
-  ReadCampaignMaps(g, std::string(raw.constData(), static_cast<size_t>(raw.size())));
-
-  g.ScriptDigest = Digest{};
-  const QString scriptPath = QString::fromStdString(ScriptPathFor(campaignPath));
-  if (QFile::exists(scriptPath)) {
-    g.ScriptDigest = Md5OfFile(scriptPath.toStdString()).value_or(Digest{});
-    QFile script(scriptPath);
-    if (!script.open(QIODevice::ReadOnly)) return;
-    g.script.ScriptText = ScriptLines(script.readAll());
-  }
-
-  PrepareScript(g);
 }
 
 }  // namespace quorvex

@@ -6,22 +6,26 @@
 #pragma once
 
 #include <string>
+#include <vector>
+
+#include "core/world/records.h"
+
+class QByteArray;
 
 namespace quorvex {
 
-struct Game;
+class ObjectPool;
 
-// Loads g.CampaignPath (found as FindCampaignFile says). Before reading it writes the statistics of the game
-// that ends here into the log and throws away the players, the script state
-// and the maps of the previous campaign (they stay gone if the load fails).
-// Then it reads the maps, the script file and both digests and prepares the
-// script. Throws GameError with the game's message.
-void LoadCampaign(Game& g);
+// LoadCampaign (core/rules/start.h) loads both files into a game; the
+// readers here only turn their bytes into maps, objects and script text.
 
 // Reads the maps held in the bytes of a campaign file and appends them to
-// g.Maps, their objects to g.objects. Throws GameError; the maps read before
-// the error stay.
-void ReadCampaignMaps(Game& g, std::string bytes);
+// maps, their objects to objects (every field the file gives, mp and lv where
+// they stand). Throws GameError; the maps read before the error stay.
+void ReadCampaignMaps(ObjectPool& objects, std::vector<TMazeMaps>& maps, std::string bytes);
+
+// The lines of a script file, each followed by CR LF.
+std::string ScriptLines(const QByteArray& raw);
 
 // A campaign file as written when it exists, else the first file of its
 // folder whose name equals it without regard to case (in the order of the

@@ -11,12 +11,11 @@
 #include <set>
 
 #include "core/game/game.h"
-#include "core/game/start.h"
-#include "core/game/tick.h"
-#include "core/game/headless_game.h"
+#include "core/rules/start.h"
+#include "core/play/tick.h"
+#include "core/play/headless_game.h"
 #include "core/game/world_hash.h"
 #include "core/replay/recorder.h"
-#include "core/world/campaign.h"
 #include "tests/net/net_fixture.h"
 
 namespace quorvex {

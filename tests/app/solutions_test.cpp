@@ -15,7 +15,8 @@
 
 #include "core/game/game.h"
 #include "core/game/host.h"
-#include "core/world/campaign.h"
+#include "core/rules/start.h"
+#include "core/world/groups.h"
 #include "core/world/object_pool.h"
 #include "tests/support/fixtures.h"
 
@@ -53,7 +54,7 @@ std::set<std::pair<QString, int>> MapsWithAGoal() {
     for (size_t m = 0; m < g.Maps.size(); ++m) {
       for (const TMazeLevel& level : g.Maps[m].levels) {
         ForEachInChain(g.objects, level.objects, [&](const TMazeObject& o) {
-          if (o.t == 24) out.insert({file, static_cast<int>(m)});
+          if (o.t == GroupMapGoal) out.insert({file, static_cast<int>(m)});
         });
       }
     }

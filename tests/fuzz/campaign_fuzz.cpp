@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   quorvex::HeadlessHost host;
   quorvex::Game game(std::make_shared<const quorvex::Catalogue>(), host);
   try {
-    quorvex::ReadCampaignMaps(game, std::string(reinterpret_cast<const char*>(data), size));
+    quorvex::ReadCampaignMaps(game.objects, game.Maps, std::string(reinterpret_cast<const char*>(data), size));
   } catch (const quorvex::GameError&) {
   }
   return 0;

@@ -11,10 +11,11 @@
 #include <memory>
 #include <string>
 
+#include "core/game/create.h"
 #include "core/game/game.h"
-#include "core/rules/create.h"
-#include "core/script/script.h"
+#include "core/script/entry_points.h"
 #include "core/world/errors.h"
+#include "core/world/groups.h"
 
 namespace {
 
@@ -24,10 +25,10 @@ std::shared_ptr<const Catalogue> FuzzCatalogue() {
   static const auto cat = [] {
     auto c = std::make_shared<Catalogue>();
     c->ObjectTypes.resize(6);
-    c->ObjectTypes[0].resize(1);
-    c->ObjectTypes[0][0].name = "hero";
-    c->ObjectTypes[5].resize(1);
-    c->ObjectTypes[5][0].name = "ammo";
+    c->ObjectTypes[GroupFigure].resize(1);
+    c->ObjectTypes[GroupFigure][0].name = "hero";
+    c->ObjectTypes[GroupAmmo].resize(1);
+    c->ObjectTypes[GroupAmmo][0].name = "ammo";
     return c;
   }();
   return cat;
@@ -60,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   hero.x = 3;
   LinkAtHead(g.Maps[0].levels[0].objects, hero);
   TMazeObject& ammo = Create(g);
-  ammo.t = 5;
+  ammo.t = GroupAmmo;
   LinkAfter(hero, ammo);
   g.Players[0]->obj = hero.self;
 

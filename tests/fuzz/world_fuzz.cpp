@@ -18,13 +18,13 @@
 #include <memory>
 #include <string>
 
+#include "core/game/create.h"
 #include "core/game/game.h"
-#include "core/game/headless_game.h"
-#include "core/game/start.h"
-#include "core/game/tick.h"
 #include "core/game/world_hash.h"
-#include "core/rules/create.h"
-#include "core/script/script.h"
+#include "core/play/headless_game.h"
+#include "core/play/tick.h"
+#include "core/rules/start.h"
+#include "core/script/entry_points.h"
 #include "core/world/cells.h"
 #include "core/world/errors.h"
 

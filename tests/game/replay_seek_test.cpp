@@ -4,7 +4,7 @@
 // logs, sight), and steps on alike. And the views of the players that the
 // recording machine did not show: each player's own messages and its side's
 // sight, worked out again without touching the world.
-#include "core/game/start.h"
+#include "core/rules/start.h"
 #include "core/game/world_json.h"
 #include "core/replay/recorder.h"
 #include "core/replay/replay_run.h"

@@ -9,12 +9,14 @@
 #include <vector>
 
 #include "core/game/game.h"
-#include "core/game/headless_game.h"
-#include "core/game/tick.h"
 #include "core/game/world_hash.h"
-#include "core/script/script.h"
+#include "core/play/headless_game.h"
+#include "core/play/tick.h"
+#include "core/rules/start.h"
+#include "core/script/entry_points.h"
 #include "core/world/cells.h"
 #include "core/world/errors.h"
+#include "core/world/groups.h"
 #include "core/world/tables.h"
 #include "core/world/text.h"
 #include "tests/support/fixtures.h"

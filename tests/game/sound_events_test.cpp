@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/world/groups.h"
 #include "core/world/records.h"
 
 namespace quorvex {
@@ -48,15 +49,15 @@ TEST(SoundEvents, NotesOfWhatTheRulesTell) {
   TMazeObject o;
   o.mp = 1;
   o.lv = 3;
-  o.t = 2;
+  o.t = GroupShot;
   for (const int kind : {0, 6, 7, -1}) {
     o.s = kind;
     notes.Fired(o);
   }
-  o.t = 10;
+  o.t = GroupMine;
   o.s = 0;
   notes.Fired(o);
-  o.t = 30;
+  o.t = GroupBlast;
   for (const auto& [kind, was] : {std::pair{1, 0}, std::pair{0, 0}, std::pair{5, 0}, std::pair{0, 25}, std::pair{2, 10}}) {
     o.s = kind;
     o.v4 = was;

@@ -62,7 +62,7 @@ TEST(Start, FigureStandsOnItsLevelAndTheCaptionNamesIt) {
   Scenario s;
   s.Start("Dale~\r\n#\r\n#\r\nN " + test::W("Зал") + "\r\nS 0 1 7 8\r\n$\r\n");
   const TMazeObject& f = s.Figure();
-  EXPECT_EQ(f.t, 0);
+  EXPECT_EQ(f.t, GroupFigure);
   EXPECT_EQ(f.lv, 1);
   EXPECT_EQ(f.up, 1);
   EXPECT_EQ(f.player, &s.Player());

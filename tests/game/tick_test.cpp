@@ -27,7 +27,7 @@ TEST(Tick, FigureMovesEverySecondTick) {
 TEST(Tick, SlowMonsterMovesEvery29thTick) {
   Scenario s;
   s.Start(Campaign({}, {"S 0 0 2 2", "O 1 1 10 10 0 0 5 0 0 0"}));
-  TMazeObject* monster = s.Find(1, 1);
+  TMazeObject* monster = s.Find(GroupMonster, 1);
   ASSERT_NE(monster, nullptr);
   std::vector<int> moves;
   for (int step = 1; step <= 60; ++step) {
@@ -46,7 +46,7 @@ TEST(Tick, ShotIntoAnAdjacentWallExplodesAtOnce) {
   s.Player().w[0] = 5;
   s.Player().armor = 10;
   s.Step({{0, Fire(0, DirRight)}});
-  const TMazeObject* blast = s.Find(30, 0);
+  const TMazeObject* blast = s.Find(GroupBlast, 0);
   ASSERT_NE(blast, nullptr);
   EXPECT_EQ(blast->x, 5);
   EXPECT_EQ(blast->y, 5);
@@ -61,12 +61,12 @@ TEST(Tick, BeamLeavesATrailAcrossTheLevelInOneTick) {
   s.Player().w[5] = 1;
   s.Player().armor = 100;
   s.Step({{0, Fire(5, DirRight)}});
-  EXPECT_EQ(s.Count(2, 5, act_destroy), 10);  // cells 3..12
-  const TMazeObject* blast = s.Find(30, 5);
+  EXPECT_EQ(s.Count(GroupShot, 5, act_destroy), 10);  // cells 3..12
+  const TMazeObject* blast = s.Find(GroupBlast, 5);
   ASSERT_NE(blast, nullptr);
   EXPECT_EQ(blast->x, 12);  // the beam stops at the wall and goes off
   int offGrid = 0;
-  for (TMazeObject* o : s.Chain()) offGrid += o->t == 2 && o->s == 5 && o->x == 0 ? 1 : 0;
+  for (TMazeObject* o : s.Chain()) offGrid += o->t == GroupShot && o->s == 5 && o->x == 0 ? 1 : 0;
   EXPECT_EQ(offGrid, 1);  // the last piece vanishes with the beam
 }
 
@@ -105,14 +105,14 @@ TEST(Tick, BeamStopsWhereItsPathRepeats) {
     s.Step({{0, c.word}});
     int onGrid = 0, vanished = 0, moving = 0;
     for (TMazeObject* o : s.Chain()) {
-      if (o->t != 2 || o->s != 5) continue;
+      if (o->t != GroupShot || o->s != 5) continue;
       if (o->act == act_move) ++moving;
       if (o->act == act_destroy) ++(o->x == 0 ? vanished : onGrid);
     }
     EXPECT_EQ(onGrid, c.trail) << c.name;
     EXPECT_EQ(vanished, 1) << c.name;
     EXPECT_EQ(moving, 0) << c.name;
-    const TMazeObject* blast = s.Find(30, 5);
+    const TMazeObject* blast = s.Find(GroupBlast, 5);
     ASSERT_NE(blast, nullptr) << c.name;
     EXPECT_EQ(blast->x, c.blastX) << c.name;
     EXPECT_EQ(blast->y, c.blastY) << c.name;
@@ -131,7 +131,7 @@ TEST(Tick, ObjectsMadeWithoutEndDuringAPassDoNotHangTheStep) {
                         "mov b.next, owner.next; mov owner.next, b;"}));
   s.Step({{0, Move(DirRight)}});
   size_t walkers = 0;
-  for (TMazeObject* o : s.Chain()) walkers += o->t == 0 && o->player == nullptr ? 1 : 0;
+  for (TMazeObject* o : s.Chain()) walkers += o->t == GroupFigure && o->player == nullptr ? 1 : 0;
   EXPECT_GT(walkers, 1000u);
   EXPECT_EQ(s.Figure().x, 5);
   EXPECT_NE(s.Find(7), nullptr);
@@ -161,16 +161,16 @@ TEST(Tick, AGameFullOfObjectsMakesNoMore) {
        [](Scenario& s) { EXPECT_EQ(s.Find(1), nullptr); }},
       {"a beam goes on without a trail", {"S 0 0 2 2", "O 2 5 10 10 0 0 0 -1 0 0"}, 0xFFFF,
        [](Scenario& s) {
-         const TMazeObject* beam = s.Find(2, 5);
+         const TMazeObject* beam = s.Find(GroupShot, 5);
          ASSERT_NE(beam, nullptr);
          EXPECT_EQ(beam->act, act_move);
          EXPECT_EQ(beam->x, 11);
-         EXPECT_EQ(s.Count(2, 5, act_destroy), 0);
+         EXPECT_EQ(s.Count(GroupShot, 5, act_destroy), 0);
        }},
       {"fire does not spread", {"S 0 0 2 2", "O 2 4 10 10 0 0 5 -1 0 0"}, 0xFFFF,
        [](Scenario& s) {
-         EXPECT_NE(s.Find(30, 4), nullptr);  // the fire burns where it is
-         EXPECT_EQ(s.Find(2, 4), nullptr);
+         EXPECT_NE(s.Find(GroupBlast, 4), nullptr);  // the fire burns where it is
+         EXPECT_EQ(s.Find(GroupShot, 4), nullptr);
        }},
   };
   for (const Case& c : cases) {
@@ -180,11 +180,12 @@ TEST(Tick, AGameFullOfObjectsMakesNoMore) {
     s.Player().w[5] = 3;
     s.Player().armor = 100;
     for (TMazeObject* o : s.Chain()) {
-      if (o->t == 2) {
+      if (o->t == GroupShot) {
         o->act = act_move;
         o->dir = DirRight;
       }
-      if (o->t == 3 || o->t == 4) o->act = act_shoot;  // as the monster planning would order it
+      // As the monster planning would order it:
+      if (o->t == GroupTurret || o->t == GroupCave) o->act = act_shoot;
     }
     const size_t live = s.g.objects.LiveCount();
     s.g.objectLimit = live;
@@ -220,7 +221,7 @@ TEST(Tick, ObjectsMadeWithoutEndStopAtTheLimit) {
     s.Start(Campaign({}, lines));
     s.g.objectLimit = 300;
     for (TMazeObject* o : s.Chain()) {
-      if (o->t == 2) {
+      if (o->t == GroupShot) {
         o->act = act_move;
         o->dir = DirDown;
       }
@@ -319,7 +320,9 @@ TEST(Tick, TurretFiresWhenTheTickCountAllows) {
     turret->act = act_shoot;  // as the monster planning would order it
     s.Step();
     const TMazeObject* next = s.g.objects.Get(turret->next);
-    if (next != nullptr && next->t == 2 && next->dir == DirUp && next->y == 19) shots.push_back(step);
+    if (next != nullptr && next->t == GroupShot && next->dir == DirUp && next->y == 19) {
+      shots.push_back(step);
+    }
     EXPECT_EQ(turret->act, act_none);
   }
   EXPECT_EQ(shots, (std::vector<int>{5, 10}));
@@ -347,7 +350,7 @@ TEST(Tick, SpawnerCountsTicksFromItsWeaponFieldAsWrappingNumbers) {
     for (int step = 1; step <= 9; ++step) {
       // Spawned monsters step off at once, so that none blocks the spawner.
       for (TMazeObject* o : s.Chain()) {
-        if (o->t == 1) o->x = 30;
+        if (o->t == GroupMonster) o->x = 30;
       }
       spawner->act = act_shoot;  // as the monster planning would order it
       spawner->w = c.w;
@@ -356,7 +359,7 @@ TEST(Tick, SpawnerCountsTicksFromItsWeaponFieldAsWrappingNumbers) {
       const TMazeObject* after = s.g.objects.Get(spawner->next);
       if (after != before) {
         ASSERT_NE(after, nullptr);
-        EXPECT_EQ(after->t, 1);
+        EXPECT_EQ(after->t, GroupMonster);
         spawns.push_back(step);
       }
     }
@@ -496,7 +499,7 @@ TEST(Tick, InputWordsPickTheAction) {
     s.Player().armor = 50;
     s.Step({{0, c.word}});
     bool fired = false;
-    for (TMazeObject* o : s.Chain()) fired = fired || o->t == 2 || o->t == 30;
+    for (TMazeObject* o : s.Chain()) fired = fired || o->t == GroupShot || o->t == GroupBlast;
     EXPECT_EQ(s.Figure().x == 11, c.moves) << c.name;
     EXPECT_EQ(fired, c.fires) << c.name;
     EXPECT_EQ(s.Player().mana, c.manaAfter) << c.name;
@@ -576,8 +579,8 @@ TEST(Tick, ScriptsLinkingTwoLevelsTogetherDoNotBreakTheStep) {
   s.Start("Two~\r\n#\r\nS 0 0 10 10\r\nO 6 0 3 3 1 0 0 0 0 0\r\n#\r\nO 7 0 4 4 1 0 0 0 0 0\r\n"
           "O 5 0 5 5 1 0 0 0 0 0\r\n$\r\n");
   ContinueGame(s.g, 1, 1);
-  TMazeObject* mana = s.Find(6, -1, 0);
-  TMazeObject* gold = s.Find(7, -1, 1);
+  TMazeObject* mana = s.Find(GroupMana, -1, 0);
+  TMazeObject* gold = s.Find(GroupGold, -1, 1);
   ASSERT_NE(mana, nullptr);
   ASSERT_NE(gold, nullptr);
   RunCommand(s.g, gold, mana, "mov target.next, owner;");  // level 0 runs on into level 1

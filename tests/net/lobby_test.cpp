@@ -2,7 +2,7 @@
 // address and number boxes, the command line.
 #include <gtest/gtest.h>
 
-#include "core/game/tick.h"
+#include "core/play/tick.h"
 #include "net/command_line.h"
 #include "net/lobby.h"
 #include "tests/net/net_fixture.h"

@@ -8,6 +8,7 @@
 #include <functional>
 #include <utility>
 
+#include "core/world/groups.h"
 #include "core/world/random.h"
 #include "tests/render/render_world.h"
 
@@ -161,14 +162,14 @@ TEST(LevelViewObjects, InvisibleOtherPlayerHiddenOwnFigureShown) {
   me.invis = 50;
   other.invis = 50;
   ASSERT_TRUE(w.Paint());
-  EXPECT_EQ(w.CellPixel(MeX, MeY), SpriteColour(0, 0));
+  EXPECT_EQ(w.CellPixel(MeX, MeY), SpriteColour(GroupFigure, 0));
   EXPECT_EQ(w.CellPixel(MeX + 1, MeY), GreyFloor);
   // The hidden figure's slot label is rewritten all the same.
   EXPECT_TRUE(w.labels.slotTouched[1]);
 
   other.invis = 0;
   ASSERT_TRUE(w.Paint());
-  EXPECT_EQ(w.CellPixel(MeX + 1, MeY), SpriteColour(0, 1));
+  EXPECT_EQ(w.CellPixel(MeX + 1, MeY), SpriteColour(GroupFigure, 1));
 }
 
 struct LayerCase {
@@ -189,10 +190,10 @@ TEST(LevelViewObjects, UpperLayerOverLowerThenChainOrder) {
     SCOPED_TRACE(c.name);
     RenderWorld w;
     w.Figure(w.AddPlayer("Ann"), 1, 1);
-    w.Place(7, 0, 5, 5).up = c.firstUp;
-    w.Place(7, 1, 5, 5).up = c.secondUp;
+    w.Place(GroupGold, 0, 5, 5).up = c.firstUp;
+    w.Place(GroupGold, 1, 5, 5).up = c.secondUp;
     ASSERT_TRUE(w.Paint());
-    EXPECT_EQ(w.CellPixel(5, 5), SpriteColour(7, c.onTop));
+    EXPECT_EQ(w.CellPixel(5, 5), SpriteColour(GroupGold, c.onTop));
   }
 }
 
@@ -201,7 +202,8 @@ TEST(LevelViewObjects, SpritesAreCentredOnTheirCellAndClipped) {
     int kind, x, y;
     std::vector<std::pair<std::pair<int, int>, bool>> pixels;  // pixel, covered by the sprite
   };
-  const QRgb big = SpriteColour(18, BigKind), small = SpriteColour(18, SmallKind);
+  const QRgb big = SpriteColour(GroupDecoration, BigKind);
+  const QRgb small = SpriteColour(GroupDecoration, SmallKind);
   const Case cases[] = {
       // 32 pixels on (1, 1): starts at (-4, -4), so covers (0..27, 0..27).
       {BigKind, 1, 1, {{{0, 0}, true}, {{27, 27}, true}, {{28, 10}, false}, {{10, 28}, false}}},
@@ -214,7 +216,7 @@ TEST(LevelViewObjects, SpritesAreCentredOnTheirCellAndClipped) {
     SCOPED_TRACE(::testing::Message() << "kind " << c.kind << " at " << c.x << "," << c.y);
     RenderWorld w;
     w.Figure(w.AddPlayer("Ann"), 20, 12);
-    w.Place(18, c.kind, c.x, c.y);
+    w.Place(GroupDecoration, c.kind, c.x, c.y);
     ASSERT_TRUE(w.Paint());
     for (const auto& [pixel, covered] : c.pixels) {
       EXPECT_EQ(w.Pixel(pixel.first, pixel.second),
@@ -233,12 +235,12 @@ TEST(LevelViewObjects, FacingPicksTheTurnedRow) {
   };
   const Case cases[] = {{-1, 12, 4}, {0, 12, 4}, {1, 19, 12}, {2, 12, 19},
                         {3, 4, 12},  {4, 12, 4}, {5, 19, 12}, {INT_MIN, 12, 4}};
-  const QRgb colour = SpriteColour(1, HalfKind);
+  const QRgb colour = SpriteColour(GroupMonster, HalfKind);
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "dir " << c.dir);
     RenderWorld w;
     w.Figure(w.AddPlayer("Ann"), 1, 1);
-    w.Place(1, HalfKind, 5, 5).dir = c.dir;
+    w.Place(GroupMonster, HalfKind, 5, 5).dir = c.dir;
     ASSERT_TRUE(w.Paint());
     EXPECT_EQ(w.CellPixel(5, 5, c.u, c.v), colour);
     EXPECT_EQ(w.CellPixel(5, 5, 23 - c.u, 23 - c.v), GreyFloor);  // the opposite half
@@ -275,7 +277,7 @@ TEST(LevelViewObjects, BackingSquareUnderClosedDoorsAndCheckpoints) {
 TEST(LevelViewAnimation, FramesAdvancePerDrawingAndPausesComeFromTheGenerator) {
   RenderWorld w;
   w.Figure(w.AddPlayer("Ann"), 1, 1);
-  TMazeObject& o = w.Place(4, AnimatedKind, 5, 5);
+  TMazeObject& o = w.Place(GroupCave, AnimatedKind, 5, 5);
   w.g.rng.seed = 12345;
   // Three frames, then a pause of 2 + Random(7 - 2) drawings showing frame 0.
   for (int f = 0; f < 3; ++f) {
@@ -306,12 +308,12 @@ TEST(LevelViewAnimation, FramesAdvancePerDrawingAndPausesComeFromTheGenerator) {
 TEST(LevelViewAnimation, UndrawnObjectsKeepTheirFrameAndStillOnesStayAtZero) {
   RenderWorld w;
   w.Figure(w.AddPlayer("Ann"), 1, 1);
-  TMazeObject& hidden = w.Place(4, AnimatedKind, 5, 5);
+  TMazeObject& hidden = w.Place(GroupCave, AnimatedKind, 5, 5);
   hidden.anim = 2;
   hidden.act = act_hide;
-  TMazeObject& still = w.Place(7, 0, 6, 5);  // pause_min -1
+  TMazeObject& still = w.Place(GroupGold, 0, 6, 5);  // pause_min -1
   still.anim = 5;
-  TMazeObject& offGrid = w.Place(4, AnimatedKind, 0, 0);
+  TMazeObject& offGrid = w.Place(GroupCave, AnimatedKind, 0, 0);
   offGrid.anim = 2;
   w.g.rng.seed = 7;
   ASSERT_TRUE(w.Paint());
@@ -325,7 +327,7 @@ TEST(LevelViewAnimation, SwitchShowsFrameOneWhileThrown) {
   for (int act : {act_none, act_switch}) {
     RenderWorld w;
     w.Figure(w.AddPlayer("Ann"), 1, 1);
-    TMazeObject& sw = w.Place(13, 0, 5, 5);
+    TMazeObject& sw = w.Place(GroupSwitch, 0, 5, 5);
     sw.act = act;
     sw.anim = act == act_switch ? 0 : 1;
     ASSERT_TRUE(w.Paint());
@@ -366,8 +368,9 @@ TEST(LevelViewMarker, SelectedWeaponOrSpellMarksTheFigureAndNamesTheKind) {
     if (c.selected >= -5 && c.selected <= -1) me.Wand(-c.selected) = c.held;
     ASSERT_TRUE(w.Paint());
     // The marker's 8 x 8 centre lies over the figure's 16 x 16 square.
-    EXPECT_EQ(w.CellPixel(MeX, MeY), c.kind >= 0 ? SpriteColour(29, c.kind) : SpriteColour(0, 0));
-    EXPECT_EQ(w.CellPixel(MeX, MeY, 5, 5), SpriteColour(0, 0));
+    EXPECT_EQ(w.CellPixel(MeX, MeY), c.kind >= 0 ? SpriteColour(GroupReadyMarker, c.kind)
+                                                  : SpriteColour(GroupFigure, 0));
+    EXPECT_EQ(w.CellPixel(MeX, MeY, 5, 5), SpriteColour(GroupFigure, 0));
     EXPECT_EQ(Utf8FromCp1251(w.labels.LPrepare), c.prepare);
   }
 }
@@ -511,7 +514,7 @@ TEST(LevelViewPaint, NothingToDrawLeavesTheLastPicture) {
     RenderWorld w;
     TPlayer& me = w.AddPlayer("Ann");
     w.Figure(me, 5, 5);
-    TMazeObject& animated = w.Place(4, AnimatedKind, 6, 6);
+    TMazeObject& animated = w.Place(GroupCave, AnimatedKind, 6, 6);
     ASSERT_TRUE(w.Paint());
     const QImage before = w.view.OffscreenBitmap.copy();
     w.labels.LPrepare = "kept";
@@ -531,12 +534,12 @@ TEST(LevelViewPaint, WithoutAFigureEverythingCountsAsFar) {
   me.selected = 1;
   w.Cell(5, 5) = LoadedFloor | CellSeen | CellDark;
   w.Cell(6, 6) = LoadedFloor | CellSeen | CellMist;
-  w.Place(7, 0, 6, 6);
-  w.Place(7, 1, 7, 7);
+  w.Place(GroupGold, 0, 6, 6);
+  w.Place(GroupGold, 1, 7, 7);
   ASSERT_TRUE(w.Paint());
   EXPECT_EQ(w.CellPixel(5, 5), FogColour);
   EXPECT_EQ(w.CellPixel(6, 6), GreyFloor);
-  EXPECT_EQ(w.CellPixel(7, 7), SpriteColour(7, 1));
+  EXPECT_EQ(w.CellPixel(7, 7), SpriteColour(GroupGold, 1));
   EXPECT_EQ(Utf8FromCp1251(w.labels.LPrepare), "Пуля");
 }
 
@@ -547,13 +550,13 @@ TEST(LevelViewPaint, OutlandishFieldsDrawNothingAndDoNoHarm) {
   me.selected = 1;
   me.index = 40;  // no label of its own
   w.options.showNames = true;
-  TMazeObject& far = w.Place(7, 0, INT_MAX, INT_MIN);
+  TMazeObject& far = w.Place(GroupGold, 0, INT_MAX, INT_MIN);
   far.dir = INT_MAX;
-  TMazeObject& wild = w.Place(4, AnimatedKind, 8, 8);
+  TMazeObject& wild = w.Place(GroupCave, AnimatedKind, 8, 8);
   wild.anim = INT_MAX;
   wild.dir = INT_MIN;
   w.Place(-1, 0, 9, 9);
-  w.Place(7, INT_MIN, 9, 9);
+  w.Place(GroupGold, INT_MIN, 9, 9);
   w.g.TickCount = INT_MIN;
   ASSERT_TRUE(w.Paint());
   EXPECT_EQ(w.CellPixel(8, 8), GreyFloor);  // its frame lies beyond the sheet
@@ -564,7 +567,7 @@ TEST(LevelViewPaint, OutlandishFieldsDrawNothingAndDoNoHarm) {
   f.x = -111;  // the local figure off the grid: no marker anywhere
   f.y = -111;
   ASSERT_TRUE(w.Paint());
-  EXPECT_TRUE(PixelsOf(w.view.OffscreenBitmap, SpriteColour(29, 0)).isEmpty());
+  EXPECT_TRUE(PixelsOf(w.view.OffscreenBitmap, SpriteColour(GroupReadyMarker, 0)).isEmpty());
 }
 
 }  // namespace

@@ -12,11 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "core/game/create.h"
 #include "core/game/game.h"
 #include "core/render/level_view.h"
-#include "core/rules/create.h"
 #include "core/world/catalogue.h"
 #include "core/world/cells.h"
+#include "core/world/groups.h"
 #include "core/world/object_pool.h"
 #include "core/world/text.h"
 
@@ -137,33 +138,37 @@ inline std::shared_ptr<const Catalogue> TestCatalogue() {
     for (int t = 0; t <= 30; ++t) {
       for (int s = 0; s < 10; ++s) {
         std::string name = "t" + std::to_string(t) + "s" + std::to_string(s);
-        if (t == 2) name = weapons[s];
-        if (t == 20) name = s == 0 ? "Посох огня" : "Жезл";
-        if (t == 23) name = s == 0 ? "Красный ключ" : "Синий ключ";
+        if (t == GroupShot) name = weapons[s];
+        if (t == GroupWand) name = s == 0 ? "Посох огня" : "Жезл";
+        if (t == GroupKey) name = s == 0 ? "Красный ключ" : "Синий ключ";
         cat->ObjectTypes[t].push_back(
-            Type(Framed(SpriteColour(t, s), t == 29 ? 8 : 4), -1, -1, {0, 0, 0, 0}, name));
+            Type(Framed(SpriteColour(t, s), t == GroupReadyMarker ? 8 : 4), -1, -1, {0, 0, 0, 0},
+                 name));
       }
     }
-    cat->ObjectTypes[26].clear();
+    cat->ObjectTypes[GroupItem].clear();
     for (int s = 0; s < 11; ++s) {
-      cat->ObjectTypes[26].push_back(
-          Type(Framed(SpriteColour(26, s)), -1, -1, {0, 0, 0, 0}, items[s]));
+      cat->ObjectTypes[GroupItem].push_back(
+          Type(Framed(SpriteColour(GroupItem, s)), -1, -1, {0, 0, 0, 0}, items[s]));
     }
-    cat->ObjectTypes[18][BigKind] =
-        Type(Picture(32, 32, SpriteColour(18, BigKind)), -1, -1, {0, 0, 0, 0}, "Big");
-    cat->ObjectTypes[18][SmallKind] =
-        Type(Picture(16, 16, SpriteColour(18, SmallKind)), -1, -1, {0, 0, 0, 0}, "Small");
+    cat->ObjectTypes[GroupDecoration][BigKind] =
+        Type(Picture(32, 32, SpriteColour(GroupDecoration, BigKind)), -1, -1, {0, 0, 0, 0}, "Big");
+    cat->ObjectTypes[GroupDecoration][SmallKind] =
+        Type(Picture(16, 16, SpriteColour(GroupDecoration, SmallKind)), -1, -1, {0, 0, 0, 0},
+             "Small");
     QImage half = Picture(24, 24, 0);
     for (int y = 0; y < 12; ++y) {
-      for (int x = 0; x < 24; ++x) half.setPixel(x, y, 0xFF000000u | SpriteColour(1, HalfKind));
+      for (int x = 0; x < 24; ++x) {
+        half.setPixel(x, y, 0xFF000000u | SpriteColour(GroupMonster, HalfKind));
+      }
     }
-    cat->ObjectTypes[1][HalfKind] = Type(half, -1, -1, {0, 1, 2, 3}, "Half");
-    cat->ObjectTypes[4][AnimatedKind] =
+    cat->ObjectTypes[GroupMonster][HalfKind] = Type(half, -1, -1, {0, 1, 2, 3}, "Half");
+    cat->ObjectTypes[GroupCave][AnimatedKind] =
         Type(Strip({FrameColour(0), FrameColour(1), FrameColour(2)}), 2, 7, {0, 0, 0, 0},
              "Animated");
     // Switches show frame 1 while thrown.
     const QImage two = Strip({FrameColour(0), FrameColour(1)});
-    cat->ObjectTypes[13][0] = Type(two, -1, -1, {0, 0, 0, 0}, "Switch");
+    cat->ObjectTypes[GroupSwitch][0] = Type(two, -1, -1, {0, 0, 0, 0}, "Switch");
     return std::shared_ptr<const Catalogue>(std::move(cat));
   }();
   return shared;
@@ -205,7 +210,7 @@ struct RenderWorld {
   }
 
   TMazeObject& Figure(TPlayer& p, int x, int y, int level = 0) {
-    TMazeObject& f = Place(0, p.pic, x, y, level);
+    TMazeObject& f = Place(GroupFigure, p.pic, x, y, level);
     f.player = &p;
     f.up = 1;
     p.obj = f.self;

@@ -7,9 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "core/game/tick.h"
+#include "core/play/tick.h"
 #include "core/rules/cave.h"
 #include "core/rules/touch.h"
+#include "core/world/groups.h"
 #include "core/world/tables.h"
 #include "tests/rules/rules_world.h"
 
@@ -19,7 +20,7 @@ namespace {
 // An entrance of kind s on level 0 and the cave it makes, built straight by
 // the generator as the next level of the map.
 struct CaveSite {
-  CaveSite(int kind, int v0, int v3, int v4) : entrance(w.Place(4, kind, 6, 5)) {
+  CaveSite(int kind, int v0, int v3, int v4) : entrance(w.Place(GroupCave, kind, 6, 5)) {
     entrance.v0 = v0;
     entrance.v3 = v3;
     entrance.v4 = v4;
@@ -61,7 +62,7 @@ std::string CaveText(RulesWorld& w, int32_t index) {
   out << CarvedMap(level);
   out << "objects: t s x y v0 v1 v2 v3 v4 v5 act w wait dir lv\n";
   for (const TMazeObject* o : w.Chain(index)) {
-    if (o->t == 0) continue;
+    if (o->t == GroupFigure) continue;
     out << o->t << " " << o->s << " " << o->x << " " << o->y << " " << o->v0 << " " << o->v1 << " "
         << o->v2 << " " << o->v3 << " " << o->v4 << " " << o->v5 << " " << o->act << " " << o->w
         << " " << o->wait << " " << o->dir << " " << o->lv << "\n";
@@ -82,7 +83,7 @@ TEST(Cave, GoldenGoblinHole) {
   RulesWorld w;
   TPlayer& p = w.AddPlayer("Вася");
   TMazeObject& f = w.Figure(p, 5, 5);
-  TMazeObject& entrance = w.Place(4, 3, 6, 5);
+  TMazeObject& entrance = w.Place(GroupCave, 3, 6, 5);
   entrance.v0 = 2;
   entrance.v3 = 1;
   entrance.v4 = 1;
@@ -101,7 +102,7 @@ TEST(Cave, GoldenGoblinHole) {
   const std::vector<TMazeObject*> chain = w.Chain(2);
   ASSERT_GE(chain.size(), 2u);
   EXPECT_EQ(chain[0], inside);  // the figure came in at the head
-  EXPECT_EQ(chain[1]->t, 21);   // then the way back
+  EXPECT_EQ(chain[1]->t, GroupPassage);   // then the way back
 
   const std::string expected = ReadFixture("cave/goblin_hole_20243.txt");
   ASSERT_FALSE(expected.empty());
@@ -156,7 +157,7 @@ TEST(Cave, InvariantsOverManySeeds) {
         const std::vector<TMazeObject*> chain = site.w.Chain(index);
         ASSERT_FALSE(chain.empty());
         const TMazeObject& back = *chain[0];
-        EXPECT_EQ(back.t, 21);
+        EXPECT_EQ(back.t, GroupPassage);
         EXPECT_EQ(back.x, 2);
         EXPECT_EQ(back.y, 12);
         EXPECT_EQ(back.v0, 0);
@@ -177,22 +178,22 @@ TEST(Cave, InvariantsOverManySeeds) {
           EXPECT_EQ(o.act, act_none);
           EXPECT_EQ(o.wait, 0);
           EXPECT_EQ(o.w, 0);
-          if (o.t == 5) {
+          if (o.t == GroupAmmo) {
             ++charges;
             EXPECT_EQ(o.s, 6);
             EXPECT_EQ(o.v0, 1);
-          } else if (o.t == 4) {
+          } else if (o.t == GroupCave) {
             ++lairs;
             EXPECT_EQ(o.s, kind);
             EXPECT_EQ(o.v0, 3);
             EXPECT_EQ(o.v3, -row.c4);
             EXPECT_EQ(o.v4, -1);
             EXPECT_EQ(o.v5, std::max(30 * (10 - v4), 15));
-          } else if (o.t == 26) {
+          } else if (o.t == GroupItem) {
             ++amulets;
             EXPECT_EQ(o.s, 3);
             EXPECT_EQ(o.v0, (row.c1 + 3 + 1) / 6 + 1);
-          } else if (o.t == 1) {
+          } else if (o.t == GroupMonster) {
             ++monsters;
             EXPECT_EQ(o.s, kind);
             EXPECT_EQ(o.v0, 3);
@@ -223,9 +224,9 @@ TEST(Cave, OversizedStocks) {
   const int32_t a = full.Build(1);
   int charges = 0, lairs = 0, others = 0;
   for (const TMazeObject* o : full.w.Chain(a)) {
-    charges += o->t == 5;
-    lairs += o->t == 4;
-    others += o->t != 5 && o->t != 4;
+    charges += o->t == GroupAmmo;
+    lairs += o->t == GroupCave;
+    others += o->t != GroupAmmo && o->t != GroupCave;
   }
   EXPECT_EQ(charges, 138);
   EXPECT_EQ(lairs, 137);
@@ -253,7 +254,7 @@ TEST(Cave, EmptyCaveCollapsesOnceItsVisitorIsAlone) {
   TPlayer& p = w.AddPlayer("Вася");
   w.g.IsHost = true;
   TMazeObject& f = w.Figure(p, 5, 5);
-  TMazeObject& entrance = w.Place(4, 0, 6, 5);
+  TMazeObject& entrance = w.Place(GroupCave, 0, 6, 5);
   entrance.v4 = 1000;
   entrance.v5 = -1;  // spawns nothing
   EXPECT_FALSE(Touch(w.g, f, entrance, 6, 5));

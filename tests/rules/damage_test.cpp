@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "core/world/groups.h"
 #include "core/world/tables.h"
 #include "tests/rules/rules_world.h"
 
@@ -13,7 +14,7 @@ namespace {
 // The blast of a player's (owner >= 0), a monster's (monsterKind >= 0) or
 // nobody's shot of weapon kind `kind`.
 TMazeObject& Blast(RulesWorld& w, int kind, int owner, int monsterKind = -1, int fromGroup = 0) {
-  TMazeObject& b = w.Place(30, kind, 20, 20);
+  TMazeObject& b = w.Place(GroupBlast, kind, 20, 20);
   b.act = act_destroy;
   b.v1 = owner >= 0 ? -1 : monsterKind;
   b.v3 = owner;
@@ -35,7 +36,7 @@ TEST(DamageMonster, DiesWhenDamageTakenExceedsItsHitPoints) {
     SCOPED_TRACE(::testing::Message() << "kind " << c.kind << " v0 " << c.extra << " taken "
                                       << c.before << " + " << c.amount);
     RulesWorld w;
-    TMazeObject& m = w.Place(1, c.kind, 5, 5);
+    TMazeObject& m = w.Place(GroupMonster, c.kind, 5, 5);
     m.v0 = c.extra;
     m.v4 = c.before;
     TMazeObject& source = Blast(w, 0, -1);
@@ -63,7 +64,7 @@ TEST(DamageMonster, AQuarterOfTheAmmunitionLeftIsDropped) {
     SCOPED_TRACE(::testing::Message() << "kind " << c.kind << " v1 " << c.extraAmmo << " v5 "
                                       << c.fired);
     RulesWorld w;
-    TMazeObject& m = w.Place(1, c.kind, 5, 5);
+    TMazeObject& m = w.Place(GroupMonster, c.kind, 5, 5);
     m.v1 = c.extraAmmo;
     m.v5 = c.fired;
     m.anim = 3;
@@ -71,14 +72,14 @@ TEST(DamageMonster, AQuarterOfTheAmmunitionLeftIsDropped) {
     TakeDamage(w.g, m, 100, Blast(w, 0, -1));
     EXPECT_EQ(m.wait, 0);
     if (c.drops) {
-      EXPECT_EQ(m.t, 5);
+      EXPECT_EQ(m.t, GroupAmmo);
       EXPECT_EQ(m.s, MonsterTable[static_cast<size_t>(c.kind)].c2);
       EXPECT_EQ(m.v0, c.count);
       EXPECT_EQ(m.act, act_none);
       EXPECT_EQ(m.anim, 0);
       EXPECT_EQ(m.x, 5);
     } else {
-      EXPECT_EQ(m.t, 1);
+      EXPECT_EQ(m.t, GroupMonster);
       EXPECT_EQ(m.act, act_destroy);
     }
   }
@@ -106,7 +107,7 @@ TEST(DamageMonster, GoldGoesToTheOwnerUnlessTheRewardIsNegativeOrTheSourceAnObst
     SCOPED_TRACE(c.name);
     RulesWorld w;
     TPlayer& p = w.AddPlayer("Вася");
-    TMazeObject& golem = w.Place(1, 2, 5, 5);
+    TMazeObject& golem = w.Place(GroupMonster, 2, 5, 5);
     golem.v3 = c.monsterGold;
     TMazeObject& source = w.Place(c.sourceT, 0, 5, 6);
     source.v1 = -1;
@@ -135,10 +136,10 @@ TEST(DamageMonster, KindsWithoutARowTakeDamageAsKindZero) {
     SCOPED_TRACE(::testing::Message() << "kind " << c.kind << " damage " << c.amount);
     RulesWorld w;
     TPlayer& p = w.AddPlayer("Вася");
-    TMazeObject& m = w.Place(1, c.kind, 5, 5);
+    TMazeObject& m = w.Place(GroupMonster, c.kind, 5, 5);
     TakeDamage(w.g, m, c.amount, Blast(w, 0, 0));
     EXPECT_EQ(m.v4, c.amount);
-    EXPECT_EQ(m.t, 1);
+    EXPECT_EQ(m.t, GroupMonster);
     EXPECT_EQ(m.act, c.dies ? act_destroy : act_none);
     EXPECT_EQ(p.gold, c.dies ? 1 : 0);
     const std::string name = w.Name(1, c.kind);
@@ -286,7 +287,7 @@ TEST(DamagePlayer, KillMessagesAndCounters) {
 TEST(DamageOther, OtherGroupsAreLeftAloneButTheSourceStillLosesALeftOwner) {
   RulesWorld w;
   w.AddPlayer("Вася");
-  TMazeObject& box = w.Place(11, 0, 5, 5);
+  TMazeObject& box = w.Place(GroupBox, 0, 5, 5);
   TMazeObject& source = Blast(w, 1, 3);
   TakeDamage(w.g, box, 50, source);
   EXPECT_EQ(box.act, act_none);

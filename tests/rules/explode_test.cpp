@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "core/rules/explode.h"
+#include "core/world/groups.h"
 #include "core/world/tables.h"
 #include "tests/rules/rules_world.h"
 
@@ -16,7 +17,7 @@ int32_t BlastFrames(const RulesWorld& w, int s) {
 }
 
 TMazeObject& Shot(RulesWorld& w, int kind, int x, int y) {
-  TMazeObject& shot = w.Place(2, kind, x, y);
+  TMazeObject& shot = w.Place(GroupShot, kind, x, y);
   shot.act = act_move;
   shot.v1 = -1;
   shot.v3 = -1;
@@ -40,7 +41,7 @@ TEST(Explode, ObjectsThatDoNotExplodeAreLeftAlone) {
     RulesWorld w;
     TMazeObject& o = w.Place(c.t, c.s, 10, 10);
     o.act = c.act;
-    TMazeObject& golem = w.Place(1, 2, 10, 10);
+    TMazeObject& golem = w.Place(GroupMonster, 2, 10, 10);
     Explode(w.g, o);
     EXPECT_EQ(o.t, c.t);
     EXPECT_EQ(o.act, c.act);
@@ -65,7 +66,7 @@ TEST(Explode, TheObjectBecomesABlastOnItsOwnCell) {
     o.v4 = c.v4;
     o.anim = 3;
     Explode(w.g, o);
-    EXPECT_EQ(o.t, 30);
+    EXPECT_EQ(o.t, GroupBlast);
     EXPECT_EQ(o.s, c.s);
     EXPECT_EQ(o.up, 1);
     EXPECT_EQ(o.act, act_destroy);
@@ -94,7 +95,7 @@ TEST(Explode, RadiusZeroReachesItsCellRadiusOnePointEightTheNeighbours) {
     TMazeObject& shot = Shot(w, c.kind, 10, 10);
     shot.act = act_explosion;
     std::vector<TMazeObject*> golems;
-    for (const auto& cell : cells) golems.push_back(&w.Place(1, 2, cell[0], cell[1]));
+    for (const auto& cell : cells) golems.push_back(&w.Place(GroupMonster, 2, cell[0], cell[1]));
     Explode(w.g, shot);
     for (size_t i = 0; i < golems.size(); ++i) EXPECT_EQ(golems[i]->v4, c.damage[i]) << i;
   }
@@ -109,7 +110,7 @@ TEST(Explode, DamageBonusAddsToTheKindsDamageButNotBelowOne) {
     RulesWorld w;
     TMazeObject& shot = Shot(w, c.kind, 10, 10);
     shot.v2 = c.bonus;
-    TMazeObject& golem = w.Place(1, 2, 10, 10);
+    TMazeObject& golem = w.Place(GroupMonster, 2, 10, 10);
     golem.v0 = 100;
     Explode(w.g, shot);
     EXPECT_EQ(golem.v4, c.damage) << "kind " << c.kind << " bonus " << c.bonus;
@@ -119,9 +120,9 @@ TEST(Explode, DamageBonusAddsToTheKindsDamageButNotBelowOne) {
 TEST(Explode, HiddenAndDestroyedObjectsAreNotTouched) {
   RulesWorld w;
   TMazeObject& shot = Shot(w, 1, 10, 10);
-  TMazeObject& hidden = w.Place(1, 2, 10, 10);
+  TMazeObject& hidden = w.Place(GroupMonster, 2, 10, 10);
   hidden.act = act_hide;
-  TMazeObject& dead = w.Place(1, 2, 11, 10);
+  TMazeObject& dead = w.Place(GroupMonster, 2, 11, 10);
   dead.act = act_destroy;
   Explode(w.g, shot);
   EXPECT_EQ(hidden.v4, 0);
@@ -132,7 +133,7 @@ TEST(Explode, HiddenAndDestroyedObjectsAreNotTouched) {
 TEST(Explode, OnDamageRunsFirstWithTheBlastAsOwner) {
   RulesWorld w;
   TMazeObject& shot = Shot(w, 0, 10, 10);
-  TMazeObject& bat = w.Place(1, 0, 10, 10);  // no hit points: any damage kills it
+  TMazeObject& bat = w.Place(GroupMonster, 0, 10, 10);  // no hit points: any damage kills it
   bat.OnDamage = "mov target.v0, 100; mov target.v5, owner.t;";
   Explode(w.g, shot);
   EXPECT_EQ(bat.v5, 30);  // the owner had already become a blast
@@ -146,11 +147,11 @@ TEST(Explode, ChainsThroughProjectilesDepthFirstButNotThroughFire) {
   RulesWorld w;
   TMazeObject& rocket = Shot(w, 1, 10, 10);
   TMazeObject& bullet = Shot(w, 0, 11, 10);
-  TMazeObject& golem = w.Place(1, 2, 11, 10);
+  TMazeObject& golem = w.Place(GroupMonster, 2, 11, 10);
   TMazeObject& fire = Shot(w, 4, 9, 10);
   Explode(w.g, rocket);
-  EXPECT_EQ(bullet.t, 30);
-  EXPECT_EQ(fire.t, 2);
+  EXPECT_EQ(bullet.t, GroupBlast);
+  EXPECT_EQ(fire.t, GroupShot);
   EXPECT_EQ(fire.act, act_move);
   EXPECT_EQ(golem.v4, 4);
   // The bullet's blast reached the golem before the rocket's walk did.
@@ -162,10 +163,10 @@ TEST(Explode, BarrelsAreArmedAndPassOnTheAttribution) {
   TPlayer& p = w.AddPlayer("Вася");
   TMazeObject& rocket = Shot(w, 1, 10, 10);
   rocket.v3 = 0;
-  TMazeObject& first = w.Place(25, 1, 11, 10);
-  TMazeObject& second = w.Place(25, 1, 12, 10);  // two cells from the rocket
-  TMazeObject& bat = w.Place(1, 0, 13, 10);
-  TMazeObject& mine = w.Place(10, 1, 9, 10);
+  TMazeObject& first = w.Place(GroupPowderBarrel, 1, 11, 10);
+  TMazeObject& second = w.Place(GroupPowderBarrel, 1, 12, 10);  // two cells from the rocket
+  TMazeObject& bat = w.Place(GroupMonster, 0, 13, 10);
+  TMazeObject& mine = w.Place(GroupMine, 1, 9, 10);
 
   Explode(w.g, rocket);
   EXPECT_EQ((std::array{first.act, first.v0, first.v1, first.v3, first.wait}),
@@ -177,7 +178,7 @@ TEST(Explode, BarrelsAreArmedAndPassOnTheAttribution) {
   // The tick lets the waits run out.
   first.wait = 0;
   Explode(w.g, first);
-  EXPECT_EQ(first.t, 30);
+  EXPECT_EQ(first.t, GroupBlast);
   EXPECT_EQ(first.v4, 25);
   EXPECT_EQ((std::array{second.act, second.v1, second.v3}), (std::array{act_explosion, -1, 0}));
   second.wait = 0;
@@ -191,8 +192,8 @@ TEST(Explode, BarrelsAreArmedAndPassOnTheAttribution) {
 TEST(Explode, BlastsBreakFragileBoxesOnly) {
   RulesWorld w;
   TMazeObject& shot = Shot(w, 1, 10, 10);
-  TMazeObject& fragile = w.Place(11, 0, 11, 10);
-  TMazeObject& wooden = w.Place(11, 1, 10, 11);
+  TMazeObject& fragile = w.Place(GroupBox, 0, 11, 10);
+  TMazeObject& wooden = w.Place(GroupBox, 1, 10, 11);
   Explode(w.g, shot);
   EXPECT_EQ(fragile.act, act_destroy);
   EXPECT_EQ(fragile.wait, 0);
@@ -201,7 +202,7 @@ TEST(Explode, BlastsBreakFragileBoxesOnly) {
 
 TEST(Explode, FireBurnsALineWhoseLengthGrowsWithTheBonus) {
   RulesWorld w;
-  TMazeObject& head = w.Place(18, 0, 1, 1);
+  TMazeObject& head = w.Place(GroupDecoration, 0, 1, 1);
   TMazeObject& shot = Shot(w, 4, 10, 10);
   shot.dir = 1;
   shot.v1 = 2;
@@ -229,18 +230,18 @@ TEST(Explode, FireBurnsALineWhoseLengthGrowsWithTheBonus) {
   last.x = 12;
   Explode(w.g, last);
   EXPECT_EQ(w.Chain().size(), 4u);  // the fire is out
-  EXPECT_EQ(last.t, 30);
+  EXPECT_EQ(last.t, GroupBlast);
 }
 
 TEST(Explode, FireFromAMineStartsWithoutADirection) {
   RulesWorld w;
-  TMazeObject& mine = w.Place(10, 4, 10, 10);
+  TMazeObject& mine = w.Place(GroupMine, 4, 10, 10);
   mine.act = act_explosion;
   mine.dir = 2;
   Explode(w.g, mine);
   auto chain = w.Chain();
   ASSERT_EQ(chain.size(), 2u);
-  EXPECT_EQ(chain[1]->t, 2);
+  EXPECT_EQ(chain[1]->t, GroupShot);
   EXPECT_EQ(chain[1]->dir, 4);
 }
 
@@ -301,7 +302,7 @@ TEST(Explode, DynamiteShattersTheSolidPiecesOfItsCell) {
     EXPECT_EQ(m.t, c.t);
     EXPECT_EQ(w.TakeLog(), c.log);
     EXPECT_EQ(p.gold, 0);
-    if (c.t == 10) {
+    if (c.t == GroupMine) {
       EXPECT_EQ((std::array{m.v0, m.v1, m.wait}), (std::array{4, -1, 2}));
     }
   }
@@ -311,9 +312,9 @@ TEST(Explode, DynamiteDemolishesOnlyItsOwnCell) {
   RulesWorld w;
   TMazeObject& dynamite = Shot(w, 6, 10, 10);
   dynamite.act = act_explosion;
-  TMazeObject& door = w.Place(22, 0, 11, 10);
+  TMazeObject& door = w.Place(GroupDoor, 0, 11, 10);
   door.v0 = 1;
-  TMazeObject& mine = w.Place(10, 0, 10, 11);
+  TMazeObject& mine = w.Place(GroupMine, 0, 10, 11);
   Explode(w.g, dynamite);
   EXPECT_EQ(door.act, act_none);
   EXPECT_EQ(mine.act, act_none);
@@ -342,26 +343,26 @@ TEST(Explode, ALongChainOfProjectilesOnOneCellAllExplode) {
   std::vector<TMazeObject*> shots;
   for (int i = 0; i < 1500; ++i) shots.push_back(&Shot(w, 0, 10, 10));
   Explode(w.g, *shots.front());
-  for (const TMazeObject* shot : shots) ASSERT_EQ(shot->t, 30);
+  for (const TMazeObject* shot : shots) ASSERT_EQ(shot->t, GroupBlast);
 }
 
 TEST(Explode, ARingInTheChainDoesNotKeepTheBlastGoing) {
   RulesWorld w;
   TMazeObject& rocket = Shot(w, 1, 10, 10);
-  TMazeObject& golem = w.Place(1, 2, 10, 11);
+  TMazeObject& golem = w.Place(GroupMonster, 2, 10, 11);
   golem.v0 = 1000;
   golem.next = rocket.self;  // a script linked the chain into a ring
   Explode(w.g, rocket);
-  EXPECT_EQ(rocket.t, 30);
+  EXPECT_EQ(rocket.t, GroupBlast);
   EXPECT_GE(golem.v4, 3);
 }
 
 TEST(Explode, KindsWithoutAWeaponRowExplodeHarmlessly) {
   RulesWorld w;
   TMazeObject& odd = Shot(w, 11, 10, 10);
-  TMazeObject& golem = w.Place(1, 2, 10, 10);
+  TMazeObject& golem = w.Place(GroupMonster, 2, 10, 10);
   Explode(w.g, odd);
-  EXPECT_EQ(odd.t, 30);
+  EXPECT_EQ(odd.t, GroupBlast);
   EXPECT_EQ(odd.act, act_destroy);
   EXPECT_EQ(odd.wait, 0);  // no picture: gone at the next pass
   EXPECT_EQ(golem.v4, 0);

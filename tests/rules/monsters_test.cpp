@@ -8,6 +8,7 @@
 
 #include "core/rules/monsters.h"
 #include "core/rules/path_field.h"
+#include "core/world/groups.h"
 #include "core/world/random.h"
 #include "tests/game/scenario.h"
 #include "tests/rules/rules_world.h"
@@ -41,7 +42,7 @@ struct Hunt {
   }
   TPlayer& PlayerOf(const TMazeObject& figure) { return *figure.player; }
 
-  TMazeObject& Monster(int kind, int x, int y) { return w.Place(1, kind, x, y); }
+  TMazeObject& Monster(int kind, int x, int y) { return w.Place(GroupMonster, kind, x, y); }
 
   void Plan() { PlanMonsters(w.g, 0); }
 
@@ -177,7 +178,7 @@ TEST(PathField, OneWayObstaclesLetMonstersThroughAlongTheirWayOnly) {
       Hunt h(rows);
       const int way = kind - 5;
       h.Figure(10 + 3 * dx[way], 10 + 3 * dy[way]);
-      TMazeObject& gate = h.w.Place(12, kind, 10, 10);
+      TMazeObject& gate = h.w.Place(GroupObstacle, kind, 10, 10);
       if (switched) gate.act = act_switch;
       const MonsterGrids grids = h.Grids();
       for (int arm = 0; arm < 4; ++arm) {
@@ -199,7 +200,7 @@ TEST(PathField, MonsterOnAOneWayObstacleIsSentAlongItsWay) {
           "#.......#",
           "#########"});
   h.Figure(8, 2);
-  h.w.Place(12, 6, 5, 2);  // way: right
+  h.w.Place(GroupObstacle, 6, 5, 2);  // way: right
   TMazeObject& m = h.Monster(0, 5, 2);
   h.Plan();
   EXPECT_EQ(m.act, act_move);
@@ -211,7 +212,7 @@ TEST(PathField, MonsterOnAOneWayObstacleIsSentAlongItsWay) {
              "#.......#",
              "#########"});
   back.Figure(2, 2);
-  back.w.Place(12, 6, 5, 2);
+  back.w.Place(GroupObstacle, 6, 5, 2);
   const MonsterGrids grids = back.Grids();
   EXPECT_EQ(Hunt::Row(grids.land, 2, 2, 8), "#<<6...");
 }
@@ -265,7 +266,7 @@ TEST(PathField, ProjectilesCloseTheCellsTheyAreAboutToCross) {
   };
   for (const Case& c : cases) {
     Hunt h({std::string(17, '#'), c.line, std::string(17, '#')});
-    TMazeObject& p = h.w.Place(2, c.kind, 3, 2);
+    TMazeObject& p = h.w.Place(GroupShot, c.kind, 3, 2);
     p.v2 = c.v2;
     p.act = c.act;
     p.dir = c.dir;
@@ -409,7 +410,7 @@ TEST(PlanMonsters, ShootsTheFirstFigureInSlotOrderThatItCanHit) {
   Hunt h(std::vector<std::string>(20, std::string(20, '.')));
   TMazeObject& m = h.Monster(3, 10, 10);
   h.Figure(10, 3);
-  h.w.Place(11, 0, 10, 5);
+  h.w.Place(GroupBox, 0, 10, 5);
   h.Figure(4, 10);
   h.Plan();
   EXPECT_EQ(m.act, act_shoot);
@@ -536,7 +537,7 @@ TEST(PlanMonsters, MonsterInALineOfFlightStepsAside) {
   int moved = 0;
   for (uint32_t seed = 1; seed <= 60; ++seed) {
     Hunt h({"#######", "#.....#", "#.....#", "#.....#", "#######"});
-    TMazeObject& bullet = h.w.Place(2, 0, 2, 3);
+    TMazeObject& bullet = h.w.Place(GroupShot, 0, 2, 3);
     bullet.act = act_move;
     bullet.dir = DirRight;
     TMazeObject& m = h.Monster(0, 5, 3);
@@ -581,24 +582,24 @@ TEST(PlanMonsters, BusyAndHiddenMonstersAreLeftAlone) {
 
 TEST(PlanMonsters, TurretsFireAndBlockedEntrancesPutTheirSpawningOff) {
   Hunt h(std::vector<std::string>(10, std::string(10, '.')));
-  TMazeObject& turret = h.w.Place(3, 0, 2, 2);
+  TMazeObject& turret = h.w.Place(GroupTurret, 0, 2, 2);
   turret.wait = 9;
-  TMazeObject& hiddenTurret = h.w.Place(3, 0, 3, 2);
+  TMazeObject& hiddenTurret = h.w.Place(GroupTurret, 0, 3, 2);
   hiddenTurret.act = act_hide;
-  TMazeObject& deadTurret = h.w.Place(3, 0, 4, 2);
+  TMazeObject& deadTurret = h.w.Place(GroupTurret, 0, 4, 2);
   deadTurret.act = act_destroy;
   deadTurret.wait = 5;
-  TMazeObject& open = h.w.Place(4, 0, 2, 5);
+  TMazeObject& open = h.w.Place(GroupCave, 0, 2, 5);
   open.w = 7;
   open.wait = 3;
-  TMazeObject& blocked = h.w.Place(4, 0, 4, 5);
+  TMazeObject& blocked = h.w.Place(GroupCave, 0, 4, 5);
   blocked.w = 7;
   TMazeObject& sitter = h.Monster(0, 4, 5);
   sitter.wait = 100;  // stays put
   TMazeObject& ghost = h.Monster(0, 6, 5);
   ghost.act = act_hide;  // a hidden monster does not block
-  TMazeObject& haunted = h.w.Place(4, 0, 6, 5);
-  TMazeObject& offGrid = h.w.Place(4, 0, 0, 5);
+  TMazeObject& haunted = h.w.Place(GroupCave, 0, 6, 5);
+  TMazeObject& offGrid = h.w.Place(GroupCave, 0, 0, 5);
 
   for (int tick = 1; tick <= 2; ++tick) {
     h.Plan();
@@ -638,11 +639,11 @@ TEST(PlanMonstersInTheWorldStep, MonstersHuntAndShoot) {
                       std::string(39, '#')},
                      {"S 0 0 2 2", "O 1 3 9 2 0 0 0 0 0 0"}));
   gun.Step();
-  const TMazeObject* shot = gun.Find(2, 0);
+  const TMazeObject* shot = gun.Find(GroupShot, 0);
   ASSERT_NE(shot, nullptr);
   EXPECT_EQ(shot->dir, DirLeft);
   EXPECT_EQ(shot->v1, 3);  // fired by a monster of kind 3
-  EXPECT_EQ(gun.Find(1, 3)->v5, 1);
+  EXPECT_EQ(gun.Find(GroupMonster, 3)->v5, 1);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "core/rules/obstacles.h"
 #include "core/rules/touch.h"
+#include "core/world/groups.h"
 #include "tests/rules/rules_world.h"
 
 namespace quorvex::testing {
@@ -30,11 +31,11 @@ TEST(Push, TheBlockMovesOnlyIfEverythingBeyondAcceptsIt) {
       {"box onto free floor", 11, 0, nothing, true, act_boxpush, false},
       {"box against a wall", 11, 0, [](RulesWorld& w) { w.Cell(7, 5) |= CellWall; }, false,
        act_none, false},
-      {"box onto another box", 11, 0, object(11, 1), false, act_none, false},
-      {"box onto a box being destroyed", 11, 0, object(11, 1, act_destroy), false, act_none,
+      {"box onto another box", 11, 0, object(GroupBox, 1), false, act_none, false},
+      {"box onto a box being destroyed", 11, 0, object(GroupBox, 1, act_destroy), false, act_none,
        false},
-      {"box onto a hidden box", 11, 0, object(11, 1, act_hide), true, act_boxpush, false},
-      {"box onto a pickup", 11, 0, object(7, 0), true, act_boxpush, false},
+      {"box onto a hidden box", 11, 0, object(GroupBox, 1, act_hide), true, act_boxpush, false},
+      {"box onto a pickup", 11, 0, object(GroupGold, 0), true, act_boxpush, false},
       {"box into water sinks and dries the cell", 11, 0, water, true, act_destroy, false},
       {"light barrel into water dries the cell and stays", 28, 0, water, true, act_barrelpush,
        false},
@@ -43,10 +44,10 @@ TEST(Push, TheBlockMovesOnlyIfEverythingBeyondAcceptsIt) {
       {"explosive barrel, strength 1", 25, 1, nothing, false, act_none, false},
       {"explosive barrel, strength 2", 25, 2, nothing, true, act_barrelpush, false},
       {"light barrel needs no strength", 28, 0, nothing, true, act_barrelpush, false},
-      {"box onto red fog", 11, 0, object(12, 1), false, act_none, false},
-      {"box onto red fog that is off", 11, 0, object(12, 1, act_switch), true, act_boxpush,
-       false},
-      {"box onto a net over dry ground", 11, 0, object(12, 4), true, act_boxpush, false},
+      {"box onto red fog", 11, 0, object(GroupObstacle, 1), false, act_none, false},
+      {"box onto red fog that is off", 11, 0, object(GroupObstacle, 1, act_switch), true,
+       act_boxpush, false},
+      {"box onto a net over dry ground", 11, 0, object(GroupObstacle, 4), true, act_boxpush, false},
   };
   for (const PushCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -72,7 +73,7 @@ TEST(Push, StrengthIsTheFirstItemLessTheSecond) {
   p.a[0] = 5;
   p.a[1] = 4;
   TMazeObject& f = w.Figure(p, 5, 5);
-  TMazeObject& barrel = w.Place(27, 0, 6, 5);
+  TMazeObject& barrel = w.Place(GroupIronBarrel, 0, 6, 5);
   EXPECT_FALSE(Touch(w.g, f, barrel, 6, 5));
   p.a[1] = 3;
   EXPECT_TRUE(Touch(w.g, f, barrel, 6, 5));
@@ -86,7 +87,7 @@ TEST(Push, NotPastTheBorderOfTheLevel) {
     RulesWorld w;
     TPlayer& p = w.AddPlayer("Вася");
     TMazeObject& f = w.Figure(p, c.fx, c.fy);
-    TMazeObject& box = w.Place(11, 0, c.bx, c.by);
+    TMazeObject& box = w.Place(GroupBox, 0, c.bx, c.by);
     EXPECT_FALSE(Touch(w.g, f, box, c.bx, c.by));
     EXPECT_EQ(box.x, c.bx);
     EXPECT_EQ(box.y, c.by);
@@ -98,9 +99,9 @@ TEST(Push, AMineBeyondIsArmedEvenWhenALaterObjectRefuses) {
     RulesWorld w;
     TPlayer& p = w.AddPlayer("Вася");
     TMazeObject& f = w.Figure(p, 5, 5);
-    TMazeObject& box = w.Place(11, 0, 6, 5);
-    TMazeObject& mine = w.Place(10, 2, 7, 5);
-    if (blocked) w.Place(22, 0, 7, 5);
+    TMazeObject& box = w.Place(GroupBox, 0, 6, 5);
+    TMazeObject& mine = w.Place(GroupMine, 2, 7, 5);
+    if (blocked) w.Place(GroupDoor, 0, 7, 5);
     EXPECT_EQ(Touch(w.g, f, box, 6, 5), !blocked);
     EXPECT_EQ(mine.act, act_explosion);
     EXPECT_EQ(mine.v4, 10);
@@ -114,9 +115,9 @@ TEST(Push, AOneWayGateAsksForTheBoxsOwnDirection) {
     TPlayer& p = w.AddPlayer("Вася");
     TMazeObject& f = w.Figure(p, 5, 5);
     f.dir = 1;
-    TMazeObject& box = w.Place(11, 0, 6, 5);
+    TMazeObject& box = w.Place(GroupBox, 0, 6, 5);
     box.dir = boxDir;
-    w.Place(12, 6, 7, 5);  // passable only to the right
+    w.Place(GroupObstacle, 6, 7, 5);  // passable only to the right
     EXPECT_EQ(Touch(w.g, f, box, 6, 5), boxDir == 1);
   }
 }
@@ -156,7 +157,7 @@ TEST(Obstacles, APlayerEnteringAnObstacle) {
     p.armor = 5;
     TMazeObject& f = w.Figure(p, 5, 5);
     f.dir = c.dir;
-    TMazeObject& o = w.Place(12, c.s, 6, 5);
+    TMazeObject& o = w.Place(GroupObstacle, c.s, 6, 5);
     o.act = c.act;
     if (c.water) w.Cell(6, 5) |= CellWater;
     EXPECT_EQ(Touch(w.g, f, o, 6, 5), c.enters);
@@ -170,7 +171,7 @@ TEST(Obstacles, RedFogKillsAtTheEndOfTheArmour) {
   RulesWorld w;
   TPlayer& p = w.AddPlayer("Вася");
   TMazeObject& f = w.Figure(p, 5, 5);
-  TMazeObject& fog = w.Place(12, 1, 6, 5);
+  TMazeObject& fog = w.Place(GroupObstacle, 1, 6, 5);
   fog.v3 = 0;
   EXPECT_TRUE(Touch(w.g, f, fog, 6, 5));
   EXPECT_EQ(f.act, act_destroy);
@@ -193,7 +194,7 @@ TEST(CanLeave, AOneWayGateLetsAPlayerOutOnlyInItsDirectionWhileOn) {
     RulesWorld w;
     TPlayer& p = w.AddPlayer("Вася");
     TMazeObject& mover = c.moverT == 0 ? w.Figure(p, 5, 5) : w.Place(c.moverT, 0, 5, 5);
-    TMazeObject& gate = w.Place(12, 6, 5, 5);
+    TMazeObject& gate = w.Place(GroupObstacle, 6, 5, 5);
     gate.act = c.act;
     EXPECT_EQ(CanLeave(w.g, mover, gate, c.dir), c.leaves);
     EXPECT_EQ(w.TakeLog(), c.leaves ? "" : "Нельзя выйти в этом направлении.\n");
@@ -205,19 +206,19 @@ TEST(CanLeave, ALatentObstacleAppearsAtTheDepartureThatTakesItsCountBelowZero) {
     RulesWorld w;
     TPlayer& p = w.AddPlayer("Вася");
     TMazeObject& f = w.Figure(p, 5, 5);
-    TMazeObject& monster = w.Place(1, 0, 5, 5);
-    TMazeObject& latent = w.Place(15, 3, 5, 5);
+    TMazeObject& monster = w.Place(GroupMonster, 0, 5, 5);
+    TMazeObject& latent = w.Place(GroupLatentObstacle, 3, 5, 5);
     latent.v0 = count;
     latent.v1 = 1;
     latent.v2 = 1;
     EXPECT_TRUE(CanLeave(w.g, monster, latent, 1));  // monsters are not counted
     for (int departure = 1; departure <= count; ++departure) {
       EXPECT_TRUE(CanLeave(w.g, f, latent, 1));
-      EXPECT_EQ(latent.t, 15);
+      EXPECT_EQ(latent.t, GroupLatentObstacle);
     }
     EXPECT_EQ(w.Cell(5, 5), LoadedFloor);
     EXPECT_TRUE(CanLeave(w.g, f, latent, 1));
-    EXPECT_EQ(latent.t, 12);
+    EXPECT_EQ(latent.t, GroupObstacle);
     EXPECT_EQ(latent.s, 3);
     EXPECT_EQ(latent.v0, -1);
     EXPECT_EQ(w.Cell(5, 5), LoadedFloor | CellWall | CellWater);
@@ -232,7 +233,7 @@ TEST(CanLeave, ALatentObstacleChangesOnlyTheFlagsItNames) {
   RulesWorld w;
   TPlayer& p = w.AddPlayer("Вася");
   TMazeObject& f = w.Figure(p, 5, 5);
-  TMazeObject& latent = w.Place(15, 0, 5, 5);
+  TMazeObject& latent = w.Place(GroupLatentObstacle, 0, 5, 5);
   latent.v2 = 1;
   EXPECT_TRUE(CanLeave(w.g, f, latent, 2));
   EXPECT_EQ(w.Cell(5, 5), LoadedFloor | CellWater);
@@ -254,7 +255,7 @@ TEST(Switch, TheRectangleIsNormalisedInTheSwitch) {
       RulesWorld w;
       TPlayer& p = w.AddPlayer("Вася");
       TMazeObject& f = w.Figure(p, 5, 5);
-      TMazeObject& lever = w.Place(13, 0, 6, 5);
+      TMazeObject& lever = w.Place(GroupSwitch, 0, 6, 5);
       lever.act = act;
       lever.v1 = c.corners[0];
       lever.v2 = c.corners[1];
@@ -270,7 +271,7 @@ TEST(Switch, ThrowingItTurnsItsCircuitOffAndBackOn) {
   RulesWorld w;
   TPlayer& p = w.AddPlayer("Вася");
   TMazeObject& f = w.Figure(p, 5, 5);
-  TMazeObject& lever = w.Place(13, 0, 6, 5);
+  TMazeObject& lever = w.Place(GroupSwitch, 0, 6, 5);
   lever.v0 = 15;
   lever.v1 = 10;
   lever.v2 = 10;
@@ -278,7 +279,7 @@ TEST(Switch, ThrowingItTurnsItsCircuitOffAndBackOn) {
   lever.v4 = 12;
   lever.v5 = 2;
   auto obstacle = [&](int s, int x, int y, int32_t circuit, int act = act_none) -> TMazeObject& {
-    TMazeObject& o = w.Place(12, s, x, y);
+    TMazeObject& o = w.Place(GroupObstacle, s, x, y);
     o.v5 = circuit;
     o.act = act;
     o.wait = 7;
@@ -292,7 +293,7 @@ TEST(Switch, ThrowingItTurnsItsCircuitOffAndBackOn) {
   TMazeObject& outside = obstacle(0, 21, 11, 2);
   TMazeObject& hidden = obstacle(0, 15, 11, 2, act_hide);
   TMazeObject& destroyed = obstacle(0, 15, 11, 2, act_destroy);
-  TMazeObject& notAnObstacle = w.Place(15, 0, 15, 11);
+  TMazeObject& notAnObstacle = w.Place(GroupLatentObstacle, 0, 15, 11);
   notAnObstacle.v5 = 2;
 
   EXPECT_FALSE(Touch(w.g, f, lever, 6, 5));
@@ -326,9 +327,9 @@ TEST(Switch, ADestroyedSwitchDoesNothing) {
   RulesWorld w;
   TPlayer& p = w.AddPlayer("Вася");
   TMazeObject& f = w.Figure(p, 5, 5);
-  TMazeObject& lever = w.Place(13, 0, 6, 5);
+  TMazeObject& lever = w.Place(GroupSwitch, 0, 6, 5);
   lever.act = act_destroy;
-  TMazeObject& o = w.Place(12, 0, 10, 10);
+  TMazeObject& o = w.Place(GroupObstacle, 0, 10, 10);
   EXPECT_FALSE(Touch(w.g, f, lever, 6, 5));
   EXPECT_EQ(lever.act, act_destroy);
   EXPECT_EQ(o.act, act_none);
@@ -340,9 +341,9 @@ TEST(Switch, OtherActionsAreFlippedByTheSameBit) {
   RulesWorld w;
   TPlayer& p = w.AddPlayer("Вася");
   TMazeObject& f = w.Figure(p, 5, 5);
-  TMazeObject& lever = w.Place(13, 0, 6, 5);
+  TMazeObject& lever = w.Place(GroupSwitch, 0, 6, 5);
   lever.act = act_move;
-  TMazeObject& o = w.Place(12, 0, 10, 10);
+  TMazeObject& o = w.Place(GroupObstacle, 0, 10, 10);
   o.wait = 4;
   EXPECT_FALSE(Touch(w.g, f, lever, 6, 5));
   EXPECT_EQ(lever.act, act_barrelpush);

@@ -11,10 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "core/game/create.h"
 #include "core/game/game.h"
-#include "core/rules/create.h"
-#include "core/script/script.h"
+#include "core/script/entry_points.h"
 #include "core/world/cells.h"
+#include "core/world/groups.h"
 #include "core/world/text.h"
 #include "tests/support/fixtures.h"
 
@@ -89,7 +90,7 @@ struct RulesWorld {
   }
 
   TMazeObject& Figure(TPlayer& p, int x, int y, int level = 0, int map = 0) {
-    TMazeObject& f = Place(0, p.pic, x, y, level, map);
+    TMazeObject& f = Place(GroupFigure, p.pic, x, y, level, map);
     f.player = &p;
     f.up = 1;
     p.obj = f.self;

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "core/rules/touch.h"
+#include "core/world/groups.h"
 #include "core/world/tables.h"
 #include "tests/rules/rules_world.h"
 
@@ -55,7 +56,7 @@ TEST(TouchPickups, ARemotePlayersPickupIsNotShownHere) {
   w.AddPlayer("Вася");
   TPlayer& remote = w.AddPlayer("Петя");
   TMazeObject& f = w.Figure(remote, 5, 5);
-  TMazeObject& gold = w.Place(7, 0, 6, 5);
+  TMazeObject& gold = w.Place(GroupGold, 0, 6, 5);
   gold.v0 = 4;
   EXPECT_TRUE(Touch(w.g, f, gold, 6, 5));
   EXPECT_EQ(remote.gold, 4);
@@ -68,9 +69,9 @@ TEST(TouchPickups, AmountsWrapAroundAt32Bits) {
   p.gold = 2147483647;
   p.invis = 2147483647;
   TMazeObject& f = w.Figure(p, 5, 5);
-  TMazeObject& gold = w.Place(7, 0, 6, 5);
+  TMazeObject& gold = w.Place(GroupGold, 0, 6, 5);
   gold.v0 = 1;
-  TMazeObject& potion = w.Place(19, 0, 6, 5);
+  TMazeObject& potion = w.Place(GroupInvisibility, 0, 6, 5);
   potion.v0 = 2147483647;
   EXPECT_TRUE(Touch(w.g, f, gold, 6, 5));
   EXPECT_TRUE(Touch(w.g, f, potion, 6, 5));
@@ -119,7 +120,7 @@ TEST(TouchPickups, FirstAmmunitionOfAKindGoesToEveryEmptyWeaponKey) {
     p.w[2] = 1;
     p.w[static_cast<size_t>(c.kind)] = c.ammoBefore;
     TMazeObject& f = w.Figure(p, 5, 5);
-    TMazeObject& ammo = w.Place(5, c.kind, 5, 6);
+    TMazeObject& ammo = w.Place(GroupAmmo, c.kind, 5, 6);
     ammo.v0 = 4;
     EXPECT_TRUE(Touch(w.g, f, ammo, 5, 6));
     EXPECT_EQ(p.w[static_cast<size_t>(c.kind)], c.ammoBefore + 4);
@@ -152,7 +153,7 @@ TEST(TouchCheckpoint, AnnouncesEveryRequirementAndPaysOnlyWhenAllAreMet) {
     TPlayer& p = w.AddPlayer("Вася");
     p.gold = p.mana = p.armor = p.def = p.oxy = 5;
     TMazeObject& f = w.Figure(p, 5, 5);
-    TMazeObject& cp = w.Place(8, 0, 6, 5);
+    TMazeObject& cp = w.Place(GroupCheckpoint, 0, 6, 5);
     cp.v0 = c.gold;
     cp.v1 = c.mana;
     cp.v2 = c.armour;
@@ -179,7 +180,7 @@ TEST(TouchMine, EnoughToolsDisarmItIntoAmmunition) {
     TPlayer& p = w.AddPlayer("Вася");
     p.def = c.tools;
     TMazeObject& f = w.Figure(p, 5, 5);
-    TMazeObject& mine = w.Place(10, 3, 6, 5);
+    TMazeObject& mine = w.Place(GroupMine, 3, 6, 5);
     mine.v0 = c.needed;
     EXPECT_TRUE(Touch(w.g, f, mine, 6, 5));
     EXPECT_EQ(p.def, c.toolsAfter);
@@ -196,7 +197,7 @@ TEST(TouchMine, TooFewToolsOrANegativeNeedSetItOff) {
     TPlayer& p = w.AddPlayer("Вася");
     p.def = 3;
     TMazeObject& f = w.Figure(p, 5, 5);
-    TMazeObject& mine = w.Place(10, 6, 6, 5);
+    TMazeObject& mine = w.Place(GroupMine, 6, 6, 5);
     mine.v0 = needed;
     EXPECT_TRUE(Touch(w.g, f, mine, 6, 5));  // the player steps onto it
     EXPECT_EQ(p.def, 3);
@@ -214,7 +215,7 @@ TEST(TouchDoor, OpensWithItsKeyAndNamesTheKeyOtherwise) {
   RulesWorld w;
   TPlayer& p = w.AddPlayer("Вася");
   TMazeObject& f = w.Figure(p, 5, 5);
-  TMazeObject& door = w.Place(22, 1, 6, 5);
+  TMazeObject& door = w.Place(GroupDoor, 1, 6, 5);
   p.k[0] = 3;  // a key of another kind does not help
   EXPECT_FALSE(Touch(w.g, f, door, 6, 5));
   EXPECT_EQ(door.act, act_none);
@@ -231,7 +232,7 @@ TEST(TouchWand, FirstWandIsTakenASecondIsExchangedForTheHeldOne) {
   RulesWorld w;
   TPlayer& p = w.AddPlayer("Вася");
   TMazeObject& f = w.Figure(p, 5, 5);
-  TMazeObject& first = w.Place(20, 0, 6, 5);
+  TMazeObject& first = w.Place(GroupWand, 0, 6, 5);
   first.v0 = 1;
   first.v1 = 2;
   first.v2 = -1;
@@ -246,7 +247,7 @@ TEST(TouchWand, FirstWandIsTakenASecondIsExchangedForTheHeldOne) {
             (std::array{2, -1, -1, -1, 4}));
   EXPECT_EQ(w.TakeLog(), "Получен \"Посох ученика\".\n");
 
-  TMazeObject& second = w.Place(20, 2, 6, 6);
+  TMazeObject& second = w.Place(GroupWand, 2, 6, 6);
   second.v0 = 5;
   second.v1 = 3;
   second.v2 = 6;
@@ -297,7 +298,7 @@ TEST(TouchPassage, LeadsToItsLevelAndCellUnlessTheCellIsTaken) {
     RulesWorld w(1, 3);
     TPlayer& p = w.AddPlayer("Вася");
     TMazeObject& f = w.Figure(p, 5, 5, 1);
-    TMazeObject& passage = w.Place(21, 1, 6, 5, 1);
+    TMazeObject& passage = w.Place(GroupPassage, 1, 6, 5, 1);
     passage.v0 = c.v0;
     passage.v1 = c.v1;
     passage.v2 = c.v2;
@@ -322,7 +323,7 @@ TEST(TouchCaveEntrance, SealedEntranceRefusesSilently) {
   RulesWorld w;
   TPlayer& p = w.AddPlayer("Вася");
   TMazeObject& f = w.Figure(p, 5, 5);
-  TMazeObject& cave = w.Place(4, 0, 6, 5);
+  TMazeObject& cave = w.Place(GroupCave, 0, 6, 5);
   cave.v4 = -1;
   EXPECT_FALSE(Touch(w.g, f, cave, 6, 5));
   EXPECT_EQ(w.g.Maps[0].level_count(), 2);
@@ -336,7 +337,7 @@ TEST(TouchCaveEntrance, FirstEntryMakesALevelLaterEntriesReuseIt) {
   RulesWorld w;
   TPlayer& p = w.AddPlayer("Вася");
   TMazeObject& f = w.Figure(p, 5, 5);
-  TMazeObject& cave = w.Place(4, 1, 6, 5);
+  TMazeObject& cave = w.Place(GroupCave, 1, 6, 5);
   EXPECT_FALSE(Touch(w.g, f, cave, 6, 5));
   EXPECT_EQ(w.g.Maps[0].level_count(), 3);
   EXPECT_EQ(cave.dir, 2);
@@ -362,7 +363,7 @@ TEST(TouchCaveEntrance, AnEntranceNamingNoLevelLeadsNowhere) {
   TPlayer& p = w.AddPlayer("Вася");
   TMazeObject& f = w.Figure(p, 5, 5);
   for (int32_t dir : {-3, 9}) {
-    TMazeObject& cave = w.Place(4, 0, 6, 5);
+    TMazeObject& cave = w.Place(GroupCave, 0, 6, 5);
     cave.dir = dir;
     EXPECT_FALSE(Touch(w.g, f, cave, 6, 5));
   }
@@ -380,7 +381,7 @@ TEST(TouchMapGoal, LastMapOfAOneSlotGameEndsTheCampaign) {
   TPlayer& p = w.AddPlayer("Вася");
   w.host.StartGameTimer();
   TMazeObject& f = w.Figure(p, 5, 5, 0, 1);
-  TMazeObject& goal = w.Place(24, 0, 6, 5, 0, 1);
+  TMazeObject& goal = w.Place(GroupMapGoal, 0, 6, 5, 0, 1);
   goal.v0 = goal.v1 = goal.v2 = goal.v3 = 1;
   p.w[0] = 9;
   EXPECT_TRUE(Touch(w.g, f, goal, 6, 5));
@@ -401,7 +402,7 @@ TEST(TouchMapGoal, LastMapWithMoreSlotsWrapsToTheFirstMap) {
   TPlayer& q = w.AddPlayer("Петя", 2);
   TMazeObject& f = w.Figure(p, 5, 5, 0, 1);
   TMazeObject& other = w.Figure(q, 9, 9, 0, 1);
-  TMazeObject& goal = w.Place(24, 1, 6, 5, 0, 1);
+  TMazeObject& goal = w.Place(GroupMapGoal, 1, 6, 5, 0, 1);
   EXPECT_FALSE(Touch(w.g, f, goal, 6, 5));
   EXPECT_EQ(w.g.MapIndex, 0);
   EXPECT_EQ(p.a[8], 1);
@@ -455,7 +456,7 @@ TEST(TouchMapGoal, ResetFlagsClearWhatTheyNameForEveryPlayer) {
     }
     TMazeObject& f = w.Figure(p, 5, 5);
     w.Figure(q, 9, 9);
-    TMazeObject& goal = w.Place(24, 0, 6, 5);
+    TMazeObject& goal = w.Place(GroupMapGoal, 0, 6, 5);
     goal.V(c.flag) = 1;
     EXPECT_FALSE(Touch(w.g, f, goal, 6, 5));
     EXPECT_EQ(w.g.MapIndex, 1);
@@ -473,7 +474,7 @@ TEST(TouchMonster, WithoutGuardiansThePlayerDiesWhateverHisArmour) {
   TPlayer& p = w.AddPlayer("Вася");
   p.armor = 100;
   TMazeObject& f = w.Figure(p, 6, 5);
-  TMazeObject& bat = w.Place(1, 0, 5, 5);
+  TMazeObject& bat = w.Place(GroupMonster, 0, 5, 5);
   EXPECT_TRUE(Touch(w.g, bat, f, 6, 5));
   EXPECT_EQ(f.act, act_destroy);
   EXPECT_EQ(f.wait, 222);
@@ -489,7 +490,7 @@ TEST(TouchMonster, AKindOutsideTheMonsterTableHarmsNobody) {
     TPlayer& p = w.AddPlayer("Вася");
     p.a[2] = 2;
     TMazeObject& f = w.Figure(p, 6, 5);
-    TMazeObject& monster = w.Place(1, kind, 5, 5);
+    TMazeObject& monster = w.Place(GroupMonster, kind, 5, 5);
     Touch(w.g, monster, f, 6, 5);
     EXPECT_EQ(f.act, act_none);
     EXPECT_EQ(p.a[2], 2);  // no guardian spent
@@ -504,8 +505,8 @@ TEST(TouchMonster, GuardiansBlastTheMonsterOneByOneUntilItDies) {
   TPlayer& p = w.AddPlayer("Вася");
   p.a[2] = 3;
   TMazeObject& f = w.Figure(p, 6, 5);
-  TMazeObject& golem = w.Place(1, 2, 5, 5);  // 11 hit points; a guardian blast deals 6
-  TMazeObject& after = w.Place(18, 0, 30, 20);
+  TMazeObject& golem = w.Place(GroupMonster, 2, 5, 5);  // 11 hit points; a guardian blast deals 6
+  TMazeObject& after = w.Place(GroupDecoration, 0, 30, 20);
   EXPECT_TRUE(Touch(w.g, golem, f, 6, 5));
   EXPECT_EQ(golem.act, act_destroy);
   EXPECT_EQ(p.a[2], 1);
@@ -519,7 +520,7 @@ TEST(TouchMonster, GuardiansBlastTheMonsterOneByOneUntilItDies) {
   ASSERT_EQ(chain.size(), 5u);
   EXPECT_EQ(chain[1], &golem);
   for (const TMazeObject* blast : {chain[2], chain[3]}) {
-    EXPECT_EQ(blast->t, 30);
+    EXPECT_EQ(blast->t, GroupBlast);
     EXPECT_EQ(blast->s, 3);
     EXPECT_EQ(blast->x, 6);
     EXPECT_EQ(blast->y, 5);
@@ -533,9 +534,10 @@ TEST(TouchMonster, AMonsterTurnedIntoItsDropByAGuardianKillsNobody) {
   TPlayer& p = w.AddPlayer("Вася");
   p.a[2] = 3;
   TMazeObject& f = w.Figure(p, 6, 5);
-  TMazeObject& goblin = w.Place(1, 3, 5, 5);  // 1 hit point, drops (32 - 0) div 4 bullets
+  // 1 hit point, drops (32 - 0) div 4 bullets:
+  TMazeObject& goblin = w.Place(GroupMonster, 3, 5, 5);
   EXPECT_TRUE(Touch(w.g, goblin, f, 6, 5));
-  EXPECT_EQ(goblin.t, 5);  // the goblin is now its drop
+  EXPECT_EQ(goblin.t, GroupAmmo);  // the goblin is now its drop
   EXPECT_EQ(goblin.v0, 8);
   EXPECT_EQ(p.a[2], 2);    // one guardian was enough
   EXPECT_EQ(f.act, act_none);
@@ -548,7 +550,7 @@ TEST(TouchMonster, AMonsterThatSurvivesAllGuardiansStillKills) {
   TPlayer& p = w.AddPlayer("Вася");
   p.a[2] = 3;
   TMazeObject& f = w.Figure(p, 6, 5);
-  TMazeObject& golem = w.Place(1, 2, 5, 5);
+  TMazeObject& golem = w.Place(GroupMonster, 2, 5, 5);
   golem.v0 = 100;
   EXPECT_TRUE(Touch(w.g, golem, f, 6, 5));
   EXPECT_EQ(p.a[2], 0);
@@ -566,7 +568,7 @@ TEST(TouchMonster, AHugeStockOfGuardiansDoesNotRunAway) {
   p.a[2] = 2000000000;
   p.a[0] = -100;  // every blast deals 1
   TMazeObject& f = w.Figure(p, 6, 5);
-  TMazeObject& golem = w.Place(1, 2, 5, 5);
+  TMazeObject& golem = w.Place(GroupMonster, 2, 5, 5);
   golem.v0 = 2000000000;
   EXPECT_TRUE(Touch(w.g, golem, f, 6, 5));
   EXPECT_GT(p.a[2], 0);
@@ -601,7 +603,8 @@ TEST(TouchTeleport, SendsToItsCellOrItsPartner) {
     TMazeObject* touched = nullptr;
     const std::string layout = c.layout;
     for (size_t i = 0; i < layout.size(); ++i) {
-      TMazeObject& t = w.Place(16, layout[i] == 'o' ? 1 : 0, 10 + static_cast<int>(i), 3);
+      TMazeObject& t =
+          w.Place(GroupTeleport, layout[i] == 'o' ? 1 : 0, 10 + static_cast<int>(i), 3);
       if (layout[i] == 'h') t.act = act_hide;
       if (layout[i] == 'T') touched = &t;
     }
@@ -620,7 +623,7 @@ TEST(TouchTeleport, MonstersAndProjectilesAreSentTooMovingMinesAreNot) {
     RulesWorld w;
     TMazeObject& mover = w.Place(moverT, 0, 1, 1);
     mover.act = act_move;
-    TMazeObject& teleport = w.Place(16, 0, 2, 1);
+    TMazeObject& teleport = w.Place(GroupTeleport, 0, 2, 1);
     teleport.v0 = 30;
     teleport.v1 = 20;
     EXPECT_TRUE(Touch(w.g, mover, teleport, 2, 1));
@@ -635,7 +638,7 @@ TEST(TouchFire, WalkingIntoABurningBlastBurnsByItsBonus) {
   TPlayer& p = w.AddPlayer("Вася");
   p.armor = 10;
   TMazeObject& f = w.Figure(p, 5, 5);
-  TMazeObject& fire = w.Place(30, 4, 6, 5);
+  TMazeObject& fire = w.Place(GroupBlast, 4, 6, 5);
   fire.act = act_destroy;
   fire.v2 = 1;
   fire.v1 = -2;
@@ -645,7 +648,7 @@ TEST(TouchFire, WalkingIntoABurningBlastBurnsByItsBonus) {
   EXPECT_EQ(w.TakeLog(), "Получено 3 урона.\n");
 
   // Blasts of other kinds do not burn.
-  TMazeObject& flash = w.Place(30, 1, 6, 6);
+  TMazeObject& flash = w.Place(GroupBlast, 1, 6, 6);
   flash.act = act_destroy;
   EXPECT_TRUE(Touch(w.g, f, flash, 6, 6));
   EXPECT_EQ(p.armor, 7);
@@ -662,9 +665,9 @@ TEST(TouchProjectile, MeetingAProjectileExplodesOnlyIfEitherKindIsExplosive) {
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.mover << " meets " << c.target);
     RulesWorld w;
-    TMazeObject& shot = w.Place(2, c.mover, 5, 5);
+    TMazeObject& shot = w.Place(GroupShot, c.mover, 5, 5);
     shot.act = act_move;
-    TMazeObject& other = w.Place(2, c.target, 6, 5);
+    TMazeObject& other = w.Place(GroupShot, c.target, 6, 5);
     other.act = act_move;
     EXPECT_TRUE(Touch(w.g, shot, other, 6, 5));
     EXPECT_EQ(shot.t, c.explodes ? 30 : 2);
@@ -714,7 +717,7 @@ TEST(TouchTables, RulesOfProjectilesMinesMonstersAndBlocks) {
     TMazeObject& target = w.Place(c.targetT, c.targetS, 6, 5);
     target.act = c.targetAct;
     EXPECT_EQ(Touch(w.g, mover, target, 6, 5), c.result);
-    EXPECT_EQ(mover.t == 30, c.moverExplodes);
+    EXPECT_EQ(mover.t == GroupBlast, c.moverExplodes);
     EXPECT_EQ(target.t, c.targetT);
     EXPECT_EQ(target.act, c.targetAct);
   }
@@ -724,7 +727,7 @@ TEST(TouchTables, MinesMetByMonstersAndPushedBlocksAreArmed) {
   for (int moverT : {1, 11, 25}) {
     RulesWorld w;
     TMazeObject& mover = w.Place(moverT, 0, 5, 5);
-    TMazeObject& mine = w.Place(10, 1, 6, 5);
+    TMazeObject& mine = w.Place(GroupMine, 1, 6, 5);
     EXPECT_TRUE(Touch(w.g, mover, mine, 6, 5));
     EXPECT_EQ(mine.act, act_explosion);
     EXPECT_EQ(mine.v4, 10);
@@ -736,11 +739,11 @@ TEST(TouchTables, PlayersAndMonstersSetOffProjectilesTheyWalkInto) {
   for (int moverT : {0, 1}) {
     RulesWorld w;
     TPlayer& p = w.AddPlayer("Вася");
-    TMazeObject& mover = moverT == 0 ? w.Figure(p, 5, 5) : w.Place(1, 2, 5, 5);
-    TMazeObject& shot = w.Place(2, 0, 6, 5);
+    TMazeObject& mover = moverT == 0 ? w.Figure(p, 5, 5) : w.Place(GroupMonster, 2, 5, 5);
+    TMazeObject& shot = w.Place(GroupShot, 0, 6, 5);
     shot.act = act_move;
     EXPECT_TRUE(Touch(w.g, mover, shot, 6, 5));
-    EXPECT_EQ(shot.t, 30);
+    EXPECT_EQ(shot.t, GroupBlast);
   }
 }
 

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "core/script/interpreter.h"
+#include "core/world/groups.h"
 #include "tests/script/script_world.h"
 
 namespace quorvex::testing {
@@ -105,7 +106,7 @@ TEST(RunCommand, BindsOwnerAndTargetAndKeepsThemAfterwards) {
   EXPECT_EQ(w.Output(), "5,2|5,2");
   // A message goes to the owner's player: another player's owner is not logged here.
   ScriptWorld two(2);
-  TMazeObject& figure = two.Place(0, 0, 0, 1, 1);
+  TMazeObject& figure = two.Place(0, GroupFigure, 0, 1, 1);
   figure.player = two.g.Players[1].get();
   RunCommand(two.g, &figure, nullptr, "msg 'for Petya';");
   two.Command("msg 'for Vasya';", nullptr);

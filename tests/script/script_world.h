@@ -7,10 +7,11 @@
 #include <memory>
 #include <string>
 
+#include "core/game/create.h"
 #include "core/game/game.h"
-#include "core/rules/create.h"
-#include "core/script/script.h"
+#include "core/script/entry_points.h"
 #include "core/world/errors.h"
+#include "core/world/groups.h"
 #include "core/world/text.h"
 
 namespace quorvex::testing {
@@ -18,13 +19,13 @@ namespace quorvex::testing {
 inline std::shared_ptr<Catalogue> TinyCatalogue() {
   auto cat = std::make_shared<Catalogue>();
   cat->ObjectTypes.resize(8);
-  cat->ObjectTypes[0].resize(1);
-  cat->ObjectTypes[0][0].name = Cp1251FromUtf8("Герой");
-  cat->ObjectTypes[5].resize(2);
-  cat->ObjectTypes[5][0].name = Cp1251FromUtf8("Патроны");
-  cat->ObjectTypes[5][1].name = Cp1251FromUtf8("Стрелы");
-  cat->ObjectTypes[7].resize(1);
-  cat->ObjectTypes[7][0].name = Cp1251FromUtf8("Камень");
+  cat->ObjectTypes[GroupFigure].resize(1);
+  cat->ObjectTypes[GroupFigure][0].name = Cp1251FromUtf8("Герой");
+  cat->ObjectTypes[GroupAmmo].resize(2);
+  cat->ObjectTypes[GroupAmmo][0].name = Cp1251FromUtf8("Патроны");
+  cat->ObjectTypes[GroupAmmo][1].name = Cp1251FromUtf8("Стрелы");
+  cat->ObjectTypes[GroupGold].resize(1);
+  cat->ObjectTypes[GroupGold][0].name = Cp1251FromUtf8("Камень");
   return cat;
 }
 
@@ -44,15 +45,15 @@ struct ScriptWorld {
     g.LocalPlayer = g.Players[0].get();
 
     // Level 0, in chain order: hero, ammo1, ammo2, rock; level 1: one more ammo.
-    hero = &Place(0, 0, 0, 5, 7);
+    hero = &Place(0, GroupFigure, 0, 5, 7);
     hero->player = g.Players[0].get();
     for (int d = 0; d < 6; ++d) hero->V(d) = 30 + d;
     g.Players[0]->obj = hero->self;
     g.Players[0]->w[0] = 7;
-    ammo1 = &Place(0, 5, 0, 3, 4);
-    ammo2 = &Place(0, 5, 1, 8, 9);
-    rock = &Place(0, 7, 0, 2, 2);
-    Place(1, 5, 0, 1, 1);
+    ammo1 = &Place(0, GroupAmmo, 0, 3, 4);
+    ammo2 = &Place(0, GroupAmmo, 1, 8, 9);
+    rock = &Place(0, GroupGold, 0, 2, 2);
+    Place(1, GroupAmmo, 0, 1, 1);
     ClearScript(g);
   }
 

@@ -5,10 +5,10 @@
 #include <QComboBox>
 #include <QSlider>
 
-#include "core/game/tick.h"
+#include "core/play/tick.h"
 #include "core/replay/recorder.h"
 #include "core/replay/replay_run.h"
-#include "core/world/campaign.h"
+#include "core/rules/start.h"
 #include "tests/net/net_fixture.h"
 #include "tests/ui/ui_support.h"
 

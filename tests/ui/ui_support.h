@@ -20,7 +20,7 @@
 #include <string>
 
 #include "core/game/game.h"
-#include "core/game/start.h"
+#include "core/rules/start.h"
 #include "tests/game/scenario.h"
 #include "tests/support/fixtures.h"
 #include "ui/main_window.h"

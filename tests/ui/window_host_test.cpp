@@ -10,7 +10,7 @@
 #include <QTimer>
 
 #include "core/game/message_log.h"
-#include "core/script/script.h"
+#include "core/script/entry_points.h"
 #include "core/world/text.h"
 #include "tests/ui/ui_support.h"
 

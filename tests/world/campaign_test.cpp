@@ -1,9 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "core/rules/create.h"
-#include "core/world/campaign.h"
+#include "core/game/create.h"
+#include "core/rules/start.h"
 #include "core/world/cells.h"
 #include "core/world/errors.h"
+#include "core/world/groups.h"
 #include "tests/support/fixtures.h"
 
 namespace quorvex {
@@ -132,12 +133,12 @@ TEST(Campaign, ObjectsAndStartPoints) {
 
   const auto objects = f.Objects(0, 0);
   ASSERT_EQ(objects.size(), 4u);  // chain order is file order
-  EXPECT_EQ(objects[0]->t, 5);
+  EXPECT_EQ(objects[0]->t, GroupAmmo);
   EXPECT_EQ(objects[0]->v0, 10);
   EXPECT_EQ(objects[0]->cmd, "");
-  EXPECT_EQ(objects[1]->t, 1);  // group 0 cannot be placed
+  EXPECT_EQ(objects[1]->t, GroupMonster);  // group 0 cannot be placed
   EXPECT_EQ(objects[1]->cmd, W("msg 'Привет';"));
-  EXPECT_EQ(objects[2]->t, 12);
+  EXPECT_EQ(objects[2]->t, GroupObstacle);
   EXPECT_EQ(objects[2]->act, 6);  // a trap's initial phase
   EXPECT_EQ(objects[2]->wait, 10);
   EXPECT_EQ(objects[3]->x, -7);  // integers may span lines and be negative

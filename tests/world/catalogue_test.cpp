@@ -2,6 +2,7 @@
 
 #include "core/world/catalogue.h"
 #include "core/world/errors.h"
+#include "core/world/groups.h"
 #include "tests/support/fixtures.h"
 
 namespace quorvex {
@@ -290,8 +291,8 @@ TEST(Catalogue, ShippedCatalogueGivesEveryGroupTheRulesUse) {
       EXPECT_GE(t.frames, 1) << t.picture;
     }
   }
-  for (const TMazeType& t : cat->ObjectTypes[13]) EXPECT_GE(t.frames, 2) << t.picture;
-  for (const TMazeType& t : cat->ObjectTypes[30]) EXPECT_GE(t.frames, 2) << t.picture;
+  for (const TMazeType& t : cat->ObjectTypes[GroupSwitch]) EXPECT_GE(t.frames, 2) << t.picture;
+  for (const TMazeType& t : cat->ObjectTypes[GroupBlast]) EXPECT_GE(t.frames, 2) << t.picture;
 }
 
 }  // namespace

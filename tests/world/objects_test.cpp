@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "core/rules/create.h"
+#include "core/game/create.h"
+#include "core/world/groups.h"
 #include "tests/support/fixtures.h"
 
 namespace quorvex {
@@ -74,7 +75,7 @@ TEST(Create, NewObjectsBelongToTheMapBeingPlayed) {
   f.game.MapIndex = 3;
   const TMazeObject& o = Create(f.game);
   EXPECT_EQ(o.mp, 3);
-  EXPECT_EQ(o.t, 0);
+  EXPECT_EQ(o.t, GroupFigure);
   EXPECT_EQ(o.act, act_none);
   EXPECT_EQ(o.player, nullptr);
   EXPECT_TRUE(o.next.IsNone());
@@ -87,7 +88,7 @@ TEST(Create, CopyKeepsEverythingButNextAndRoam) {
   f.game.MapIndex = 1;
   TMazeObject& figure = Create(f.game);
   TMazeObject& other = Create(f.game);
-  figure.t = 0;
+  figure.t = GroupFigure;
   figure.s = 2;
   figure.x = 4;
   figure.y = 5;

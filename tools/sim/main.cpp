@@ -16,11 +16,11 @@
 #include <vector>
 
 #include "core/game/game.h"
-#include "core/game/headless_game.h"
-#include "core/game/tick.h"
 #include "core/game/world_hash.h"
 #include "core/game/world_json.h"
-#include "core/script/script.h"
+#include "core/play/headless_game.h"
+#include "core/play/tick.h"
+#include "core/script/entry_points.h"
 #include "core/settings/game_folders.h"
 #include "core/world/catalogue.h"
 #include "core/world/errors.h"

@@ -16,7 +16,7 @@ CampaignData ReadCampaignData(const std::string& bytes) {
   // of it outlives this call.
   HeadlessHost host;
   Game g(std::make_shared<const Catalogue>(), host);
-  ReadCampaignMaps(g, bytes);
+  ReadCampaignMaps(g.objects, g.Maps, bytes);
 
   CampaignData data;
   data.maps.reserve(g.Maps.size());

@@ -5,16 +5,17 @@
 #include "core/game/game.h"
 #include "core/world/catalogue.h"
 #include "core/world/cells.h"
+#include "core/world/groups.h"
 #include "core/world/object_pool.h"
 
 namespace quorvex::editor {
 
 bool HiddenFromPlayers(const EdObject& o) {
-  if (o.t == 15) return true;                 // latent obstacles
-  if (o.t == 10 && o.v[1] == 1) return true;  // hidden mines
-  if (o.t == 21 && o.v[3] == 1) return true;  // hidden passages
+  if (o.t == GroupLatentObstacle) return true;             // latent obstacles
+  if (o.t == GroupMine && o.v[1] == 1) return true;        // hidden mines
+  if (o.t == GroupPassage && o.v[3] == 1) return true;     // hidden passages
   // Obstacles start in the phase v1 gives; switched off or ghostly, unseen.
-  return o.t == 12 && (o.v[1] == act_switch || o.s == 9);
+  return o.t == GroupObstacle && (o.v[1] == act_switch || o.s == 9);
 }
 
 LevelPicture::LevelPicture(std::shared_ptr<const Catalogue> catalogue)
@@ -45,12 +46,12 @@ const QImage& LevelPicture::Draw(const EdLevel& level) {
   TMazeObject* tail = nullptr;
   for (const EdObject& e : level.objects) {
     TMazeObject& o = g.objects.New();
-    o.t = e.t == 0 ? 1 : e.t;
+    o.t = e.t == GroupFigure ? GroupMonster : e.t;
     o.s = e.s;
     o.x = e.x;
     o.y = e.y;
     for (int d = 0; d < 6; ++d) o.V(d) = e.v[d];
-    if (o.t == 12) o.act = o.v1;
+    if (o.t == GroupObstacle) o.act = o.v1;
     if (tail != nullptr) {
       LinkAfter(*tail, o);
     } else {

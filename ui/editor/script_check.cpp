@@ -6,8 +6,8 @@
 #include <algorithm>
 
 #include "core/game/game.h"
-#include "core/game/headless_game.h"
 #include "core/game/host.h"
+#include "core/play/headless_game.h"
 #include "core/world/catalogue.h"
 #include "core/world/errors.h"
 #include "core/world/text.h"

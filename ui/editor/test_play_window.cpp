@@ -11,7 +11,7 @@
 #include <QVBoxLayout>
 
 #include "core/game/game.h"
-#include "core/game/tick.h"
+#include "core/play/tick.h"
 #include "core/render/level_view.h"
 #include "core/world/catalogue.h"
 #include "core/world/cells.h"

@@ -14,8 +14,8 @@
 #include <memory>
 
 #include "core/game/controls.h"
-#include "core/game/headless_game.h"
 #include "core/game/host.h"
+#include "core/play/headless_game.h"
 #include "core/settings/key_bindings.h"
 #include "ui/editor/campaign_data.h"
 

@@ -1,5 +1,5 @@
-// The campaign language interpreter: its state and the entry points the rest
-// of the game calls.
+// The state of the campaign language interpreter, held by its Game. The
+// entry points that run scripts are in core/script/entry_points.h.
 //
 // The language runs straight from its text. One reading position (ScriptPos)
 // moves through RunText; readers consume characters, statements run as they
@@ -118,32 +118,5 @@ struct Script {
 // Thrown when Script::stepBudget runs out. Not a GameError: `try` does not
 // catch it and RunCommand does not report it. Only harnesses set a budget.
 struct ScriptStepLimit {};
-
-// Releases the campaign's globals and functions, empties ScriptText and
-// RunText and leaves the built-ins owner, target (null) and can_walk (0).
-void ClearScript(Game& g);
-
-// Builds ScriptFunctions from ScriptText and resets the three built-in
-// globals. Throws GameError ("(%d) Достигнут конец скрипта" for a header
-// without ";").
-void PrepareScript(Game& g);
-
-// Runs an event text with owner and target bound (either may be null). An
-// error that leaves the run is reported (a message box with one player slot,
-// the message log otherwise) and the call returns normally. Does nothing for
-// an empty text or while another run is in progress.
-void RunCommand(Game& g, TMazeObject* owner, TMazeObject* target, const std::string& text);
-
-// Runs the start section (the text before the first "@"). Errors propagate
-// as GameError. Does nothing while another run is in progress.
-void RunStartSection(Game& g);
-
-// True while a run is in progress, a script's dialog included: the game step
-// must not start while it is.
-bool ScriptRunning(const Game& g);
-
-// The movement permission the object pass hands to commands and reads back.
-void SetCanWalk(Game& g, int64_t value);
-int64_t CanWalk(const Game& g);
 
 }  // namespace quorvex

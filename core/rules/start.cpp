@@ -1,9 +1,13 @@
-#include "core/game/start.h"
+#include "core/rules/start.h"
 
+#include <QFile>
+
+#include "core/game/create.h"
 #include "core/game/game.h"
-#include "core/rules/create.h"
-#include "core/script/script.h"
+#include "core/script/entry_points.h"
+#include "core/world/campaign.h"
 #include "core/world/errors.h"
+#include "core/world/groups.h"
 #include "core/world/text.h"
 
 namespace quorvex {
@@ -14,7 +18,7 @@ namespace {
 void EmptyFigure(TMazeObject& o) {
   o.x = 0;
   o.y = 0;
-  o.t = 1;
+  o.t = GroupMonster;
   o.s = 0;
   o.act = act_destroy;
   o.wait = 0;
@@ -64,7 +68,7 @@ void PlacePlayer(Game& g, TMazeMaps& map, TPlayer& p) {
   p.start_point.level = chosen->level;
 
   TMazeObject& figure = Create(g);
-  figure.t = 0;
+  figure.t = GroupFigure;
   figure.s = p.pic;
   figure.lv = chosen->level;
   figure.player = &p;
@@ -192,6 +196,42 @@ void ContinueGame(Game& g, int32_t player, int32_t level) {
   p->obj = copy.self;
   if (!g.ServerMode && g.LocalPlayer == p) g.LevelIndex = level;
   g.host->SetCaption(LevelCaption(g));
+}
+
+void LoadCampaign(Game& g) {
+  WriteStatistics(g);
+
+  g.Players.clear();
+  g.LocalPlayer = nullptr;
+
+  ClearScript(g);
+
+  const std::string campaignPath = FindCampaignFile(g.CampaignPath);
+  g.CampaignDigest = Md5OfFile(campaignPath).value_or(Digest{});
+
+  g.Maps.clear();
+  g.CurrentMapIndex = -1;
+  g.objects.Clear();  // the pool owns every object of the campaign
+  g.TickCount = 0;
+
+  QFile file(QString::fromStdString(campaignPath));
+  if (!file.open(QIODevice::ReadOnly)) {
+    Fail("Не удается открыть файл: ", Cp1251FromQString(QString::fromStdString(g.CampaignPath)));
+  }
+  const QByteArray raw = file.readAll();
+  file.close();
+  ReadCampaignMaps(g.objects, g.Maps, std::string(raw.constData(), static_cast<size_t>(raw.size())));
+
+  g.ScriptDigest = Digest{};
+  const QString scriptPath = QString::fromStdString(ScriptPathFor(campaignPath));
+  if (QFile::exists(scriptPath)) {
+    g.ScriptDigest = Md5OfFile(scriptPath.toStdString()).value_or(Digest{});
+    QFile script(scriptPath);
+    if (!script.open(QIODevice::ReadOnly)) return;
+    g.script.ScriptText = ScriptLines(script.readAll());
+  }
+
+  PrepareScript(g);
 }
 
 }  // namespace quorvex

@@ -1,10 +1,9 @@
-#include "core/game/headless_game.h"
+#include "core/play/headless_game.h"
 
 #include <algorithm>
 
 #include "core/game/game.h"
-#include "core/game/start.h"
-#include "core/world/campaign.h"
+#include "core/rules/start.h"
 #include "core/world/text.h"
 
 namespace quorvex {

@@ -1,26 +1,22 @@
-// Putting the players into the world: game start, level changes, respawn.
+// Loading a campaign into a game and putting the players into its world:
+// game start, level changes, respawn.
 #pragma once
 
 #include <cstdint>
 #include <string>
-#include <vector>
+
+#include "core/game/game_setup.h"
 
 namespace quorvex {
 
 struct Game;
 
-// One lobby slot as the game setup gives it; the same on every machine.
-struct LobbySlot {
-  std::string name;        // at most 16 characters, Windows-1251
-  int32_t side = 0;        // 0 = empty slot, 1..8 = a side
-  int32_t character = 0;   // kind in catalogue group 0
-  int32_t socket = -1;     // on the host: the slot's connection id, -1 none
-};
-
-struct GameSetup {
-  std::vector<LobbySlot> roster;  // one entry per slot: slot count = size, 1..16
-  int32_t ownSlot = 0;           // this machine's slot
-};
+// Loads g.CampaignPath (found as FindCampaignFile says). Before reading it writes the statistics of the game
+// that ends here into the log and throws away the players, the script state
+// and the maps of the previous campaign (they stay gone if the load fails).
+// Then it reads the maps, the script file and both digests and prepares the
+// script. Throws GameError with the game's message.
+void LoadCampaign(Game& g);
 
 // Places all players on Maps[MapIndex]. keepPlayers = false creates the
 // players from the setup's slots; true keeps them (a new map of the same

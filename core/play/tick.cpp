@@ -1,14 +1,14 @@
-#include "core/game/tick.h"
+#include "core/play/tick.h"
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include "core/game/game.h"
-#include "core/game/object_pass.h"
-#include "core/game/start.h"
+#include "core/play/object_pass.h"
 #include "core/rules/monsters.h"
-#include "core/script/script.h"
+#include "core/rules/start.h"
+#include "core/script/entry_points.h"
 #include "core/world/cells.h"
 #include "core/world/tables.h"
 #include "core/world/text.h"

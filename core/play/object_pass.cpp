@@ -1,19 +1,20 @@
-#include "core/game/object_pass.h"
+#include "core/play/object_pass.h"
 
 #include <algorithm>
 #include <bitset>
 
+#include "core/game/create.h"
 #include "core/game/game.h"
-#include "core/rules/create.h"
+#include "core/game/sound_listener.h"
 #include "core/rules/damage.h"
 #include "core/rules/explode.h"
-#include "core/rules/rule_support.h"
 #include "core/rules/obstacles.h"
+#include "core/rules/rule_support.h"
 #include "core/rules/touch.h"
-#include "core/script/script.h"
-#include "core/sound/sound_listener.h"
+#include "core/script/entry_points.h"
 #include "core/world/catalogue.h"
 #include "core/world/cells.h"
+#include "core/world/groups.h"
 #include "core/world/tables.h"
 #include "core/world/text.h"
 #include "core/world/wrap.h"
@@ -64,7 +65,7 @@ class BeamPath {
   ObjRef copy_;
 };
 
-bool IsBeam(const TMazeObject& o) { return o.t == 2 && o.s == 5; }
+bool IsBeam(const TMazeObject& o) { return o.t == GroupShot && o.s == 5; }
 
 int32_t Frames(const Game& g, int32_t t, int32_t s) {
   const TMazeType* type = FindType(*g.catalogue, t, s);
@@ -75,9 +76,9 @@ int32_t Frames(const Game& g, int32_t t, int32_t s) {
 // map, so the level is looked up afresh after them.
 void Move(Game& g, TMazeMaps& map, int32_t lv, TMazeObject& o, TMazeObject* prev,
           BeamPath& beam) {
-  if (o.t == 0) {
+  if (o.t == GroupFigure) {
     o.wait = 1;
-  } else if (o.t == 1) {
+  } else if (o.t == GroupMonster) {
     const MonsterRow* row = FindMonster(o.s);
     o.wait = row != nullptr ? row->c0 : 0;
   } else {
@@ -104,7 +105,7 @@ void Move(Game& g, TMazeMaps& map, int32_t lv, TMazeObject& o, TMazeObject* prev
     LogMessage(g, o.player, noAir);
   }
 
-  if (o.t == 2 && o.s == 2) {
+  if (o.t == GroupShot && o.s == 2) {
     // A magic bolt flies to its cell whatever stands there and bursts.
     ok = false;
     o.x = tx;
@@ -119,9 +120,9 @@ void Move(Game& g, TMazeMaps& map, int32_t lv, TMazeObject& o, TMazeObject* prev
     // refused, the rest still run their commands but are not touched.
     if (ok) {
       ForEachAt(g, map.levels[lv], tx, ty, &o, [&](TMazeObject& q) {
-        if (q.act == act_hide || (q.act == act_destroy && q.t != 30)) return;
+        if (q.act == act_hide || (q.act == act_destroy && q.t != GroupBlast)) return;
         SetCanWalk(g, ok ? 1 : 0);
-        if (o.t == 0 && !q.cmd.empty()) {
+        if (o.t == GroupFigure && !q.cmd.empty()) {
           const std::string command = q.cmd;  // the command may rewrite q.cmd
           RunCommand(g, &o, &q, command);
         }
@@ -147,12 +148,12 @@ void Move(Game& g, TMazeMaps& map, int32_t lv, TMazeObject& o, TMazeObject* prev
     Explode(g, o);  // a stopped projectile goes off in its own cell
   }
 
-  if (o.t == 2 && o.s == 4) Explode(g, o);  // a flame burns every cell it crosses
+  if (o.t == GroupShot && o.s == 4) Explode(g, o);  // a flame burns every cell it crosses
 
   // The last piece of a beam trail vanishes when the beam stops. Only a
   // projectile is such a piece: a figure of character 5 that the stopped shot
   // has just killed stands there too, and must die as every figure does.
-  if (!ok && prev != nullptr && prev->t == 2 && prev->act == act_destroy && prev->s == 5) {
+  if (!ok && prev != nullptr && prev->t == GroupShot && prev->act == act_destroy && prev->s == 5) {
     prev->x = 0;
     prev->y = 0;
   }
@@ -169,7 +170,7 @@ void Move(Game& g, TMazeMaps& map, int32_t lv, TMazeObject& o, TMazeObject* prev
     o.wait = std::max(Frames(g, o.t, o.s) - 1, 0);
   }
 
-  if (o.t == 2 && o.s == 6 && o.act == act_move) {
+  if (o.t == GroupShot && o.s == 6 && o.act == act_move) {
     o.act = act_explosion;  // a thrown charge lies down and goes off later
     o.wait = 49;
     o.anim = 0;
@@ -177,7 +178,7 @@ void Move(Game& g, TMazeMaps& map, int32_t lv, TMazeObject& o, TMazeObject* prev
 }
 
 void Shoot(Game& g, int32_t lv, TMazeObject& o) {
-  if (o.t == 0 || o.t == 1) {
+  if (o.t == GroupFigure || o.t == GroupMonster) {
     int32_t k = o.w;
     if (k > 6) {
       k = 0;
@@ -186,7 +187,7 @@ void Shoot(Game& g, int32_t lv, TMazeObject& o) {
     const WeaponRow* weapon = FindWeapon(k);
     if (weapon == nullptr) return;  // a kind below 0 fires nothing
     if (!RoomForObject(g)) return;  // a game full of objects: no shot, no ammunition spent
-    if (o.t == 0) {
+    if (o.t == GroupFigure) {
       if (o.player != nullptr) AddTo(o.player->w[k], -1);
     } else {
       AddTo(o.v5, 1);
@@ -194,14 +195,14 @@ void Shoot(Game& g, int32_t lv, TMazeObject& o) {
     o.wait = weapon->reload;
     TMazeObject& p = Create(g);
     p.lv = lv;
-    p.t = 2;
+    p.t = GroupShot;
     p.s = k;
     p.dir = o.dir;
     p.up = 1;
     p.x = o.x;
     p.y = o.y;
     p.v3 = -1;
-    if (o.t == 0) {
+    if (o.t == GroupFigure) {
       p.v1 = -1;
       if (o.player != nullptr) {
         p.v2 = Wrap(int64_t{o.player->a[0]} - o.player->a[1]);
@@ -211,17 +212,17 @@ void Shoot(Game& g, int32_t lv, TMazeObject& o) {
       p.v1 = o.s;
     }
     p.v4 = o.t;
-    if (k == 3) p.t = 10;  // kind 3 is laid as a mine
+    if (k == 3) p.t = GroupMine;  // kind 3 is laid as a mine
     p.act = act_move;
     LinkAfter(o, p);
     if (g.listener != nullptr) g.listener->Fired(p);
-  } else if (o.t == 3) {
+  } else if (o.t == GroupTurret) {
     for (int i = 0; i < 4; ++i) {
       const int64_t every = int64_t{o.V(i)} + 1;
       if (o.V(i) < 0 || g.TickCount % every != 0 || !RoomForObject(g)) continue;
       TMazeObject& p = Create(g);
       p.lv = lv;
-      p.t = 2;
+      p.t = GroupShot;
       p.s = o.s;
       p.dir = i;
       p.up = 1;
@@ -230,17 +231,17 @@ void Shoot(Game& g, int32_t lv, TMazeObject& o) {
       p.v1 = -2;
       p.v2 = o.v4;
       p.v3 = -1;
-      p.v4 = 3;
+      p.v4 = GroupTurret;
       p.act = act_move;
       LinkAfter(o, p);
       if (g.listener != nullptr) g.listener->Fired(p);
     }
-  } else if (o.t == 4) {
+  } else if (o.t == GroupCave) {
     const int64_t every = int64_t{o.v5} + 1;
     if (o.v5 >= 0 && Wrap(int64_t{g.TickCount} - o.w) % every == 0 && RoomForObject(g)) {
       TMazeObject& m = Create(g);
       m.lv = lv;
-      m.t = 1;
+      m.t = GroupMonster;
       m.s = o.s;
       m.x = o.x;
       m.y = o.y;
@@ -285,7 +286,7 @@ void Treat(Game& g, TMazeMaps& map, int32_t lv, TMazeObject& o, TMazeObject* pre
            BeamPath& beam) {
   // A monster of a kind outside the monster table neither walks nor shoots,
   // whatever a script orders it to do.
-  const bool inert = o.t == 1 && FindMonster(o.s) == nullptr;
+  const bool inert = o.t == GroupMonster && FindMonster(o.s) == nullptr;
   switch (o.act) {
     case act_move:
       if (!inert) Move(g, map, lv, o, prev, beam);
@@ -296,14 +297,14 @@ void Treat(Game& g, TMazeMaps& map, int32_t lv, TMazeObject& o, TMazeObject* pre
     case act_explosion: Explode(g, o); break;
     case act_none:
     case act_switch:
-      if (o.t == 12) ObstacleCycle(g, map.levels[lv], o);
+      if (o.t == GroupObstacle) ObstacleCycle(g, map.levels[lv], o);
       break;
     default: break;  // 5, 7, 8: only the closing rules
   }
   // Closing rules.
-  if (o.t == 1) AddTo(o.wait, o.v2);
+  if (o.t == GroupMonster) AddTo(o.wait, o.v2);
   if (o.wait < 0) o.wait = 0;
-  if (o.t != 2 && o.t != 12 && o.act != act_destroy) o.act = act_none;
+  if (o.t != GroupShot && o.t != GroupObstacle && o.act != act_destroy) o.act = act_none;
 }
 
 // Objects made during a pass are treated in the same pass. The rules make few
@@ -350,7 +351,8 @@ void ObjectPass(Game& g, int32_t lv) {
       o->act = act_none;  // a respawned figure comes back to life
     } else if (o->wait > 0) {
       o->wait -= 1;
-    } else if (o->wait == 0 && OnGrid(o->x, o->y) && (o->act != act_none || o->t == 12)) {
+    } else if (o->wait == 0 && OnGrid(o->x, o->y) &&
+               (o->act != act_none || o->t == GroupObstacle)) {
       Treat(g, *map, lv, *o, prev, beam);
     }
     prev = o;

@@ -1,4 +1,4 @@
-#include "core/rules/create.h"
+#include "core/game/create.h"
 
 #include "core/game/game.h"
 
