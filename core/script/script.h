@@ -100,7 +100,7 @@ struct Script {
   TArgData* CanWalkVar = nullptr;
 
   TArgData* LastVar = nullptr;  // found by the last identifier resolution
-  std::string LastName;         // read last by ReadName
+  std::string LastName;         // read last by ReadName (as a header, or naming no variable)
   std::string CurrentCommand;   // keyword of the running statement
   std::string ErrorMessage;     // caught last by try / trynot
   bool ScratchFlag = false;
@@ -108,6 +108,9 @@ struct Script {
   // Machinery, not part of the language.
   std::deque<TArgData> store;          // every variable; slots are reused
   std::vector<TArgData*> freeSlots;
+  // Arguments of the function calls being read, nested calls above their
+  // callers' (one list for all saves allocating one a call).
+  std::vector<TArgData*> pendingArgs;
   int32_t depth = 0;       // nesting of statements and expressions
   bool running = false;    // a run is in progress (the interpreter is not re-entrant)
   int64_t stepBudget = -1; // statements left before ScriptStepLimit; -1 = no limit
