@@ -259,6 +259,8 @@ void SkipValueText(Game& g);
 // ---- Statements ---------------------------------------------------------
 
 int ExecStatement(Game& g, bool& flag);
+// Called as a run begins, before its first statement (see CommandScope).
+void StartRunCommand(Script& s);
 void RunFromPos(Game& g);
 void SkipStatement(Game& g, bool stopAtClose);
 

@@ -21,6 +21,7 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/world/records.h"
@@ -101,7 +102,12 @@ struct Script {
 
   TArgData* LastVar = nullptr;  // found by the last identifier resolution
   std::string LastName;         // read last by ReadName (as a header, or naming no variable)
-  std::string CurrentCommand;   // keyword of the running statement
+  // Keyword of the running statement: a view of RunText, of a `call`'s string,
+  // of commandKept, where a statement that an error ended leaves it, or of
+  // commandBefore, where a run finds what the last one left.
+  std::string_view CurrentCommand;
+  std::string commandKept;
+  std::string commandBefore;
   std::string ErrorMessage;     // caught last by try / trynot
   bool ScratchFlag = false;
 

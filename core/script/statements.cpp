@@ -306,12 +306,43 @@ int CallFunction(Game& g, std::string_view name) {
   return result;
 }
 
-int Dispatch(Game& g, std::string_view statementWord, bool& flag) {
+// `called` holds the string of a `call`; it belongs to the statement, which
+// keeps it alive for as long as CurrentCommand may view it.
+// CurrentCommand for the life of a statement: the statement's word, viewed
+// where it stands, which saves copying it into a string for every statement.
+// A statement that ends normally gives the enclosing statement its word back;
+// one that an error ends leaves its word (as the error found it) in
+// commandKept, since the text it views may go before it is read again.
+// (Until a `try` that caught the error ends, no statement starts; so only a
+// run's outermost statements can give back a word left in commandKept, and
+// StartRunCommand moves it aside, into commandBefore, first.)
+class CommandScope {
+ public:
+  CommandScope(Script& s, std::string_view word) : s_(s), saved_(s.CurrentCommand) {
+    s_.CurrentCommand = word;
+  }
+  ~CommandScope() {
+    if (finished_) {
+      s_.CurrentCommand = saved_;
+    } else if (s_.CurrentCommand.data() != s_.commandKept.data()) {
+      s_.commandKept.assign(s_.CurrentCommand);
+      s_.CurrentCommand = s_.commandKept;
+    }
+  }
+  CommandScope(const CommandScope&) = delete;
+  CommandScope& operator=(const CommandScope&) = delete;
+  void Finish() { finished_ = true; }
+
+ private:
+  Script& s_;
+  std::string_view saved_;
+  bool finished_ = false;
+};
+
+int Dispatch(Game& g, std::string_view word, bool& flag, std::string& called) {
   Script& s = g.script;
-  std::string_view word = statementWord;
   Keyword kw = FindKeyword(word);
   // «call 'beep', 3;» is «beep 3;»: the string replaces the keyword.
-  std::string called;
   while (kw == Keyword::Call) {
     called = ReadString(g);
     word = called;
@@ -407,12 +438,18 @@ int ExecStatement(Game& g, bool& flag) {
     }
   }
   const std::string_view word(s.RunText.data() + begin, size);
-  std::string saved = std::move(s.CurrentCommand);
-  s.CurrentCommand = word;
+  std::string called;
+  CommandScope scope(s, word);
   s.LastName.clear();
-  const int result = Dispatch(g, word, flag);
-  s.CurrentCommand = std::move(saved);
+  const int result = Dispatch(g, word, flag, called);
+  scope.Finish();
   return result;
+}
+
+void StartRunCommand(Script& s) {
+  if (s.CurrentCommand.data() == s.commandBefore.data()) return;
+  s.commandBefore.assign(s.CurrentCommand);
+  s.CurrentCommand = s.commandBefore;
 }
 
 void RunFromPos(Game& g) {
