@@ -14,6 +14,8 @@ namespace quorvex::script {
 namespace {
 
 // A set of characters, built at compile time from a string of its members.
+// One flag a character: a test is a single load, which saves the shifts and
+// masks of a bit set for each of the several tests every character meets.
 class CharSet {
  public:
   constexpr CharSet(std::string_view members, bool withBlanks = false) {
@@ -22,26 +24,20 @@ class CharSet {
       for (char c : {'\0', '\x08', '\x0A', '\x0D', ' '}) Add(c);
     }
   }
-  constexpr bool Has(char c) const {
-    const auto u = static_cast<unsigned char>(c);
-    return (bits_[u >> 6] >> (u & 63)) & 1;
-  }
+  constexpr bool Has(char c) const { return flags_[static_cast<unsigned char>(c)]; }
   // The characters in none of the sets, neither blank nor "/".
   static constexpr CharSet NoneOf(std::initializer_list<CharSet> sets) {
     CharSet out("/", true);
     for (const CharSet& set : sets) {
-      for (size_t i = 0; i < out.bits_.size(); ++i) out.bits_[i] |= set.bits_[i];
+      for (size_t i = 0; i < out.flags_.size(); ++i) out.flags_[i] = out.flags_[i] || set.flags_[i];
     }
-    for (uint64_t& word : out.bits_) word = ~word;
+    for (bool& flag : out.flags_) flag = !flag;
     return out;
   }
 
  private:
-  constexpr void Add(char c) {
-    const auto u = static_cast<unsigned char>(c);
-    bits_[u >> 6] |= uint64_t{1} << (u & 63);
-  }
-  std::array<uint64_t, 4> bits_{};
+  constexpr void Add(char c) { flags_[static_cast<unsigned char>(c)] = true; }
+  std::array<bool, 256> flags_{};
 };
 
 // ---- The reader tables --------------------------------------------------------

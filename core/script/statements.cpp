@@ -61,6 +61,16 @@ constexpr std::array<KeywordName, 61> Keywords = {{
 // Keyword separators: the blanks, ";" and "]".
 bool IsKeywordSeparator(char c) { return IsBlank(c) || c == ';' || c == ']'; }
 
+// What ends a statement's word once it has begun: a separator, "@" or ",".
+constexpr std::array<bool, 256> WordStops = [] {
+  std::array<bool, 256> stops{};
+  for (char c : {'\0', '\x08', '\x0A', '\x0D', ' ', ';', ']', '@', ','}) {
+    stops[static_cast<unsigned char>(c)] = true;
+  }
+  return stops;
+}();
+bool IsWordStop(char c) { return WordStops[static_cast<unsigned char>(c)]; }
+
 std::string_view KeywordText(Keyword kw) {
   for (const KeywordName& k : Keywords) {
     if (k.keyword == kw) return k.name;
@@ -420,6 +430,12 @@ int ExecStatement(Game& g, bool& flag) {
     }
     if (s.ScriptPos < 0) s.ScriptPos = 0;
     const char c = s.RunText[static_cast<size_t>(s.ScriptPos++)];
+    // Inside a word only a stop matters: one look-up for each of the word's
+    // other characters instead of the tests below.
+    if (size > 0 && !IsWordStop(c)) {
+      ++size;
+      continue;
+    }
     if (c == '@') return kind_none;  // ends every run; ScriptPos stays on it
     if (c == ',') Raise(g, Msg::CommaInsteadOfEnd);
     if (c == '/' && size == 0) {
