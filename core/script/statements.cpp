@@ -316,8 +316,6 @@ int CallFunction(Game& g, std::string_view name) {
   return result;
 }
 
-// `called` holds the string of a `call`; it belongs to the statement, which
-// keeps it alive for as long as CurrentCommand may view it.
 // CurrentCommand for the life of a statement: the statement's word, viewed
 // where it stands, which saves copying it into a string for every statement.
 // A statement that ends normally gives the enclosing statement its word back;
@@ -349,6 +347,8 @@ class CommandScope {
   bool finished_ = false;
 };
 
+// `called` holds the string of a `call`; it belongs to the statement, which
+// keeps it alive for as long as CurrentCommand may view it.
 int Dispatch(Game& g, std::string_view word, bool& flag, std::string& called) {
   Script& s = g.script;
   Keyword kw = FindKeyword(word);
