@@ -11,6 +11,7 @@ packages=(
   fonts-dejavu-core              # the font of the players' names over the level
   libgtest-dev libgmock-dev      # the test suite
   libbenchmark-dev               # the benchmarks
+  liblua5.4-dev                  # the benchmarks' yardstick: the interpreter is timed against Lua 5.4
   xvfb xauth                     # a virtual display where there is none
   qt6-translations-l10n          # Qt's standard dialogs (open file, message boxes) in Russian
   python3                        # the campaign generators and the checks of the data files

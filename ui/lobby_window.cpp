@@ -14,8 +14,12 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
+#include <QTimer>
 #include <QToolButton>
 
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <vector>
 
 #include "core/world/catalogue.h"
@@ -358,6 +362,18 @@ bool TMPForm::eventFilter(QObject* watched, QEvent* event) {
 void TMPForm::showEvent(QShowEvent* event) {
   Refresh();
   QDialog::showEvent(event);
+  // With QUORVEX_STARTUP_MARK set (scripts/startup_time.sh), the program
+  // prints the wall clock once the lobby has shown and has been drawn, and
+  // ends there at once, writing nothing.
+  if (qEnvironmentVariableIsSet("QUORVEX_STARTUP_MARK")) {
+    QTimer::singleShot(0, this, [] {
+      timespec now{};
+      clock_gettime(CLOCK_REALTIME, &now);
+      std::printf("quorvex: lobby shown at %lld%09ld ns\n", static_cast<long long>(now.tv_sec), now.tv_nsec);
+      std::fflush(stdout);
+      std::_Exit(0);
+    });
+  }
 }
 
 // FormCloseQuery: the user closing the lobby before a game runs ends the

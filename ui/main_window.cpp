@@ -112,12 +112,6 @@ TMain::TMain(QWidget* parent) : QMainWindow(parent), host_(std::make_unique<Wind
   statusBar()->setSizeGripEnabled(false);
   statusBar()->setFixedHeight(StatusBarHeight);
 
-  openDialog1_ = new QFileDialog(this, Utf8("Открыть кампанию"));
-  openDialog1_->setObjectName(QStringLiteral("OpenDialog1"));
-  openDialog1_->setNameFilter(Utf8("Файлы кампаний (*.mmc)"));
-  openDialog1_->setFileMode(QFileDialog::ExistingFile);
-  openDialog1_->setAcceptMode(QFileDialog::AcceptOpen);
-
   BuildMenu();
 
   setFixedSize(ClientWidth, menuBar()->sizeHint().height() + ClientHeight);
@@ -202,6 +196,21 @@ void TMain::ShowReplay(const QString& path) {
   }
 }
 
+// The open dialog is made when it is first wanted: making it (its widgets,
+// their icons and its folder model) took a fifth of the start-up, and a
+// campaign named on the command line never needs it.
+QFileDialog* TMain::openDialog1() {
+  if (openDialog1_ == nullptr) {
+    openDialog1_ = new QFileDialog(this, Utf8("Открыть кампанию"));
+    openDialog1_->setObjectName(QStringLiteral("OpenDialog1"));
+    openDialog1_->setNameFilter(Utf8("Файлы кампаний (*.mmc)"));
+    openDialog1_->setFileMode(QFileDialog::ExistingFile);
+    openDialog1_->setAcceptMode(QFileDialog::AcceptOpen);
+    if (!openFolder_.isEmpty()) openDialog1_->setDirectory(openFolder_);
+  }
+  return openDialog1_;
+}
+
 void TMain::FormCreate(const QStringList& arguments, const QString& exePath) {
   setWindowTitle(Utf8(Caption));
   commandLine_ = ReadCommandLine(arguments.mid(1));
@@ -209,7 +218,8 @@ void TMain::FormCreate(const QStringList& arguments, const QString& exePath) {
   if (!exeDigest) Fail("Не удается открыть файл: ", Cp1251FromQString(exePath));
   folders_ = FindGameFolders(QFileInfo(exePath).absolutePath().toStdString());
   const QString gameDir = QString::fromStdString(folders_.share);
-  openDialog1_->setDirectory(gameDir + QStringLiteral("/map"));
+  openFolder_ = gameDir + QStringLiteral("/map");
+  if (openDialog1_ != nullptr) openDialog1_->setDirectory(openFolder_);
   auto catalogue = std::make_shared<const Catalogue>(LoadCatalogue(gameDir.toStdString()));
 
   game_ = std::make_unique<Game>(std::move(catalogue), *host_);
@@ -362,8 +372,8 @@ bool TMain::N3Click(bool firstShow) {
                  Utf8("Файл кампании не найден: %1").arg(campaign).toUtf8().constData());
     return false;
   } else {
-    if (openDialog1_->exec() != QDialog::Accepted) return false;
-    const QStringList chosen = openDialog1_->selectedFiles();
+    if (openDialog1()->exec() != QDialog::Accepted) return false;
+    const QStringList chosen = openDialog1()->selectedFiles();
     if (chosen.isEmpty()) return false;
     path = chosen.first();
   }

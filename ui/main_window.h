@@ -107,7 +107,8 @@ class TMain : public QMainWindow {
   StatusPanelWidget* panel1() const { return panel1_; }
   QPlainTextEdit* memo1() const { return memo1_; }
   QLabel* staticText(int n) const;  // n = 1..16, nullptr outside
-  QFileDialog* openDialog1() const { return openDialog1_; }
+  // Made when first wanted (see main_window.cpp).
+  QFileDialog* openDialog1();
   QMenu* menuGame() const { return n1_; }
   QMenu* menuService() const { return n4_; }
   QAction* actionRestart() const { return n2_; }
@@ -241,6 +242,7 @@ class TMain : public QMainWindow {
   std::array<QRgb, SlotCount> slotColours_{};
   QLabel* statusText_ = nullptr;
   QFileDialog* openDialog1_ = nullptr;
+  QString openFolder_;  // the open dialog's folder, set by FormCreate
   QMenu* n1_ = nullptr;
   QMenu* n4_ = nullptr;
   QAction* n2_ = nullptr;

@@ -21,6 +21,7 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/world/records.h"
@@ -100,14 +101,22 @@ struct Script {
   TArgData* CanWalkVar = nullptr;
 
   TArgData* LastVar = nullptr;  // found by the last identifier resolution
-  std::string LastName;         // read last by ReadName
-  std::string CurrentCommand;   // keyword of the running statement
+  std::string LastName;         // read last by ReadName (as a header, or naming no variable)
+  // Keyword of the running statement: a view of RunText, of a `call`'s string,
+  // of commandKept, where a statement that an error ended leaves it, or of
+  // commandBefore, where a run finds what the last one left.
+  std::string_view CurrentCommand;
+  std::string commandKept;
+  std::string commandBefore;
   std::string ErrorMessage;     // caught last by try / trynot
   bool ScratchFlag = false;
 
   // Machinery, not part of the language.
   std::deque<TArgData> store;          // every variable; slots are reused
   std::vector<TArgData*> freeSlots;
+  // Arguments of the function calls being read, nested calls above their
+  // callers' (one list for all saves allocating one a call).
+  std::vector<TArgData*> pendingArgs;
   int32_t depth = 0;       // nesting of statements and expressions
   bool running = false;    // a run is in progress (the interpreter is not re-entrant)
   int64_t stepBudget = -1; // statements left before ScriptStepLimit; -1 = no limit

@@ -92,6 +92,7 @@ void PrepareScript(Game& g) {
   s.ScriptFunctions.clear();
   s.RunText = s.ScriptText;
   s.ScriptPos = 0;
+  StartRunCommand(s);
   s.stack->Run([&] {
     const LocalsMark mark(s);  // a bracket call in a header may declare locals
     const int32_t length = TextLength(s);
@@ -122,6 +123,7 @@ void RunCommand(Game& g, TMazeObject* owner, TMazeObject* target, const std::str
   s.ScriptPos = static_cast<int32_t>(s.ScriptText.size()) + 2;
   s.OwnerVar->ref = owner != nullptr ? RefToObject(owner->self) : ScriptRef{};
   s.TargetVar->ref = target != nullptr ? RefToObject(target->self) : ScriptRef{};
+  StartRunCommand(s);
   s.stack->Run([&] {
     try {
       RunFromPos(g);
@@ -139,6 +141,7 @@ void RunStartSection(Game& g) {
   if (s.running) return;
   const RunningGuard running(s);
   s.ScriptPos = 1;
+  StartRunCommand(s);
   s.stack->Run([&] { RunFromPos(g); });
 }
 

@@ -95,6 +95,73 @@ inline bool IsBlank(char c) { return c == 0 || c == 8 || c == 10 || c == 13 || c
 // From a "/" to the CR of its line (or past the end of the text).
 void SkipComment(Game& g);
 
+// Compares two words by their length first and then character by character:
+// words and names are a few characters long, and this saves calling memcmp
+// for each of the many a lookup compares.
+inline bool SameWord(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (a[i] != b[i]) return false;
+  }
+  return true;
+}
+
+// A word the readers collect one character at a time. While its characters
+// stand side by side in RunText it is only a view of them, which saves
+// building a string for every name and keyword read; it gets a string of its
+// own once they do not (a blank inside a word of an expression, a name built
+// from a string or a bracket call). RunText does not change during a run.
+class WordBuffer {
+ public:
+  // Adds c, the character at 0-based index `at` of text.
+  void Add(const std::string& text, size_t at, char c) {
+    if (!owned_) {
+      if (size_ == 0 && at < text.size() && text[at] == c) {
+        text_ = text.data();
+        begin_ = at;
+        size_ = 1;
+        return;
+      }
+      if (size_ > 0 && at == begin_ + size_ && at < text.size() && text[at] == c) {
+        ++size_;
+        return;
+      }
+      Own();
+    }
+    own_ += c;
+  }
+  // Adds text that does not come from the reading position.
+  void Append(std::string_view more) {
+    Own();
+    own_ += more;
+  }
+  // Copies the word out of the text before reading on runs statements: a
+  // statement may open a dialog, and whatever the window does meanwhile must
+  // not leave the word pointing into a text that has gone.
+  void Own() {
+    if (owned_) return;
+    if (size_ > 0) own_.assign(text_ + begin_, size_);
+    owned_ = true;
+  }
+  bool Empty() const { return owned_ ? own_.empty() : size_ == 0; }
+  size_t Size() const { return owned_ ? own_.size() : size_; }
+  std::string_view View() const {
+    return owned_ ? std::string_view(own_) : std::string_view(text_ + begin_, size_);
+  }
+  void Clear() {
+    owned_ = false;
+    size_ = 0;
+    own_.clear();
+  }
+
+ private:
+  const char* text_ = nullptr;
+  size_t begin_ = 0;
+  size_t size_ = 0;
+  bool owned_ = false;
+  std::string own_;
+};
+
 // Counts one level of nesting for as long as it lives.
 class DepthGuard {
  public:
@@ -192,6 +259,8 @@ void SkipValueText(Game& g);
 // ---- Statements ---------------------------------------------------------
 
 int ExecStatement(Game& g, bool& flag);
+// Called as a run begins, before its first statement (see CommandScope).
+void StartRunCommand(Script& s);
 void RunFromPos(Game& g);
 void SkipStatement(Game& g, bool stopAtClose);
 

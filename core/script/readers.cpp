@@ -4,6 +4,7 @@
 // (a bracket call) and takes its result as a value.
 #include <array>
 #include <cmath>
+#include <initializer_list>
 #include <string_view>
 
 #include "core/script/interpreter.h"
@@ -13,6 +14,8 @@ namespace quorvex::script {
 namespace {
 
 // A set of characters, built at compile time from a string of its members.
+// One flag a character: a test is a single load, which saves the shifts and
+// masks of a bit set for each of the several tests every character meets.
 class CharSet {
  public:
   constexpr CharSet(std::string_view members, bool withBlanks = false) {
@@ -21,17 +24,20 @@ class CharSet {
       for (char c : {'\0', '\x08', '\x0A', '\x0D', ' '}) Add(c);
     }
   }
-  constexpr bool Has(char c) const {
-    const auto u = static_cast<unsigned char>(c);
-    return (bits_[u >> 6] >> (u & 63)) & 1;
+  constexpr bool Has(char c) const { return flags_[static_cast<unsigned char>(c)]; }
+  // The characters in none of the sets, neither blank nor "/".
+  static constexpr CharSet NoneOf(std::initializer_list<CharSet> sets) {
+    CharSet out("/", true);
+    for (const CharSet& set : sets) {
+      for (size_t i = 0; i < out.flags_.size(); ++i) out.flags_[i] = out.flags_[i] || set.flags_[i];
+    }
+    for (bool& flag : out.flags_) flag = !flag;
+    return out;
   }
 
  private:
-  constexpr void Add(char c) {
-    const auto u = static_cast<unsigned char>(c);
-    bits_[u >> 6] |= uint64_t{1} << (u & 63);
-  }
-  std::array<uint64_t, 4> bits_{};
+  constexpr void Add(char c) { flags_[static_cast<unsigned char>(c)] = true; }
+  std::array<bool, 256> flags_{};
 };
 
 // ---- The reader tables --------------------------------------------------------
@@ -46,12 +52,17 @@ constexpr CharSet IntWordEnds("#%&')*+,-:;<=>\\]^|}~");
 constexpr CharSet IntTerminators("#'),;]}");
 constexpr CharSet IntOperators("%&*+-:<=>\\^|~");
 constexpr CharSet IntOperandStarts("!$([0123456789");
+// The characters that only add to the current word.
+constexpr CharSet IntWordChars =
+    CharSet::NoneOf({IntWordEnds, IntTerminators, IntOperators, IntOperandStarts});
 
 // ReadRealExpr: blanks are skipped everywhere.
 constexpr CharSet RealWordEnds("#')*+,-:;<=>]^}");
 constexpr CharSet RealTerminators(",#');]}");
 constexpr CharSet RealOperators("*+-:<=>^");
 constexpr CharSet RealOperandStarts("$%&(.[\\|~0123456789");
+constexpr CharSet RealWordChars =
+    CharSet::NoneOf({RealWordEnds, RealTerminators, RealOperators, RealOperandStarts});
 
 // ReadString: "'" opens a quoted literal, "(" appends integer text, "#" a
 // character by code, "[" a bracket call; ")" "+" and blanks are skipped.
@@ -63,6 +74,11 @@ constexpr CharSet RefWordEnds(",;[]", true);
 constexpr CharSet RefTerminators(",;]}");
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Adds c, the character consumed last, to a word.
+void AddConsumed(const Script& s, WordBuffer& word, char c) {
+  word.Add(s.RunText, static_cast<size_t>(s.ScriptPos) - 1, c);
+}
 
 // ---- Bracket calls and the conversions of their results -----------------------
 
@@ -98,14 +114,20 @@ void AppendBracketToString(Game& g, std::string& out) {
   CheckLength(g, out.size());
 }
 
-void AppendBracketToName(Game& g, std::string& name) {
+void AppendBracketToName(Game& g, WordBuffer& name) {
   Script& s = g.script;
+  name.Own();
   switch (BracketCall(g)) {
-    case kind_int: AppendInt(name, s.IntResult); break;
-    case kind_str: name += s.StrResult; break;
+    case kind_int: {
+      std::string digits;
+      AppendInt(digits, s.IntResult);
+      name.Append(digits);
+      break;
+    }
+    case kind_str: name.Append(s.StrResult); break;
     default: Raise(g, Msg::BadArgument);
   }
-  CheckLength(g, name.size());
+  CheckLength(g, name.Size());
 }
 
 ScriptRef RefFromBracket(Game& g, int expectedKind) {
@@ -297,23 +319,31 @@ void SkipComment(Game& g) {
 int ReadName(Game& g, bool nameOnly) {
   Script& s = g.script;
   s.LastName.clear();
-  std::string word;
+  WordBuffer word;
   for (;;) {
     const char c = Advance(g);
     if (NameSeparators.Has(c)) {
-      if (word.empty()) continue;
+      if (word.Empty()) continue;
       break;
     }
     switch (c) {
-      case '"': word += ReadString(g); break;
+      case '"':
+        word.Own();
+        word.Append(ReadString(g));
+        break;
       case '[': AppendBracketToName(g, word); break;
       case '/': SkipComment(g); break;
-      default: word += c; break;
+      default: AddConsumed(s, word, c); break;
     }
   }
-  s.LastName = word;
-  if (nameOnly) return kind_none;
-  const int kind = ResolveIdentifier(g, word);
+  // LastName is read only by a function header and by a loop whose counter
+  // names no variable: keeping it for those alone saves a copy of every name.
+  if (nameOnly) {
+    s.LastName = word.View();
+    return kind_none;
+  }
+  const int kind = ResolveIdentifier(g, word.View());
+  if (s.LastVar == nullptr) s.LastName = word.View();
   for (;;) {
     const char c = Current(s);
     if (IsBlank(c)) {
@@ -336,16 +366,21 @@ int64_t ReadIntExpr(Game& g) {
   Script& s = g.script;
   int64_t acc = 0;
   char op = '+';
-  std::string word;
+  WordBuffer word;
   for (;;) {
     char c = Advance(g);
-    if (word.empty() && IntOperandStarts.Has(c)) {
+    // Most characters only add to a name: one test instead of six.
+    if (IntWordChars.Has(c)) {
+      AddConsumed(s, word, c);
+      continue;
+    }
+    if (word.Empty() && IntOperandStarts.Has(c)) {
       acc = ApplyInt(g, op, acc, ReadIntOperand(g));
       c = Current(s);
     }
-    if (!word.empty() && IntWordEnds.Has(c)) {
-      const int64_t value = IntFromWord(g, word);
-      word.clear();
+    if (!word.Empty() && IntWordEnds.Has(c)) {
+      const int64_t value = IntFromWord(g, word.View());
+      word.Clear();
       acc = ApplyInt(g, op, acc, value);
     }
     if (IsBlank(c)) continue;
@@ -358,7 +393,7 @@ int64_t ReadIntExpr(Game& g) {
       op = c;
       continue;
     }
-    word += c;
+    AddConsumed(s, word, c);
   }
 }
 
@@ -367,16 +402,21 @@ long double ReadRealExpr(Game& g) {
   Script& s = g.script;
   long double acc = 0;
   char op = '+';
-  std::string word;
+  WordBuffer word;
   for (;;) {
     char c = Advance(g);
-    if (word.empty() && RealOperandStarts.Has(c)) {
+    // Most characters only add to a name: one test instead of six.
+    if (RealWordChars.Has(c)) {
+      AddConsumed(s, word, c);
+      continue;
+    }
+    if (word.Empty() && RealOperandStarts.Has(c)) {
       acc = ApplyReal(g, op, acc, ReadRealOperand(g));
       c = Current(s);
     }
-    if (!word.empty() && RealWordEnds.Has(c)) {
-      const long double value = RealFromWord(g, word);
-      word.clear();
+    if (!word.Empty() && RealWordEnds.Has(c)) {
+      const long double value = RealFromWord(g, word.View());
+      word.Clear();
       acc = ApplyReal(g, op, acc, value);
     }
     if (IsBlank(c)) continue;
@@ -389,7 +429,7 @@ long double ReadRealExpr(Game& g) {
       op = c;
       continue;
     }
-    word += c;
+    AddConsumed(s, word, c);
   }
 }
 
@@ -398,7 +438,7 @@ long double ReadRealExpr(Game& g) {
 std::string ReadString(Game& g) {
   Script& s = g.script;
   std::string result;
-  std::string word;
+  WordBuffer word;
   bool quoted = false;
   for (;;) {
     const char c = Advance(g);
@@ -411,9 +451,9 @@ std::string ReadString(Game& g) {
       }
       continue;
     }
-    if (!word.empty() && StringWordEnds.Has(c)) {
-      AppendWordToString(g, result, word);
-      word.clear();
+    if (!word.Empty() && StringWordEnds.Has(c)) {
+      AppendWordToString(g, result, word.View());
+      word.Clear();
     }
     if (IsBlank(c) || c == ')' || c == '+') continue;
     if (StringTerminators.Has(c)) return result;
@@ -436,7 +476,7 @@ std::string ReadString(Game& g) {
         SkipComment(g);
         break;
       default:
-        word += c;
+        AddConsumed(s, word, c);
         break;
     }
   }
@@ -447,14 +487,14 @@ std::string ReadString(Game& g) {
 ScriptRef ReadRef(Game& g, int expectedKind) {
   Script& s = g.script;
   ScriptRef result;
-  std::string word;
+  WordBuffer word;
   for (;;) {
     const char c = Advance(g);
-    if (!word.empty() && RefWordEnds.Has(c)) {
-      if (ResolveIdentifier(g, word) == expectedKind) {
+    if (!word.Empty() && RefWordEnds.Has(c)) {
+      if (ResolveIdentifier(g, word.View()) == expectedKind) {
         result = s.RefResult.kind == expectedKind ? s.RefResult : ScriptRef{};
       }
-      word.clear();
+      word.Clear();
     }
     if (IsBlank(c)) continue;
     if (c == '/') {
@@ -466,7 +506,7 @@ ScriptRef ReadRef(Game& g, int expectedKind) {
       result = RefFromBracket(g, expectedKind);
       continue;
     }
-    word += c;
+    AddConsumed(s, word, c);
   }
 }
 

@@ -5,6 +5,8 @@
 // The built-ins (swap ... v) live in builtins.cpp.
 #include <algorithm>
 #include <array>
+#include <cstddef>
+#include <iterator>
 #include <utility>
 
 #include "core/game/message_log.h"
@@ -58,6 +60,16 @@ constexpr std::array<KeywordName, 61> Keywords = {{
 
 // Keyword separators: the blanks, ";" and "]".
 bool IsKeywordSeparator(char c) { return IsBlank(c) || c == ';' || c == ']'; }
+
+// What ends a statement's word once it has begun: a separator, "@" or ",".
+constexpr std::array<bool, 256> WordStops = [] {
+  std::array<bool, 256> stops{};
+  for (char c : {'\0', '\x08', '\x0A', '\x0D', ' ', ';', ']', '@', ','}) {
+    stops[static_cast<unsigned char>(c)] = true;
+  }
+  return stops;
+}();
+bool IsWordStop(char c) { return WordStops[static_cast<unsigned char>(c)]; }
 
 std::string_view KeywordText(Keyword kw) {
   for (const KeywordName& k : Keywords) {
@@ -260,31 +272,41 @@ int CallFunction(Game& g, std::string_view name) {
   Script& s = g.script;
   if (s.ScriptFunctions.empty()) return kind_none;
   size_t index = 0;
-  while (index < s.ScriptFunctions.size() && s.ScriptFunctions[index].name != name) ++index;
+  while (index < s.ScriptFunctions.size() && !SameWord(s.ScriptFunctions[index].name, name)) {
+    ++index;
+  }
   if (index == s.ScriptFunctions.size()) Raise(g, Msg::BadCommand, name);
   const int32_t entry = s.ScriptFunctions[index].entry;
   const size_t count = s.ScriptFunctions[index].params.size();
 
+  // This call's arguments are pendingArgs from `base` on while they are read.
   struct Arguments {
     Script& s;
-    std::vector<TArgData*> vars;
+    size_t base;
     ~Arguments() {
-      for (TArgData* v : vars) ReleaseVar(s, v);
+      for (size_t k = base; k < s.pendingArgs.size(); ++k) ReleaseVar(s, s.pendingArgs[k]);
+      s.pendingArgs.resize(base);
     }
-  } args{s, {}};
-  args.vars.reserve(count);
+  } args{s, s.pendingArgs.size()};
+  static constexpr std::string_view FirstNames[] = {"v0", "v1", "v2", "v3", "v4", "v5", "v6", "v7"};
   for (size_t k = 0; k < count; ++k) {
     TArgData* v = NewVar(s);
-    args.vars.push_back(v);
+    s.pendingArgs.push_back(v);
     v->vtype = s.ScriptFunctions[index].params[k];
-    v->name = "v";
-    AppendInt(v->name, static_cast<int64_t>(k));
+    // The usual names come from a table, which saves formatting a number.
+    if (k < std::size(FirstNames)) {
+      v->name = FirstNames[k];
+    } else {
+      v->name = "v";
+      AppendInt(v->name, static_cast<int64_t>(k));
+    }
     AssignVar(g, v);
   }
   const int32_t callPos = s.ScriptPos;
-  const VarPin first(count > 0 ? args.vars[0] : nullptr);
-  s.ScriptLocals.insert(s.ScriptLocals.end(), args.vars.begin(), args.vars.end());
-  args.vars.clear();  // the locals list owns them now
+  const auto from = s.pendingArgs.begin() + static_cast<std::ptrdiff_t>(args.base);
+  const VarPin first(count > 0 ? *from : nullptr);
+  s.ScriptLocals.insert(s.ScriptLocals.end(), from, s.pendingArgs.end());
+  s.pendingArgs.resize(args.base);  // the locals list owns them now
   s.ScriptPos = entry;
   RunFromPos(g);
   s.ScriptPos = callPos;
@@ -294,13 +316,47 @@ int CallFunction(Game& g, std::string_view name) {
   return result;
 }
 
-int Dispatch(Game& g, std::string word, bool& flag) {
+// CurrentCommand for the life of a statement: the statement's word, viewed
+// where it stands, which saves copying it into a string for every statement.
+// A statement that ends normally gives the enclosing statement its word back;
+// one that an error ends leaves its word (as the error found it) in
+// commandKept, since the text it views may go before it is read again.
+// (Until a `try` that caught the error ends, no statement starts; so only a
+// run's outermost statements can give back a word left in commandKept, and
+// StartRunCommand moves it aside, into commandBefore, first.)
+class CommandScope {
+ public:
+  CommandScope(Script& s, std::string_view word) : s_(s), saved_(s.CurrentCommand) {
+    s_.CurrentCommand = word;
+  }
+  ~CommandScope() {
+    if (finished_) {
+      s_.CurrentCommand = saved_;
+    } else if (s_.CurrentCommand.data() != s_.commandKept.data()) {
+      s_.commandKept.assign(s_.CurrentCommand);
+      s_.CurrentCommand = s_.commandKept;
+    }
+  }
+  CommandScope(const CommandScope&) = delete;
+  CommandScope& operator=(const CommandScope&) = delete;
+  void Finish() { finished_ = true; }
+
+ private:
+  Script& s_;
+  std::string_view saved_;
+  bool finished_ = false;
+};
+
+// `called` holds the string of a `call`; it belongs to the statement, which
+// keeps it alive for as long as CurrentCommand may view it.
+int Dispatch(Game& g, std::string_view word, bool& flag, std::string& called) {
   Script& s = g.script;
   Keyword kw = FindKeyword(word);
   // «call 'beep', 3;» is «beep 3;»: the string replaces the keyword.
   while (kw == Keyword::Call) {
-    word = ReadString(g);
-    s.CurrentCommand = word;
+    called = ReadString(g);
+    word = called;
+    s.CurrentCommand = called;
     kw = FindKeyword(word);
   }
   switch (kw) {
@@ -329,17 +385,32 @@ int Dispatch(Game& g, std::string word, bool& flag) {
 
 }  // namespace
 
+// The keywords sorted by name, with where each first character's run of them
+// begins: a word is compared only with the few keywords that share its first
+// character (at most ten), which saves a binary search over all of them for
+// every statement read.
 Keyword FindKeyword(std::string_view word) {
-  static const auto sorted = [] {
-    std::array<KeywordName, Keywords.size()> out = Keywords;
-    std::sort(out.begin(), out.end(),
+  struct Index {
+    std::array<KeywordName, Keywords.size()> sorted;
+    std::array<uint8_t, 257> first;  // sorted[first[c]] is the first keyword >= c
+  };
+  static const Index index = [] {
+    Index out{Keywords, {}};
+    std::sort(out.sorted.begin(), out.sorted.end(),
               [](const KeywordName& a, const KeywordName& b) { return a.name < b.name; });
+    size_t k = 0;
+    for (size_t c = 0; c <= 256; ++c) {
+      while (k < out.sorted.size() && static_cast<unsigned char>(out.sorted[k].name[0]) < c) ++k;
+      out.first[c] = static_cast<uint8_t>(k);
+    }
     return out;
   }();
-  const auto it = std::lower_bound(
-      sorted.begin(), sorted.end(), word,
-      [](const KeywordName& k, std::string_view w) { return k.name < w; });
-  return it != sorted.end() && it->name == word ? it->keyword : Keyword::None;
+  if (word.empty()) return Keyword::None;
+  const auto c = static_cast<unsigned char>(word[0]);
+  for (size_t k = index.first[c]; k < index.first[c + 1u]; ++k) {
+    if (SameWord(index.sorted[k].name, word)) return index.sorted[k].keyword;
+  }
+  return Keyword::None;
 }
 
 int ExecStatement(Game& g, bool& flag) {
@@ -347,7 +418,11 @@ int ExecStatement(Game& g, bool& flag) {
   DepthGuard guard(g);
   if (s.stepBudget >= 0 && s.stepBudget-- == 0) throw ScriptStepLimit{};
   const int32_t length = TextLength(s);
-  std::string word;
+  // Once the word has begun, every character either ends it or belongs to
+  // it, so the word is one stretch of RunText: viewing it there saves
+  // building a string a statement.
+  size_t begin = 0;
+  size_t size = 0;
   for (;;) {
     if (s.ScriptPos >= length) {
       s.ScriptPos = length + 1;
@@ -355,28 +430,42 @@ int ExecStatement(Game& g, bool& flag) {
     }
     if (s.ScriptPos < 0) s.ScriptPos = 0;
     const char c = s.RunText[static_cast<size_t>(s.ScriptPos++)];
+    // Inside a word only a stop matters: one look-up for each of the word's
+    // other characters instead of the tests below.
+    if (size > 0 && !IsWordStop(c)) {
+      ++size;
+      continue;
+    }
     if (c == '@') return kind_none;  // ends every run; ScriptPos stays on it
     if (c == ',') Raise(g, Msg::CommaInsteadOfEnd);
-    if (c == '/' && word.empty()) {
+    if (c == '/' && size == 0) {
       SkipComment(g);
       continue;
     }
     if (IsKeywordSeparator(c)) {
-      if (word.empty()) continue;
+      if (size == 0) continue;
       break;
     }
-    word += c;
-    if (word.size() == 1) {
+    if (size == 0) begin = static_cast<size_t>(s.ScriptPos) - 1;
+    ++size;
+    if (size == 1) {
       if (c == '}') return kind_none;  // a block sees its end with ScriptPos on "}"
       if (c == '{') break;             // a block starts at once
     }
   }
-  std::string saved = std::move(s.CurrentCommand);
-  s.CurrentCommand = word;
+  const std::string_view word(s.RunText.data() + begin, size);
+  std::string called;
+  CommandScope scope(s, word);
   s.LastName.clear();
-  const int result = Dispatch(g, std::move(word), flag);
-  s.CurrentCommand = std::move(saved);
+  const int result = Dispatch(g, word, flag, called);
+  scope.Finish();
   return result;
+}
+
+void StartRunCommand(Script& s) {
+  if (s.CurrentCommand.data() == s.commandBefore.data()) return;
+  s.commandBefore.assign(s.CurrentCommand);
+  s.CurrentCommand = s.commandBefore;
 }
 
 void RunFromPos(Game& g) {

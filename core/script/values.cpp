@@ -164,7 +164,7 @@ constexpr std::array<NamedConstant, 18> ScriptConstants = {{
 
 TArgData* FindVar(const std::vector<TArgData*>& list, std::string_view name) {
   for (auto it = list.rbegin(); it != list.rend(); ++it) {
-    if ((*it)->name == name) return *it;
+    if (SameWord((*it)->name, name)) return *it;
   }
   return nullptr;
 }
@@ -180,7 +180,10 @@ long double Pi() {
 int ResolveIdentifier(Game& g, std::string_view text) {
   Script& s = g.script;
   s.LastVar = nullptr;
-  const size_t dot = text.find('.');
+  // A loop instead of find(): names are short, and this saves a call of memchr.
+  size_t dot = 0;
+  while (dot < text.size() && text[dot] != '.') ++dot;
+  if (dot == text.size()) dot = std::string_view::npos;
   const std::string_view head = dot == std::string_view::npos ? text : text.substr(0, dot);
   const std::string_view path =
       dot == std::string_view::npos ? std::string_view{} : text.substr(dot + 1);
@@ -195,7 +198,7 @@ int ResolveIdentifier(Game& g, std::string_view text) {
       return LoadValue(g, v);
     }
     for (const NamedConstant& c : ScriptConstants) {
-      if (c.name == head) {
+      if (SameWord(c.name, head)) {
         s.IntResult = c.value;
         return kind_int;
       }

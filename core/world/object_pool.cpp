@@ -12,6 +12,8 @@ TMazeObject& ObjectPool::New() {
   } else {
     index = static_cast<uint32_t>(slots_.size());
     slots_.emplace_back();
+    slotCount_ = static_cast<uint32_t>(slots_.size());
+    slotData_ = slots_.data();
   }
   Slot& slot = slots_[index];
   assert(!slot.object);

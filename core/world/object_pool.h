@@ -27,14 +27,21 @@ inline constexpr size_t MaxObjects = 65536;
 
 class ObjectPool {
  public:
+  ObjectPool() = default;
+  // Not copied or moved: slotData_ points into slots_.
+  ObjectPool(const ObjectPool&) = delete;
+  ObjectPool& operator=(const ObjectPool&) = delete;
+
   // A new default object, owned by the pool; its `self` is set.
   TMazeObject& New();
 
   // The live object of a handle, or nullptr when the handle is none or stale.
-  // (Every chain walk calls this for each link: it stays inline.)
+  // (Every chain walk calls this for each link: it stays inline, and reads
+  // the slot count and the slots' address from two plain members, which
+  // saves working out the vector's size for every link.)
   TMazeObject* Get(ObjRef ref) const {
-    if (ref.index >= slots_.size()) return nullptr;
-    const Slot& slot = slots_[ref.index];
+    if (ref.index >= slotCount_) return nullptr;
+    const Slot& slot = slotData_[ref.index];
     return slot.generation == ref.generation ? slot.object.get() : nullptr;
   }
 
@@ -74,6 +81,9 @@ class ObjectPool {
     uint32_t generation = 1;
   };
   std::vector<Slot> slots_;
+  // slots_.size() and slots_.data(), kept by New(), the only place slots_ grows.
+  uint32_t slotCount_ = 0;
+  const Slot* slotData_ = nullptr;
   std::vector<uint32_t> free_;  // reused last-in first-out
   size_t live_ = 0;
 };

@@ -36,6 +36,8 @@ const Case Cases[] = {
     {"", "msg [int 1%0];", "!(14) Деление на ноль"},
     // Blanks inside a word are dropped; a TAB is part of the name.
     {"", "local int, 'tk', 7; msg [int t k*2] ' ' [int ti ck];", "14 77"},
+    // A comment that ends at a CR without LF inside a word is dropped too.
+    {"", "local int, 'tk', 7; msg [int t/x\rk*2] ' ' [int t/x\r/y\rk];", "14 7"},
     {"", "local int, 'n', 1; msg [int n\t+1];", "!(32) Неопознанный идентификатор: n\t"},
     // "(1" ends on ",", the operand goes on with the digit 2; the ")" then ends
     // the int statement and the "]" the string.
@@ -99,6 +101,7 @@ const Case Cases[] = {
     {"", "local int, 'i'; local int, 'n'; loop i, 1, 3, { inc n; break; inc n; }; msg n;", "1"},
     {"", "local int, 'i'; loop i, 1, 5, free 1; msg 'ok';", "Ok"},
     {"", "loop m_w, 1, 2, msg 'x';", "!(10) Несуществующий или доступный только для чтения счетчик цикла: m_w"},
+    {"", "loop m\"'_w'\", 1, 2, msg 'x';", "!(14) Несуществующий или доступный только для чтения счетчик цикла: m_w"},
     {"", "local str, 's'; loop s, 1, 2, msg 'x';", "!(24) Недопустимый счетчик цикла: loop"},
     {"", "loop_up owner.x, 1, 2, msg 'x';", "!(17) Недопустимый счетчик цикла: loop_up"},
     {"", "loop pi, 1, 2, msg 'x';", "!(9) Недопустимый счетчик цикла: loop"},
@@ -160,6 +163,13 @@ const Case Cases[] = {
     // "}" ends a block only as a keyword read from the text; through call it is
     // just an unknown command.
     {"@f;", "call '}'; msg 'x';", "!(13) Недопустимая команда: }"},
+    // A bad argument names the statement it belongs to: the keyword a call's
+    // string gave, or the enclosing statement's once a bracket's statement has
+    // ended, an error caught inside it by try included.
+    {"", "call 'int', [break];", "!(20) int: недопустимый целочисленный аргумент"},
+    {"", "local int, 'n'; inc n, [try int [break]];", "!(40) inc: недопустимый целочисленный аргумент"},
+    {"", "local int, 'n'; try int [break]; msg error_message; inc n, [msg 'x'] [break];",
+     "(32) int: недопустимый целочисленный аргумент|X!(77) inc: недопустимый целочисленный аргумент"},
     // Built-ins: strings.
     {"", "msg [len 'abc'] ' ' [pos 'c', 'abcabc'] ' ' [pos '', 'abc'] ' ' [pos 'x', 'abc'];", "3 3 0 0"},
     {"", "msg [copy 'abcdef', 2, 3] ' ' [copy 'abc', 0, 2] '<' [copy 'abc', 4, 1] [copy 'abc', 2, -1] '>' [copy 'abc', 2, 99];",
