@@ -10,7 +10,7 @@
 #include <string>
 
 #include "core/game/game.h"
-#include "core/script/script.h"
+#include "core/script/entry_points.h"
 
 namespace {
 

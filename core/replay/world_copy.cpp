@@ -1,6 +1,8 @@
 #include "core/replay/world_copy.h"
 
 #include <cassert>
+#include <string>
+#include <string_view>
 #include <unordered_map>
 
 #include "core/game/game.h"
@@ -11,8 +13,24 @@ namespace {
 // A member added to the game or to the interpreter's state must be copied
 // below as well, or a jump in a replay would quietly lose it: these sizes
 // stop the build until it is.
-static_assert(sizeof(Game) == 1040, "Game has changed: copy its new members in CopyGame");
-static_assert(sizeof(Script) == 496, "Script has changed: copy its new members in CopyScript");
+static_assert(sizeof(Game) == 1136, "Game has changed: copy its new members in CopyGame");
+static_assert(sizeof(Script) == 576, "Script has changed: copy its new members in CopyScript");
+
+bool Inside(std::string_view view, const std::string& text) {
+  return view.data() >= text.data() && view.data() + view.size() <= text.data() + text.size();
+}
+
+std::string_view SameView(std::string_view view, const Script& from, Script& to) {
+  if (view.data() == nullptr) return {};
+  const auto at = [&](const std::string& source, const std::string& target) {
+    return std::string_view(target).substr(static_cast<size_t>(view.data() - source.data()), view.size());
+  };
+  if (Inside(view, from.RunText)) return at(from.RunText, to.RunText);
+  if (Inside(view, from.commandKept)) return at(from.commandKept, to.commandKept);
+  if (Inside(view, from.commandBefore)) return at(from.commandBefore, to.commandBefore);
+  to.commandBefore.assign(view);
+  return to.commandBefore;
+}
 
 void CopyScript(const Script& from, Script& to) {
   assert(!from.running && !to.running);
@@ -25,7 +43,13 @@ void CopyScript(const Script& from, Script& to) {
   to.RefResult = from.RefResult;
   to.ScriptFunctions = from.ScriptFunctions;
   to.LastName = from.LastName;
-  to.CurrentCommand = from.CurrentCommand;
+  // The running statement's word is a view: of RunText, or of one of the two
+  // strings that keep a word between runs. The copy views the same place in
+  // its own strings; a word viewed anywhere else is kept in commandBefore,
+  // where the next run would have moved it anyway.
+  to.commandKept = from.commandKept;
+  to.commandBefore = from.commandBefore;
+  to.CurrentCommand = SameView(from.CurrentCommand, from, to);
   to.ErrorMessage = from.ErrorMessage;
   to.ScratchFlag = from.ScratchFlag;
   to.depth = from.depth;
@@ -52,6 +76,7 @@ void CopyScript(const Script& from, Script& to) {
   sameAll(from.ScriptLocals, to.ScriptLocals);
   sameAll(from.ScriptVars, to.ScriptVars);
   sameAll(from.freeSlots, to.freeSlots);
+  sameAll(from.pendingArgs, to.pendingArgs);
   to.OwnerVar = same(from.OwnerVar);
   to.TargetVar = same(from.TargetVar);
   to.CanWalkVar = same(from.CanWalkVar);

@@ -63,6 +63,8 @@ void ObjectPool::CopyFrom(const ObjectPool& other) {
       to.object = std::make_unique<TMazeObject>(*from.object);
     }
   }
+  slotCount_ = static_cast<uint32_t>(slots_.size());
+  slotData_ = slots_.data();
   free_ = other.free_;
   live_ = other.live_;
 }
