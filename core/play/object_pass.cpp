@@ -1,9 +1,7 @@
 #include "core/play/object_pass.h"
 
 #include <algorithm>
-#include <array>
 #include <bitset>
-#include <vector>
 
 #include "core/game/create.h"
 #include "core/game/game.h"
@@ -24,117 +22,14 @@
 namespace quorvex {
 namespace {
 
-// Which cells of the pass's level hold objects of its chain, so that a look
-// at a cell where nothing stands skips walking the whole chain (most moves
-// step from a cell the mover has to itself onto an empty one; on a busy level
-// the two walks of each move were most of the step's time).
-//
-// The index answers only while nothing could have changed the chain or the
-// place of an object in it. It is built lazily by one walk of the chain and
-// dropped (Invalidate) by everything in the pass that may link, unlink, free,
-// create or move objects or run a script: any object met by a cell walk, an
-// explosion, a shot, a freed object, a beam's copy. The one change it follows
-// instead is a mover's own step (Moved). A chain that does not end within the
-// walk budget (a ring a script linked) is never indexed: every look walks.
-class ObjectCells {
- public:
-  // False when no object of the level's chain other than `except` stands at
-  // (x, y): a walk of the chain would meet nothing there.
-  bool MayHold(Game& g, const TMazeLevel& level, int x, int y, const TMazeObject* except) {
-    if (!OnGrid(x, y)) return true;
-    if (!valid_ && !unindexable_) Build(g, level);
-    if (!valid_) return true;
-    uint32_t n = counts_[static_cast<size_t>(CellIndex(x, y))];
-    if (except != nullptr && except->x == x && except->y == y && Counted(*except)) --n;
-    return n > 0;
-  }
-
-  // The object o of the chain has stepped from (x0, y0) to its present cell.
-  void Moved(const TMazeObject& o, int x0, int y0) {
-    if (!valid_ || !Counted(o)) return;
-    if (OnGrid(x0, y0)) --counts_[static_cast<size_t>(CellIndex(x0, y0))];
-    if (OnGrid(o.x, o.y)) ++counts_[static_cast<size_t>(CellIndex(o.x, o.y))];
-  }
-
-  // Objects were linked right after o, where `oldNext` followed it before
-  // (a shot, a beam's copy). They are counted if o is in the indexed chain and
-  // the links from o lead through new objects only back to oldNext.
-  void LinkedAfter(Game& g, const TMazeObject& o, const TMazeObject* oldNext) {
-    if (!valid_ || !Counted(o)) return Invalidate();
-    if (stamps_.size() < g.objects.SlotCount()) stamps_.resize(g.objects.SlotCount(), 0);
-    for (TMazeObject* q = g.objects.Get(o.next); q != oldNext; q = g.objects.Get(q->next)) {
-      if (q == nullptr || Counted(*q)) return Invalidate();
-      stamps_[q->self.index] = stamp_;
-      if (OnGrid(q->x, q->y)) ++counts_[static_cast<size_t>(CellIndex(q->x, q->y))];
-    }
-  }
-
-  // o, counted or not, is about to be unlinked from behind prev (the head of
-  // the chain when prev is none) and freed.
-  void Unlinking(const TMazeLevel& level, const TMazeObject& o, const TMazeObject* prev) {
-    if (!valid_) return;
-    // An object outside the indexed chain: relinking around it may change the chain.
-    if (!Counted(o)) return Invalidate();
-    const bool follows = prev != nullptr ? Counted(*prev) && prev->next == o.self
-                                         : level.objects == o.self;
-    if (!follows) return Invalidate();
-    if (OnGrid(o.x, o.y)) --counts_[static_cast<size_t>(CellIndex(o.x, o.y))];
-    stamps_[o.self.index] = 0;
-  }
-
-  void Invalidate() {
-    valid_ = false;
-    unindexable_ = false;
-  }
-
- private:
-  bool Counted(const TMazeObject& o) const {
-    return o.self.index < stamps_.size() && stamps_[o.self.index] == stamp_;
-  }
-
-  void Build(Game& g, const TMazeLevel& level) {
-    counts_.fill(0);
-    if (stamps_.size() < g.objects.SlotCount()) stamps_.resize(g.objects.SlotCount(), 0);
-    ++stamp_;
-    if (stamp_ == 0) {  // the stamps went round: none may read as current
-      std::fill(stamps_.begin(), stamps_.end(), 0);
-      stamp_ = 1;
-    }
-    // The same walk as a cell walk makes, so the index sees what it would see.
-    size_t budget = rules::WalkBudget(g);
-    TMazeObject* o = g.objects.Get(level.objects);
-    for (; o != nullptr && budget > 0; --budget) {
-      if (stamps_[o->self.index] == stamp_) break;  // met again: a ring
-      stamps_[o->self.index] = stamp_;
-      if (OnGrid(o->x, o->y)) ++counts_[static_cast<size_t>(CellIndex(o->x, o->y))];
-      o = g.objects.Get(o->next);
-    }
-    valid_ = o == nullptr;
-    unindexable_ = !valid_;
-  }
-
-  std::array<uint32_t, CellCount> counts_{};  // chain objects per cell
-  std::vector<uint32_t> stamps_;  // by pool slot: == stamp_ for the objects counted
-  uint32_t stamp_ = 0;
-  bool valid_ = false;
-  bool unindexable_ = false;  // the chain is a ring: walk until something changes
-};
-
 // Calls f for each object of the level's chain standing at (x, y), other than
 // `except`, in chain order. Rules called by f may link new objects; the walk
 // sees those linked after the object it stands on. A chain a script made
-// circular ends the walk after a bounded number of steps. Unless f is known
-// to leave every object's place and link alone (`keepsPlaces`), it may change
-// anything, and the cell index is dropped once f has been called.
+// circular ends the walk after a bounded number of steps.
 template <class F>
-void ForEachAt(Game& g, ObjectCells& index, const TMazeLevel& level, int x, int y,
-               const TMazeObject* except, bool keepsPlaces, F&& f) {
-  if (!index.MayHold(g, level, x, y, except)) return;
+void ForEachAt(Game& g, const TMazeLevel& level, int x, int y, const TMazeObject* except, F&& f) {
   rules::WalkChain(g, level.objects, rules::WalkBudget(g), [&](TMazeObject& q) {
-    if (&q != except && q.x == x && q.y == y) {
-      if (!keepsPlaces) index.Invalidate();
-      f(q);
-    }
+    if (&q != except && q.x == x && q.y == y) f(q);
     return true;
   });
 }
@@ -180,7 +75,7 @@ int32_t Frames(const Game& g, int32_t t, int32_t s) {
 // One step of o in o.dir (act_move). The rules may append cave levels to the
 // map, so the level is looked up afresh after them.
 void Move(Game& g, TMazeMaps& map, int32_t lv, TMazeObject& o, TMazeObject* prev,
-          BeamPath& beam, ObjectCells& index) {
+          BeamPath& beam) {
   if (o.t == GroupFigure) {
     o.wait = 1;
   } else if (o.t == GroupMonster) {
@@ -215,18 +110,16 @@ void Move(Game& g, TMazeMaps& map, int32_t lv, TMazeObject& o, TMazeObject* prev
     ok = false;
     o.x = tx;
     o.y = ty;
-    index.Invalidate();
     Explode(g, o);
   } else {
-    // Leaving: the objects of the own cell may hold the mover back. (Leaving
-    // changes counters, kinds, cells and the log, never where an object is.)
-    ForEachAt(g, index, map.levels[lv], x0, y0, &o, /*keepsPlaces=*/true, [&](TMazeObject& q) {
+    // Leaving: the objects of the own cell may hold the mover back.
+    ForEachAt(g, map.levels[lv], x0, y0, &o, [&](TMazeObject& q) {
       if (ok && q.act != act_hide) ok = CanLeave(g, o, q, o.dir);
     });
     // Entering: every object of the target cell hears of it; once one has
     // refused, the rest still run their commands but are not touched.
     if (ok) {
-      ForEachAt(g, index, map.levels[lv], tx, ty, &o, /*keepsPlaces=*/false, [&](TMazeObject& q) {
+      ForEachAt(g, map.levels[lv], tx, ty, &o, [&](TMazeObject& q) {
         if (q.act == act_hide || (q.act == act_destroy && q.t != GroupBlast)) return;
         SetCanWalk(g, ok ? 1 : 0);
         if (o.t == GroupFigure && !q.cmd.empty()) {
@@ -243,7 +136,6 @@ void Move(Game& g, TMazeMaps& map, int32_t lv, TMazeObject& o, TMazeObject* prev
     if (o.x == x0 && o.y == y0) {
       o.x = tx;
       o.y = ty;
-      index.Moved(o, x0, y0);
     }
     if (o.player != nullptr) {
       if (IsSubset(CellWater, cell(tx, ty))) {  // ok: the target is on the grid
@@ -253,14 +145,10 @@ void Move(Game& g, TMazeMaps& map, int32_t lv, TMazeObject& o, TMazeObject* prev
       }
     }
   } else if (o.x == x0 || o.y == y0) {
-    index.Invalidate();
     Explode(g, o);  // a stopped projectile goes off in its own cell
   }
 
-  if (o.t == GroupShot && o.s == 4) {
-    index.Invalidate();
-    Explode(g, o);  // a flame burns every cell it crosses
-  }
+  if (o.t == GroupShot && o.s == 4) Explode(g, o);  // a flame burns every cell it crosses
 
   // The last piece of a beam trail vanishes when the beam stops. Only a
   // projectile is such a piece: a figure of character 5 that the stopped shot
@@ -268,17 +156,14 @@ void Move(Game& g, TMazeMaps& map, int32_t lv, TMazeObject& o, TMazeObject* prev
   if (!ok && prev != nullptr && prev->t == GroupShot && prev->act == act_destroy && prev->s == 5) {
     prev->x = 0;
     prev->y = 0;
-    index.Invalidate();
   }
 
   if (IsBeam(o) && o.act == act_move && ok && RoomForObject(g)) {
     // A beam crosses the level within one tick: the moving copy goes on and
     // is treated next, the object itself stays behind as a trail piece.
     // (In a game full of objects the piece itself goes on, a step a tick.)
-    const TMazeObject* oldNext = g.objects.Get(o.next);
     TMazeObject& c = CreateCopy(g, o);
     LinkAfter(o, c);
-    index.LinkedAfter(g, o, oldNext);
     beam.GoesOn(c);
     o.act = act_destroy;
     o.up = 1;
@@ -382,13 +267,13 @@ int32_t ObstacleHarm(int32_t kind) {
   }
 }
 
-void ObstacleCycle(Game& g, TMazeLevel& level, TMazeObject& o, ObjectCells& index) {
+void ObstacleCycle(Game& g, TMazeLevel& level, TMazeObject& o) {
   if (o.act == act_switch) {
     o.act = act_none;
     o.wait = Wrap(int64_t{o.v4} - 1);
     const int32_t harm = ObstacleHarm(o.s);
     if (harm == 0) return;
-    ForEachAt(g, index, level, o.x, o.y, &o, /*keepsPlaces=*/false, [&](TMazeObject& q) {
+    ForEachAt(g, level, o.x, o.y, &o, [&](TMazeObject& q) {
       if (q.act != act_hide) TakeDamage(g, q, harm, o);
     });
   } else if (o.act == act_none && o.v3 > 0) {
@@ -398,29 +283,21 @@ void ObstacleCycle(Game& g, TMazeLevel& level, TMazeObject& o, ObjectCells& inde
 }
 
 void Treat(Game& g, TMazeMaps& map, int32_t lv, TMazeObject& o, TMazeObject* prev,
-           BeamPath& beam, ObjectCells& index) {
+           BeamPath& beam) {
   // A monster of a kind outside the monster table neither walks nor shoots,
   // whatever a script orders it to do.
   const bool inert = o.t == GroupMonster && FindMonster(o.s) == nullptr;
   switch (o.act) {
     case act_move:
-      if (!inert) Move(g, map, lv, o, prev, beam, index);
+      if (!inert) Move(g, map, lv, o, prev, beam);
       break;
     case act_shoot:
-      if (!inert) {
-        // A shot is linked right after its shooter and changes no place.
-        const TMazeObject* oldNext = g.objects.Get(o.next);
-        Shoot(g, lv, o);
-        index.LinkedAfter(g, o, oldNext);
-      }
+      if (!inert) Shoot(g, lv, o);
       break;
-    case act_explosion:
-      index.Invalidate();
-      Explode(g, o);
-      break;
+    case act_explosion: Explode(g, o); break;
     case act_none:
     case act_switch:
-      if (o.t == GroupObstacle) ObstacleCycle(g, map.levels[lv], o, index);
+      if (o.t == GroupObstacle) ObstacleCycle(g, map.levels[lv], o);
       break;
     default: break;  // 5, 7, 8: only the closing rules
   }
@@ -453,7 +330,6 @@ void ObjectPass(Game& g, int32_t lv) {
   size_t budget = g.objects.LiveCount() + MadeInOnePass;
 
   BeamPath beam;
-  ObjectCells index;
   TMazeObject* prev = nullptr;
   TMazeObject* o = g.objects.Get(map->levels[lv].objects);
   while (o != nullptr && o->passMark != pass && budget-- > 0) {
@@ -463,7 +339,6 @@ void ObjectPass(Game& g, int32_t lv) {
     if (o->act == act_destroy && o->wait == 0) {
       if (o->player == nullptr) {
         const ObjRef next = o->next;
-        index.Unlinking(level, *o, prev);
         if (prev != nullptr) {
           prev->next = next;
         } else {
@@ -478,7 +353,7 @@ void ObjectPass(Game& g, int32_t lv) {
       o->wait -= 1;
     } else if (o->wait == 0 && OnGrid(o->x, o->y) &&
                (o->act != act_none || o->t == GroupObstacle)) {
-      Treat(g, *map, lv, *o, prev, beam, index);
+      Treat(g, *map, lv, *o, prev, beam);
     }
     prev = o;
     o = g.objects.Get(o->next);
