@@ -4,6 +4,7 @@
 #include "core/rules/explode.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/game/create.h"
 #include "core/game/message_log.h"
@@ -81,6 +82,18 @@ bool Shatters(const TMazeObject& m) {
 }
 
 void ExplodeAt(Game& g, TMazeObject& self, int depth);
+
+// Whether m lies within `radius` of the blast self. The distance is never
+// less than the larger of |dx| and |dy| (in floating point too: the rounded
+// root of a rounded square gives the number back, and adding the other square
+// cannot lower it), so an object outside the blast's square is turned away
+// before the square root, with the same answer; most of the level is.
+bool WithinRadius(const TMazeObject& self, const TMazeObject& m, double radius) {
+  const double dx = std::abs(static_cast<double>(m.x) - self.x);
+  const double dy = std::abs(static_cast<double>(m.y) - self.y);
+  if (dx > radius || dy > radius) return false;
+  return Distance(self, m) <= radius;
+}
 
 // The blast `self` (damage e) meets object m within its radius.
 void Affect(Game& g, TMazeObject& self, int32_t e, TMazeObject& m, int depth) {
@@ -169,7 +182,7 @@ void ExplodeAt(Game& g, TMazeObject& self, int depth) {
   rules::WalkChain(g, level->objects, rules::WalkBudget(g), [&](TMazeObject& m) {
     const WeaponRow* now = FindWeapon(self.s);
     if (now != nullptr && m.act != act_hide && m.act != act_destroy &&
-        Distance(self, m) <= now->radius) {
+        WithinRadius(self, m, now->radius)) {
       Affect(g, self, e, m, depth);
     }
     return true;
