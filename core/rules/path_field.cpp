@@ -1,6 +1,7 @@
 #include "core/rules/path_field.h"
 
 #include <cstdlib>
+#include <vector>
 
 #include "core/game/game.h"
 #include "core/rules/rule_support.h"
@@ -200,14 +201,22 @@ void BuildMonsterGrids(Game& g, int32_t level, const LevelFigures& figures, Mons
     grids.free[c] = 1;
   }
 
-  ForEachInChain(g.objects, lv.objects, [&](const TMazeObject& p) {
+  // The three sweeps over the level's objects below change nothing but
+  // `roam`, so they all see the same chain: it is walked once, and the
+  // sweeps after the first go through the objects kept in chain order,
+  // which saves following the links through the pool twice more.
+  std::vector<TMazeObject*> chain;
+  chain.reserve(g.objects.LiveCount());
+  ForEachInChain(g.objects, lv.objects, [&](TMazeObject& p) {
+    chain.push_back(&p);
     if (p.t == GroupShot && p.s != 2 && p.act == act_move) CloseLineOfFlight(grids, p);
   });
 
-  ForEachInChain(g.objects, lv.objects, [&](TMazeObject& b) {
-    if (b.act == act_hide) return;
+  for (TMazeObject* o : chain) {
+    TMazeObject& b = *o;
+    if (b.act == act_hide) continue;
     b.roam = 0;
-    if (!OnGrid(b.x, b.y)) return;
+    if (!OnGrid(b.x, b.y)) continue;
     const int c = CellIndex(b.x, b.y);
     const bool monster = b.t == GroupMonster;
     const bool swims = monster && SwimsOnly(b);
@@ -220,17 +229,18 @@ void BuildMonsterGrids(Game& g, int32_t level, const LevelFigures& figures, Mons
       if (StopsShots(b.t) || (b.t == GroupObstacle && b.s == 0)) fire = 0;
       if (b.t == GroupObstacle && b.act == act_switch) fire = 1;
     }
-  });
+  }
 
   // Monsters stand in their own way: their cells are open to each other's
   // path field, and mark where no lair may spawn.
-  ForEachInChain(g.objects, lv.objects, [&](const TMazeObject& m) {
-    if (m.t != GroupMonster || m.act == act_hide || !OnGrid(m.x, m.y)) return;
+  for (const TMazeObject* o : chain) {
+    const TMazeObject& m = *o;
+    if (m.t != GroupMonster || m.act == act_hide || !OnGrid(m.x, m.y)) continue;
     const int c = CellIndex(m.x, m.y);
     if (grids.land[c] == GridClosed) grids.land[c] = GridOpen;
     if (grids.water[c] == GridClosed) grids.water[c] = GridOpen;
     grids.free[c] = 0;
-  });
+  }
 
   BuildPathField(g, grids, grids.land, figures);
   BuildPathField(g, grids, grids.water, figures);
