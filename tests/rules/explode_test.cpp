@@ -101,6 +101,23 @@ TEST(Explode, RadiusZeroReachesItsCellRadiusOnePointEightTheNeighbours) {
   }
 }
 
+TEST(Explode, ABlastFarOffTheGridReachesTheSameNeighbours) {
+  // Scripts may move objects anywhere: the reach is the same whatever the
+  // coordinates, and an object at the far end of the range is out of it.
+  const int32_t X = 2000000000, Y = -2000000000;
+  const int cells[][2] = {{X, Y}, {X + 1, Y}, {X - 1, Y - 1}, {X + 1, Y + 1}, {X + 2, Y}, {X, Y - 2}};
+  const std::array<int32_t, 6> damage = {3, 3, 3, 3, 0, 0};  // kind 1: radius 1.8
+  RulesWorld w;
+  TMazeObject& shot = Shot(w, 1, X, Y);
+  shot.act = act_explosion;
+  std::vector<TMazeObject*> golems;
+  for (const auto& cell : cells) golems.push_back(&w.Place(GroupMonster, 2, cell[0], cell[1]));
+  TMazeObject& far = w.Place(GroupMonster, 2, -X, -Y - 1);
+  Explode(w.g, shot);
+  for (size_t i = 0; i < golems.size(); ++i) EXPECT_EQ(golems[i]->v4, damage[i]) << i;
+  EXPECT_EQ(far.v4, 0);
+}
+
 TEST(Explode, DamageBonusAddsToTheKindsDamageButNotBelowOne) {
   const struct {
     int kind;
