@@ -111,16 +111,37 @@ void Move(Game& g, TMazeMaps& map, int32_t lv, TMazeObject& o, TMazeObject* prev
     o.x = tx;
     o.y = ty;
     Explode(g, o);
-  } else {
+  } else if (ok) {
     // Leaving: the objects of the own cell may hold the mover back.
-    ForEachAt(g, map.levels[lv], x0, y0, &o, [&](TMazeObject& q) {
-      if (ok && q.act != act_hide) ok = CanLeave(g, o, q, o.dir);
+    // The same walk notes the first object of the target cell and how many
+    // links lie before it. Leaving moves and relinks nothing, so entering
+    // meets the same objects of the target cell in the same order: its walk
+    // starts at that object (with the budget those links would have used)
+    // and is left out when the cell holds nothing. This saves most of a walk
+    // of the whole chain for every step of every mover.
+    ObjRef firstAtTarget;
+    size_t linksBefore = 0;
+    size_t links = 0;
+    rules::WalkChain(g, map.levels[lv].objects, rules::WalkBudget(g), [&](TMazeObject& q) {
+      if (&q != &o) {
+        if (q.x == x0 && q.y == y0 && q.act != act_hide) {
+          ok = CanLeave(g, o, q, o.dir);
+          if (!ok) return false;
+        }
+        if (firstAtTarget.IsNone() && q.x == tx && q.y == ty) {
+          firstAtTarget = q.self;
+          linksBefore = links;
+        }
+      }
+      ++links;
+      return true;
     });
     // Entering: every object of the target cell hears of it; once one has
     // refused, the rest still run their commands but are not touched.
-    if (ok) {
-      ForEachAt(g, map.levels[lv], tx, ty, &o, [&](TMazeObject& q) {
-        if (q.act == act_hide || (q.act == act_destroy && q.t != GroupBlast)) return;
+    if (ok && !firstAtTarget.IsNone()) {
+      rules::WalkChain(g, firstAtTarget, rules::WalkBudget(g) - linksBefore, [&](TMazeObject& q) {
+        if (&q == &o || q.x != tx || q.y != ty) return true;
+        if (q.act == act_hide || (q.act == act_destroy && q.t != GroupBlast)) return true;
         SetCanWalk(g, ok ? 1 : 0);
         if (o.t == GroupFigure && !q.cmd.empty()) {
           const std::string command = q.cmd;  // the command may rewrite q.cmd
@@ -128,6 +149,7 @@ void Move(Game& g, TMazeMaps& map, int32_t lv, TMazeObject& o, TMazeObject* prev
         }
         if (ok) ok = (CanWalk(g) & 1) != 0;
         if (ok) ok = Touch(g, o, q, tx, ty);
+        return true;
       });
     }
   }

@@ -67,16 +67,18 @@ struct ObjRef {
 struct TPlayer;
 
 // One placed object. Field names are the members the campaign language uses.
+// (The members that every walk along a chain reads, the cell, the next link
+// and the action, come first: they share the object's first cache line.)
 struct TMazeObject {
   int32_t x = 0, y = 0;
+  ObjRef next;          // next object of the level chain
+  int32_t act = act_none;
   int32_t t = 0;  // catalogue group
   int32_t s = 0;  // type within the group
   int32_t v0 = 0, v1 = 0, v2 = 0, v3 = 0, v4 = 0, v5 = 0;
   std::string cmd;      // run when a player's figure moves onto this object
   uint8_t up = 0;       // drawing layer: 0 first, 1 on top
   int32_t anim = 0;     // animation frame; negative = pause (frame 0 drawn)
-  ObjRef next;          // next object of the level chain
-  int32_t act = act_none;
   int32_t dir = 0;      // facing; a cave entrance keeps its generated level here
   int32_t w = 0;        // weapon kind for act_shoot, or a rule's counter
   int32_t wait = 0;     // ticks until the object acts again
