@@ -119,18 +119,21 @@ void Move(Game& g, TMazeMaps& map, int32_t lv, TMazeObject& o, TMazeObject* prev
     // starts at that object (with the budget those links would have used)
     // and is left out when the cell holds nothing. This saves most of a walk
     // of the whole chain for every step of every mover.
+    // A mover that nothing holds back needs the walk only up to that object.
+    const bool mayBeHeld = CanBeHeldBack(o);
     ObjRef firstAtTarget;
     size_t linksBefore = 0;
     size_t links = 0;
     rules::WalkChain(g, map.levels[lv].objects, rules::WalkBudget(g), [&](TMazeObject& q) {
       if (&q != &o) {
-        if (q.x == x0 && q.y == y0 && q.act != act_hide) {
+        if (mayBeHeld && q.x == x0 && q.y == y0 && q.act != act_hide) {
           ok = CanLeave(g, o, q, o.dir);
           if (!ok) return false;
         }
         if (firstAtTarget.IsNone() && q.x == tx && q.y == ty) {
           firstAtTarget = q.self;
           linksBefore = links;
+          if (!mayBeHeld) return false;
         }
       }
       ++links;

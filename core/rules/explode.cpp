@@ -178,12 +178,14 @@ void ExplodeAt(Game& g, TMazeObject& self, int depth) {
   if (level == nullptr) return;
   // Scripts run by OnDamage may change the blast and the chain; the blast
   // goes on along the chain as it then stands, with the radius of the kind
-  // it then has.
+  // it then has. (Only those scripts can change the kind, so the radius is
+  // looked up again after each object the blast affects, not at every link.)
+  const WeaponRow* now = row;
   rules::WalkChain(g, level->objects, rules::WalkBudget(g), [&](TMazeObject& m) {
-    const WeaponRow* now = FindWeapon(self.s);
     if (now != nullptr && m.act != act_hide && m.act != act_destroy &&
         WithinRadius(self, m, now->radius)) {
       Affect(g, self, e, m, depth);
+      now = FindWeapon(self.s);
     }
     return true;
   });

@@ -115,7 +115,7 @@ bool ThrowSwitch(Game& g, TMazeObject& mover, TMazeObject& lever) {
 }
 
 bool CanLeave(Game& g, TMazeObject& mover, TMazeObject& other, int dir) {
-  if (mover.t != GroupFigure) return true;
+  if (!CanBeHeldBack(mover)) return true;
   if (other.t == GroupObstacle && other.s >= 5 && other.s <= 8 && IsOn(other) &&
       dir != other.s - 5) {
     static const std::string oneWay = Cp1251FromUtf8("Нельзя выйти в этом направлении.");

@@ -2,6 +2,7 @@
 // switches, one-way gates and latent obstacles.
 #pragma once
 
+#include "core/world/groups.h"
 #include "core/world/records.h"
 
 namespace quorvex {
@@ -19,6 +20,10 @@ bool ObstacleRule(Game& g, TMazeObject& mover, TMazeObject& obstacle, int x, int
 // A player figure throws switch `lever` (group 13). Always false: the figure
 // does not enter the switch's cell.
 bool ThrowSwitch(Game& g, TMazeObject& mover, TMazeObject& lever);
+
+// Only a player figure can be held back in its cell: for any other mover
+// CanLeave is true and changes nothing.
+inline bool CanBeHeldBack(const TMazeObject& mover) { return mover.t == GroupFigure; }
 
 // mover is about to leave its cell in direction dir, where `other` stands.
 // False when a one-way gate forbids it; counts down latent obstacles.

@@ -1,5 +1,6 @@
 #include "core/rules/path_field.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -87,8 +88,35 @@ void CloseLineOfFlight(MonsterGrids& grids, const TMazeObject& p) {
   }
 }
 
-// The flood's queue of cell indices. Within one figure's flood a cell is
-// appended at most once (a cell is appended when it turns from open to
+// The flood runs on a copy of the grid framed by a border of cells that are
+// neither open nor one-way, so that it never enters them: a neighbour is then
+// one addition away, with no test for the edge of the level and no division
+// to find a cell's column (this halves the flood's time). Column-major like
+// the level, with the frame's column 0 and row 0 in front.
+constexpr int FramedHeight = LevelHeight + 2;
+constexpr int FramedWidth = LevelWidth + 2;
+constexpr uint8_t FrameCell = 0xFF;
+using FramedGrid = std::array<uint8_t, FramedWidth * FramedHeight>;
+
+constexpr int Framed(int x, int y) { return x * FramedHeight + y; }
+
+FramedGrid Frame(const CellGrid& grid) {
+  FramedGrid w;
+  w.fill(FrameCell);
+  for (int x = 1; x <= LevelWidth; ++x) {
+    std::copy_n(grid.begin() + CellIndex(x, 1), LevelHeight, w.begin() + Framed(x, 1));
+  }
+  return w;
+}
+
+void Unframe(const FramedGrid& w, CellGrid& grid) {
+  for (int x = 1; x <= LevelWidth; ++x) {
+    std::copy_n(w.begin() + Framed(x, 1), LevelHeight, grid.begin() + CellIndex(x, 1));
+  }
+}
+
+// The flood's queue of framed cell indices. Within one figure's flood a cell
+// is appended at most once (a cell is appended when it turns from open to
 // reached, or, for a one-way cell, from its one feeding neighbour, which is
 // itself expanded once), so a grid's worth of room is enough.
 struct FloodQueue {
@@ -102,15 +130,15 @@ struct FloodQueue {
 };
 
 // The neighbour checks of one expanded cell, in the four orders Random(4)
-// picks from. Each entry: the neighbour's offset and the direction in which a
-// monster on it steps into the expanded cell.
+// picks from. Each entry: the neighbour's offset in the framed grid and the
+// direction in which a monster on it steps into the expanded cell.
 struct NeighbourCheck {
-  int dx, dy, dir;
+  int offset, dir;
 };
-constexpr NeighbourCheck Above{0, -1, DirDown};
-constexpr NeighbourCheck Below{0, 1, DirUp};
-constexpr NeighbourCheck RightOf{1, 0, DirLeft};
-constexpr NeighbourCheck LeftOf{-1, 0, DirRight};
+constexpr NeighbourCheck Above{-1, DirDown};
+constexpr NeighbourCheck Below{1, DirUp};
+constexpr NeighbourCheck RightOf{FramedHeight, DirLeft};
+constexpr NeighbourCheck LeftOf{-FramedHeight, DirRight};
 constexpr std::array<std::array<NeighbourCheck, 4>, 4> CheckOrders{{
     {Above, Below, RightOf, LeftOf},
     {RightOf, LeftOf, Above, Below},
@@ -118,16 +146,13 @@ constexpr std::array<std::array<NeighbourCheck, 4>, 4> CheckOrders{{
     {Below, Above, LeftOf, RightOf},
 }};
 
-void ExpandCell(Game& g, CellGrid& w, FloodQueue& queue, int c) {
-  const int x = CellX(c), y = CellY(c);
+void ExpandCell(Game& g, FramedGrid& w, FloodQueue& queue, int c) {
   const uint8_t a = w[c];
   const uint32_t d = Random(g, 4);
   for (const NeighbourCheck& check : CheckOrders[d]) {
-    const int nx = x + check.dx, ny = y + check.dy;
-    if (!OnGrid(nx, ny)) continue;
     // Only a reached cell, or a one-way cell entered along its way, leads on.
     if (a < GridReached && a != GridOneWayFirst + check.dir) continue;
-    const int n = CellIndex(nx, ny);
+    const int n = c + check.offset;
     if (w[n] == GridOpen) {
       w[n] = static_cast<uint8_t>(GridReached + check.dir);
       queue.Push(n);
@@ -157,14 +182,14 @@ LevelFigures FiguresOn(Game& g, int32_t level) {
 }
 
 void BuildPathField(Game& g, MonsterGrids& grids, CellGrid& grid, const LevelFigures& figures) {
-  CellGrid w = grid;
+  FramedGrid w = Frame(grid);
   for (int i = 0; i < figures.count; ++i) {
     const TMazeObject& f = *figures.figure[i];
     if (!OnGrid(f.x, f.y)) continue;
     const int c = CellIndex(f.x, f.y);
     grids.land[c] = GridClosed;
     grids.fire[c] = 1;
-    w[c] = GridReached;
+    w[Framed(f.x, f.y)] = GridReached;
   }
   FloodQueue queue;
   for (int i = 0; i < figures.count; ++i) {
@@ -172,10 +197,10 @@ void BuildPathField(Game& g, MonsterGrids& grids, CellGrid& grid, const LevelFig
     if (figures.player[i]->invis != 0 || f.act == act_destroy || !OnGrid(f.x, f.y)) continue;
     // The previous figure's flood has run dry: its queue starts afresh.
     queue.head = queue.tail = 0;
-    queue.Push(CellIndex(f.x, f.y));
+    queue.Push(Framed(f.x, f.y));
     while (queue.head < queue.tail) ExpandCell(g, w, queue, queue.cells[queue.head++]);
   }
-  grid = w;
+  Unframe(w, grid);
 }
 
 void BuildMonsterGrids(Game& g, int32_t level, const LevelFigures& figures, MonsterGrids& grids) {
