@@ -146,21 +146,28 @@ constexpr std::array<std::array<NeighbourCheck, 4>, 4> CheckOrders{{
     {Below, Above, LeftOf, RightOf},
 }};
 
+// The flood reaches the neighbour on the other side of `check` from cell c.
+void Reach(FramedGrid& w, FloodQueue& queue, int c, const NeighbourCheck& check) {
+  const int n = c + check.offset;
+  if (w[n] == GridOpen) {
+    w[n] = static_cast<uint8_t>(GridReached + check.dir);
+    queue.Push(n);
+  } else if (w[n] == GridOneWayFirst + check.dir) {
+    queue.Push(n);  // a one-way cell whose way out leads here
+  }
+}
+
 void ExpandCell(Game& g, FramedGrid& w, FloodQueue& queue, int c) {
   const uint8_t a = w[c];
   const uint32_t d = Random(g, 4);
-  for (const NeighbourCheck& check : CheckOrders[d]) {
-    // Only a reached cell, or a one-way cell entered along its way, leads on.
-    if (a < GridReached && a != GridOneWayFirst + check.dir) continue;
-    const int n = c + check.offset;
-    if (w[n] == GridOpen) {
-      w[n] = static_cast<uint8_t>(GridReached + check.dir);
-      queue.Push(n);
-    } else if (w[n] == GridOneWayFirst + check.dir) {
-      queue.Push(n);  // a one-way cell whose way out leads here
+  // A reached cell leads on to all four neighbours; a one-way cell only to
+  // the one its way out leads to, and it counts as reached from then on.
+  if (a >= GridReached) {
+    for (const NeighbourCheck& check : CheckOrders[d]) Reach(w, queue, c, check);
+  } else if (a >= GridOneWayFirst && a <= GridOneWayLast) {
+    for (const NeighbourCheck& check : CheckOrders[d]) {
+      if (a == GridOneWayFirst + check.dir) Reach(w, queue, c, check);
     }
-  }
-  if (a >= GridOneWayFirst && a <= GridOneWayLast) {
     w[c] = static_cast<uint8_t>(a + (GridReached - GridOneWayFirst));
   }
 }
