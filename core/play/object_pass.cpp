@@ -28,10 +28,13 @@ namespace {
 // circular ends the walk after a bounded number of steps.
 template <class F>
 void ForEachAt(Game& g, const TMazeLevel& level, int x, int y, const TMazeObject* except, F&& f) {
-  rules::WalkChain(g, level.objects, rules::WalkBudget(g), [&](TMazeObject& q) {
-    if (&q != except && q.x == x && q.y == y) f(q);
-    return true;
-  });
+  rules::WalkMatches(
+      g, level.objects, rules::WalkBudget(g),
+      [&](const TMazeObject& q) { return &q != except && q.x == x && q.y == y; },
+      [&](TMazeObject& q) {
+        f(q);
+        return true;
+      });
 }
 
 // The steps one beam has made in this pass: a beam crosses the level within
@@ -113,37 +116,34 @@ void Move(Game& g, TMazeMaps& map, int32_t lv, TMazeObject& o, TMazeObject* prev
     Explode(g, o);
   } else if (ok) {
     // Leaving: the objects of the own cell may hold the mover back.
-    // The same walk notes the first object of the target cell and how many
-    // links lie before it. Leaving moves and relinks nothing, so entering
-    // meets the same objects of the target cell in the same order: its walk
-    // starts at that object (with the budget those links would have used)
-    // and is left out when the cell holds nothing. This saves most of a walk
-    // of the whole chain for every step of every mover.
-    // A mover that nothing holds back needs the walk only up to that object.
-    const bool mayBeHeld = CanBeHeldBack(o);
-    ObjRef firstAtTarget;
-    size_t linksBefore = 0;
-    size_t links = 0;
-    rules::WalkChain(g, map.levels[lv].objects, rules::WalkBudget(g), [&](TMazeObject& q) {
-      if (&q != &o) {
-        if (mayBeHeld && q.x == x0 && q.y == y0 && q.act != act_hide) {
+    // The same walk finds the first object of the target cell and how much of
+    // the walk's budget is left there. Leaving moves and relinks nothing, so
+    // entering meets the same objects of the target cell in the same order:
+    // its walk starts at that object, with that budget, and is left out when
+    // the cell holds nothing. This saves most of a walk of the whole chain
+    // for every step of every mover.
+    const auto atTarget = [&](const TMazeObject& q) { return &q != &o && q.x == tx && q.y == ty; };
+    TMazeObject* firstAtTarget = nullptr;
+    size_t budget = rules::WalkBudget(g);
+    if (CanBeHeldBack(o)) {
+      rules::WalkChain(g, map.levels[lv].objects, budget, [&](TMazeObject& q) {
+        if (&q != &o && q.x == x0 && q.y == y0 && q.act != act_hide) {
           ok = CanLeave(g, o, q, o.dir);
           if (!ok) return false;
         }
-        if (firstAtTarget.IsNone() && q.x == tx && q.y == ty) {
-          firstAtTarget = q.self;
-          linksBefore = links;
-          if (!mayBeHeld) return false;
-        }
-      }
-      ++links;
-      return true;
-    });
+        if (firstAtTarget == nullptr && atTarget(q)) firstAtTarget = &q;
+        if (firstAtTarget == nullptr) --budget;
+        return true;
+      });
+    } else {
+      // Nothing holds this mover back: the walk only looks for the target.
+      firstAtTarget = FindInChain(g.objects, map.levels[lv].objects, budget, atTarget);
+      ++budget;  // the target's first object is met again by entering
+    }
     // Entering: every object of the target cell hears of it; once one has
     // refused, the rest still run their commands but are not touched.
-    if (ok && !firstAtTarget.IsNone()) {
-      rules::WalkChain(g, firstAtTarget, rules::WalkBudget(g) - linksBefore, [&](TMazeObject& q) {
-        if (&q == &o || q.x != tx || q.y != ty) return true;
+    if (ok && firstAtTarget != nullptr) {
+      rules::WalkMatches(g, firstAtTarget->self, budget, atTarget, [&](TMazeObject& q) {
         if (q.act == act_hide || (q.act == act_destroy && q.t != GroupBlast)) return true;
         SetCanWalk(g, ok ? 1 : 0);
         if (o.t == GroupFigure && !q.cmd.empty()) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "core/game/create.h"
 #include "core/game/message_log.h"
@@ -83,16 +84,27 @@ bool Shatters(const TMazeObject& m) {
 
 void ExplodeAt(Game& g, TMazeObject& self, int depth);
 
-// Whether m lies within `radius` of the blast self. The distance is never
-// less than the larger of |dx| and |dy| (in floating point too: the rounded
-// root of a rounded square gives the number back, and adding the other square
-// cannot lower it), so an object outside the blast's square is turned away
-// before the square root, with the same answer; most of the level is.
-bool WithinRadius(const TMazeObject& self, const TMazeObject& m, double radius) {
-  const double dx = std::abs(static_cast<double>(m.x) - self.x);
-  const double dy = std::abs(static_cast<double>(m.y) - self.y);
-  if (dx > radius || dy > radius) return false;
-  return Distance(self, m) <= radius;
+// How far a blast of one kind reaches: its radius, and the half side of the
+// square of cells around the blast that holds every cell within the radius.
+struct BlastReach {
+  double radius;
+  int64_t square;  // the radius rounded down: a whole number of cells lies
+                   // beyond the radius exactly when it lies beyond this
+};
+
+BlastReach ReachOf(const WeaponRow& row) {
+  return {row.radius, static_cast<int64_t>(std::floor(row.radius))};
+}
+
+// Whether m lies in the square of cells around the blast self that holds its
+// reach. The distance is never less than the larger of |dx| and |dy| (in
+// floating point too: the rounded root of a rounded square gives the number
+// back, and adding the other square cannot lower it), so an object outside
+// the square is out of reach; most of the level is, and it is turned away
+// with whole numbers before the square root.
+bool InSquare(const TMazeObject& self, const TMazeObject& m, const BlastReach& reach) {
+  return std::llabs(int64_t{m.x} - self.x) <= reach.square &&
+         std::llabs(int64_t{m.y} - self.y) <= reach.square;
 }
 
 // The blast `self` (damage e) meets object m within its radius.
@@ -181,14 +193,21 @@ void ExplodeAt(Game& g, TMazeObject& self, int depth) {
   // it then has. (Only those scripts can change the kind, so the radius is
   // looked up again after each object the blast affects, not at every link.)
   const WeaponRow* now = row;
-  rules::WalkChain(g, level->objects, rules::WalkBudget(g), [&](TMazeObject& m) {
-    if (now != nullptr && m.act != act_hide && m.act != act_destroy &&
-        WithinRadius(self, m, now->radius)) {
-      Affect(g, self, e, m, depth);
-      now = FindWeapon(self.s);
-    }
-    return true;
-  });
+  BlastReach reach = ReachOf(*row);
+  rules::WalkMatches(
+      g, level->objects, rules::WalkBudget(g),
+      [&](const TMazeObject& m) {
+        return now != nullptr && m.act != act_hide && m.act != act_destroy &&
+               InSquare(self, m, reach);
+      },
+      [&](TMazeObject& m) {
+        if (Distance(self, m) <= reach.radius) {
+          Affect(g, self, e, m, depth);
+          now = FindWeapon(self.s);
+          if (now != nullptr) reach = ReachOf(*now);
+        }
+        return true;
+      });
 }
 
 }  // namespace

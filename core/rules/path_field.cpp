@@ -172,6 +172,26 @@ void ExpandCell(Game& g, FramedGrid& w, FloodQueue& queue, int c) {
   }
 }
 
+// Opens the four grids by the level's cells, walls and water (darkness
+// aside); true when some cell is dark. The pointers promise that the grids
+// and the cells do not overlap: the loop then has no branch and no reload,
+// and the compiler does many cells at once.
+bool OpenCells(const uint32_t* __restrict cells, uint8_t* __restrict fire,
+               uint8_t* __restrict land, uint8_t* __restrict water, uint8_t* __restrict free) {
+  uint32_t any = 0;
+  for (int c = 0; c < CellCount; ++c) {
+    const uint32_t cell = cells[c];
+    const uint8_t open = IsSubset(CellWall, cell) ? GridClosed : GridOpen;
+    const bool wet = IsSubset(CellWater, cell);
+    fire[c] = open;
+    land[c] = wet ? GridClosed : open;
+    water[c] = wet ? open : GridClosed;
+    free[c] = 1;
+    any |= cell;
+  }
+  return IsSubset(CellDark, any);
+}
+
 }  // namespace
 
 LevelFigures FiguresOn(Game& g, int32_t level) {
@@ -213,24 +233,19 @@ void BuildPathField(Game& g, MonsterGrids& grids, CellGrid& grid, const LevelFig
 void BuildMonsterGrids(Game& g, int32_t level, const LevelFigures& figures, MonsterGrids& grids) {
   TMazeLevel& lv = CurrentMap(g)->levels[static_cast<size_t>(level)];
 
-  // Cells.
-  for (int c = 0; c < CellCount; ++c) {
-    const uint32_t cell = lv.cells[c];
-    uint8_t open = GridOpen;
-    if (IsSubset(CellDark, cell)) {
-      // A dark cell stays closed until every figure on the level is on it or
-      // beside it.
-      for (int i = 0; i < figures.count; ++i) {
-        const TMazeObject& f = *figures.figure[i];
-        if (FartherThanNeighbour(f.x, f.y, CellX(c), CellY(c))) open = GridClosed;
+  // Cells; darkness is laid over them afterwards.
+  const bool dark = OpenCells(lv.cells.data(), grids.fire.data(), grids.land.data(),
+                              grids.water.data(), grids.free.data());
+  // A dark cell stays closed until every figure on the level is on it or
+  // beside it.
+  for (int c = 0; dark && c < CellCount; ++c) {
+    if (!IsSubset(CellDark, lv.cells[c])) continue;
+    for (int i = 0; i < figures.count; ++i) {
+      const TMazeObject& f = *figures.figure[i];
+      if (FartherThanNeighbour(f.x, f.y, CellX(c), CellY(c))) {
+        grids.fire[c] = grids.land[c] = grids.water[c] = GridClosed;
       }
     }
-    if (IsSubset(CellWall, cell)) open = GridClosed;
-    grids.fire[c] = open;
-    const bool wet = IsSubset(CellWater, cell);
-    grids.land[c] = wet ? GridClosed : open;
-    grids.water[c] = wet ? open : GridClosed;
-    grids.free[c] = 1;
   }
 
   // The three sweeps over the level's objects below change nothing but

@@ -66,6 +66,21 @@ bool WalkChain(Game& g, ObjRef head, size_t budget, F&& f) {
   return true;
 }
 
+// The same walk as WalkChain, calling f only for the objects that
+// match(const TMazeObject&) accepts. `match` must change nothing; the
+// stretches between matches are then searched by FindInChain, much faster
+// than a walk that calls out at every link. The links passed count against
+// `budget` exactly as in WalkChain.
+template <class Match, class F>
+bool WalkMatches(Game& g, ObjRef head, size_t budget, Match&& match, F&& f) {
+  ObjRef from = head;
+  while (TMazeObject* o = FindInChain(g.objects, from, budget, match)) {
+    if (!f(*o)) return false;
+    from = o->next;
+  }
+  return true;
+}
+
 // The usual budget of a walk: every object of the pool once, plus room for
 // the few objects that scripts may add during the walk.
 inline size_t WalkBudget(const Game& g) { return 2 * g.objects.SlotCount() + 64; }

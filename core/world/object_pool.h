@@ -101,6 +101,21 @@ void ForEachInChain(const ObjectPool& pool, ObjRef head, F&& f) {
   }
 }
 
+// The first object that match(const TMazeObject&) accepts, walking the chain
+// from `from` on for at most `budget` links; nullptr when none is met. Every
+// link passed, the accepted one included, is taken off `budget`. `match`
+// must change nothing: the loop then calls nothing and keeps the pool's slots
+// in registers, which makes a search along the chain about twice as fast as
+// a walk that may call out at every link.
+template <class Match>
+TMazeObject* FindInChain(const ObjectPool& pool, ObjRef from, size_t& budget, Match&& match) {
+  for (TMazeObject* o = pool.Get(from); o != nullptr && budget > 0; o = pool.Get(o->next)) {
+    --budget;
+    if (match(static_cast<const TMazeObject&>(*o))) return o;
+  }
+  return nullptr;
+}
+
 // The last object of a chain (nullptr for an empty chain), cycle-safe.
 TMazeObject* LastInChain(const ObjectPool& pool, ObjRef head);
 
