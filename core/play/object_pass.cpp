@@ -30,7 +30,7 @@ template <class F>
 void ForEachAt(Game& g, const TMazeLevel& level, int x, int y, const TMazeObject* except, F&& f) {
   rules::WalkMatches(
       g, level.objects, rules::WalkBudget(g),
-      [&](const TMazeObject& q) { return &q != except && q.x == x && q.y == y; },
+      [&, key = CellKey(x, y)](const TMazeObject& q) { return StandsAt(q, key) && &q != except; },
       [&](TMazeObject& q) {
         f(q);
         return true;
@@ -122,7 +122,9 @@ void Move(Game& g, TMazeMaps& map, int32_t lv, TMazeObject& o, TMazeObject* prev
     // its walk starts at that object, with that budget, and is left out when
     // the cell holds nothing. This saves most of a walk of the whole chain
     // for every step of every mover.
-    const auto atTarget = [&](const TMazeObject& q) { return &q != &o && q.x == tx && q.y == ty; };
+    const auto atTarget = [&, key = CellKey(tx, ty)](const TMazeObject& q) {
+      return StandsAt(q, key) && &q != &o;
+    };
     TMazeObject* firstAtTarget = nullptr;
     size_t budget = rules::WalkBudget(g);
     if (CanBeHeldBack(o)) {

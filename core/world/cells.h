@@ -38,6 +38,15 @@ inline uint32_t CellAt(const TMazeLevel& level, int x, int y) {
 // The floor colour of a cell word as 0x00BBGGRR.
 inline constexpr uint32_t FloorColour(uint32_t cell) { return cell >> 8; }
 
+// A cell (x, y) as one word, for comparing an object's cell in one step:
+// StandsAt(o, CellKey(x, y)) is o.x == x && o.y == y. (x and y lie side by
+// side in an object, so the compiler reads both at once; a search along a
+// chain asks this of every link.)
+inline constexpr uint64_t CellKey(int32_t x, int32_t y) {
+  return uint64_t{static_cast<uint32_t>(x)} | uint64_t{static_cast<uint32_t>(y)} << 32;
+}
+inline bool StandsAt(const TMazeObject& o, uint64_t key) { return CellKey(o.x, o.y) == key; }
+
 // Euclidean distance between cell centres.
 inline double Distance(int ax, int ay, int bx, int by) {
   const double dx = static_cast<double>(bx) - ax;
