@@ -302,7 +302,23 @@ void Session::SendToPeer(int32_t id, const Bytes& bytes) {
     QTimer::singleShot(0, &anchor_, [this, id] { RunGuarded([&] { ClosePeer(id, "does not read", true); }); });
     return;
   }
-  socket->write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
+  const char* data = reinterpret_cast<const char*>(bytes.data());
+  size_t size = bytes.size();
+  // Straight to the network when nothing waits before it: the socket's own
+  // write would wake the event loop twice per connection (to start watching
+  // for room to write, and to stop) and write at its next turn, which at 16
+  // players is most of a server's work per tick. What the network does not
+  // take at once (a full send buffer), and any error, is left to the socket,
+  // which queues the rest and reports a broken connection as usual.
+  if (socket->bytesToWrite() == 0 && socket->state() == QAbstractSocket::ConnectedState) {
+    const auto fd = static_cast<int>(socket->socketDescriptor());
+    const ssize_t sent = fd >= 0 ? ::send(fd, data, size, MSG_DONTWAIT | MSG_NOSIGNAL) : -1;
+    if (sent > 0) {
+      data += sent;
+      size -= static_cast<size_t>(sent);
+    }
+  }
+  if (size > 0) socket->write(data, static_cast<qint64>(size));
 }
 
 // Closes connection id and runs the host's disconnect handling at once: the

@@ -90,10 +90,15 @@ struct BlastReach {
   double radius;
   int64_t square;  // the radius rounded down: a whole number of cells lies
                    // beyond the radius exactly when it lies beyond this
+  uint64_t side;   // 2 * square: the square's side less one
 };
 
+static_assert(std::all_of(WeaponTable.begin(), WeaponTable.end(), [](const WeaponRow& r) { return r.radius >= 0; }),
+              "a blast's square needs a radius of at least 0");
+
 BlastReach ReachOf(const WeaponRow& row) {
-  return {row.radius, static_cast<int64_t>(std::floor(row.radius))};
+  const auto square = static_cast<int64_t>(std::floor(row.radius));
+  return {row.radius, square, static_cast<uint64_t>(2 * square)};
 }
 
 // Whether m lies in the square of cells around the blast self that holds its
@@ -102,9 +107,13 @@ BlastReach ReachOf(const WeaponRow& row) {
 // back, and adding the other square cannot lower it), so an object outside
 // the square is out of reach; most of the level is, and it is turned away
 // with whole numbers before the square root.
+// (Each side is one unsigned comparison: -square <= d <= square is
+// d + square <= 2 * square with d + square taken as unsigned.)
 bool InSquare(const TMazeObject& self, const TMazeObject& m, const BlastReach& reach) {
-  return std::llabs(int64_t{m.x} - self.x) <= reach.square &&
-         std::llabs(int64_t{m.y} - self.y) <= reach.square;
+  const auto within = [&](int32_t a, int32_t b) {
+    return static_cast<uint64_t>(int64_t{a} - b + reach.square) <= reach.side;
+  };
+  return within(m.x, self.x) && within(m.y, self.y);
 }
 
 // The blast `self` (damage e) meets object m within its radius.
@@ -197,8 +206,8 @@ void ExplodeAt(Game& g, TMazeObject& self, int depth) {
   rules::WalkMatches(
       g, level->objects, rules::WalkBudget(g),
       [&](const TMazeObject& m) {
-        return now != nullptr && m.act != act_hide && m.act != act_destroy &&
-               InSquare(self, m, reach);
+        // The square first: it turns away most of the chain.
+        return InSquare(self, m, reach) && now != nullptr && m.act != act_hide && m.act != act_destroy;
       },
       [&](TMazeObject& m) {
         if (Distance(self, m) <= reach.radius) {
