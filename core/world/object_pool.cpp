@@ -4,31 +4,52 @@
 
 namespace quorvex {
 
+void ObjectPool::AddSlot() {
+  if (nearCount_ < MaxObjects) {
+    if (near_.capacity() < MaxObjects) near_.reserve(MaxObjects);
+    near_.emplace_back();
+    nearCount_ = static_cast<uint32_t>(near_.size());
+    nearData_ = near_.data();
+  } else {
+    far_.emplace_back();
+  }
+}
+
+ObjectPool::Slot* ObjectPool::FarSlot(uint32_t index) const {
+  if (index < MaxObjects || index - MaxObjects >= far_.size()) return nullptr;
+  return const_cast<Slot*>(&far_[index - MaxObjects]);
+}
+
 TMazeObject& ObjectPool::New() {
   uint32_t index;
   if (!free_.empty()) {
     index = free_.back();
     free_.pop_back();
   } else {
-    index = static_cast<uint32_t>(slots_.size());
-    slots_.emplace_back();
-    slotCount_ = static_cast<uint32_t>(slots_.size());
-    slotData_ = slots_.data();
+    index = SlotTotal();
+    AddSlot();
   }
-  Slot& slot = slots_[index];
-  assert(!slot.object);
-  slot.object = std::make_unique<TMazeObject>();
-  slot.object->self = ObjRef{index, slot.generation};
+  Slot& slot = At(index);
+  assert(!slot.Live());
+  slot.object = TMazeObject{};
+  slot.tag = LiveTag(slot.Generation());
+  slot.object.self = ObjRef{index, slot.Generation()};
   ++live_;
-  return *slot.object;
+  return slot.object;
 }
+
+namespace {
+
+// The next generation of a slot; 0 is reserved for "none", so it wraps past it.
+uint32_t NextGeneration(uint32_t generation) { return generation + 1 == 0 ? 1 : generation + 1; }
+
+}  // namespace
 
 void ObjectPool::Free(ObjRef ref) {
   if (Get(ref) == nullptr) return;
-  Slot& slot = slots_[ref.index];
-  slot.object.reset();
-  // Generation 0 is reserved for "none"; wrap past it.
-  if (++slot.generation == 0) slot.generation = 1;
+  Slot& slot = At(ref.index);
+  slot.object = TMazeObject{};  // its texts go with it
+  slot.tag = NextGeneration(slot.Generation());
   free_.push_back(ref.index);
   --live_;
 }
@@ -37,34 +58,34 @@ void ObjectPool::Clear() {
   // Slots are kept with their generations, so that a handle from before the
   // clear can never name an object made after it.
   free_.clear();
-  for (size_t i = slots_.size(); i-- > 0;) {
-    Slot& slot = slots_[i];
-    if (slot.object) {
-      slot.object.reset();
-      if (++slot.generation == 0) slot.generation = 1;
+  for (uint32_t i = SlotTotal(); i-- > 0;) {
+    Slot& slot = At(i);
+    if (slot.Live()) {
+      slot.object = TMazeObject{};
+      slot.tag = NextGeneration(slot.Generation());
     }
-    free_.push_back(static_cast<uint32_t>(i));
+    free_.push_back(i);
   }
   live_ = 0;
 }
 
 void ObjectPool::CopyFrom(const ObjectPool& other) {
   if (this == &other) return;
-  slots_.resize(other.slots_.size());
-  for (size_t i = 0; i < slots_.size(); ++i) {
-    const Slot& from = other.slots_[i];
-    Slot& to = slots_[i];
-    to.generation = from.generation;
-    if (!from.object) {
-      to.object.reset();
-    } else if (to.object) {
-      *to.object = *from.object;
+  while (SlotTotal() < other.SlotTotal()) AddSlot();
+  while (SlotTotal() > other.SlotTotal()) {
+    if (!far_.empty()) {
+      far_.pop_back();
     } else {
-      to.object = std::make_unique<TMazeObject>(*from.object);
+      near_.pop_back();
+      nearCount_ = static_cast<uint32_t>(near_.size());
     }
   }
-  slotCount_ = static_cast<uint32_t>(slots_.size());
-  slotData_ = slots_.data();
+  for (uint32_t i = 0; i < SlotTotal(); ++i) {
+    const Slot& from = other.At(i);
+    Slot& to = At(i);
+    to.tag = from.tag;
+    to.object = from.Live() ? from.object : TMazeObject{};
+  }
   free_ = other.free_;
   live_ = other.live_;
 }

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstddef>
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -28,7 +29,8 @@ inline constexpr size_t MaxObjects = 65536;
 class ObjectPool {
  public:
   ObjectPool() = default;
-  // Not copied or moved: slotData_ points into slots_.
+  // Not copied or moved: nearData_ points into near_, and objects are held
+  // by reference.
   ObjectPool(const ObjectPool&) = delete;
   ObjectPool& operator=(const ObjectPool&) = delete;
 
@@ -36,13 +38,20 @@ class ObjectPool {
   TMazeObject& New();
 
   // The live object of a handle, or nullptr when the handle is none or stale.
-  // (Every chain walk calls this for each link: it stays inline, and reads
-  // the slot count and the slots' address from two plain members, which
-  // saves working out the vector's size for every link.)
+  // (Every chain walk calls this for each link, and a walk is a chase from
+  // one object to the next: the slots hold their objects, so the next object
+  // is found from its index by arithmetic, with no pointer to read first;
+  // the slots of the first MaxObjects objects lie side by side, and the
+  // slot's generation and liveness are read as one word.)
   TMazeObject* Get(ObjRef ref) const {
-    if (ref.index >= slotCount_) return nullptr;
-    const Slot& slot = slotData_[ref.index];
-    return slot.generation == ref.generation ? slot.object.get() : nullptr;
+    Slot* slot;
+    if (ref.index < nearCount_) {
+      slot = nearData_ + ref.index;
+    } else {
+      slot = FarSlot(ref.index);
+      if (slot == nullptr) return nullptr;
+    }
+    return slot->tag == LiveTag(ref.generation) ? &slot->object : nullptr;
   }
 
   // Frees one object (not its chain). A stale handle is ignored.
@@ -60,30 +69,58 @@ class ObjectPool {
   // Calls f(TMazeObject&) for every live object, in slot order.
   template <class F>
   void ForEachLive(F&& f) {
-    for (Slot& slot : slots_) {
-      if (slot.object) f(*slot.object);
-    }
+    ForEachSlot([&](Slot& slot) {
+      if (slot.Live()) f(slot.object);
+    });
   }
   template <class F>
   void ForEachLive(F&& f) const {
-    for (const Slot& slot : slots_) {
-      if (slot.object) f(static_cast<const TMazeObject&>(*slot.object));
-    }
+    ForEachSlot([&](const Slot& slot) {
+      if (slot.Live()) f(static_cast<const TMazeObject&>(slot.object));
+    });
   }
 
   size_t LiveCount() const { return live_; }
   // Upper bound on the length of any chain without a cycle.
-  size_t SlotCount() const { return slots_.size(); }
+  size_t SlotCount() const { return SlotTotal(); }
 
  private:
-  struct Slot {
-    std::unique_ptr<TMazeObject> object;
-    uint32_t generation = 1;
+  // A slot and the object it holds: a free slot holds a blank object. `tag`
+  // is the generation in its low half and 1 in its high half while the slot
+  // holds a live object, so that one comparison checks both. (Aligned so
+  // that the tag and the object's first members share a cache line.)
+  struct alignas(64) Slot {
+    uint64_t tag = 1;  // generation 1, free
+    TMazeObject object;
+
+    uint32_t Generation() const { return static_cast<uint32_t>(tag); }
+    bool Live() const { return (tag >> 32) != 0; }
   };
-  std::vector<Slot> slots_;
-  // slots_.size() and slots_.data(), kept by New(), the only place slots_ grows.
-  uint32_t slotCount_ = 0;
-  const Slot* slotData_ = nullptr;
+  static uint64_t LiveTag(uint32_t generation) { return uint64_t{1} << 32 | generation; }
+
+  Slot& At(uint32_t index) { return index < nearCount_ ? nearData_[index] : far_[index - MaxObjects]; }
+  const Slot& At(uint32_t index) const { return const_cast<ObjectPool*>(this)->At(index); }
+  // A slot past the first MaxObjects, or nullptr past the last slot.
+  Slot* FarSlot(uint32_t index) const;
+  template <class F>
+  void ForEachSlot(F&& f) const {
+    for (uint32_t i = 0; i < nearCount_; ++i) f(nearData_[i]);
+    for (const Slot& slot : far_) f(const_cast<Slot&>(slot));
+  }
+  uint32_t SlotTotal() const { return nearCount_ + static_cast<uint32_t>(far_.size()); }
+  // Adds a free slot at the end.
+  void AddSlot();
+
+  // The first MaxObjects slots: room for all of them is taken with the first
+  // slot, so they never move (objects are held by reference across New) and
+  // lie side by side; the pages of slots never used are never touched.
+  std::vector<Slot> near_;
+  // Slots past those (a campaign that loads more objects than a game may
+  // make): a deque, which never moves what it holds either.
+  std::deque<Slot> far_;
+  // near_.size() and near_.data(), kept by AddSlot, the only place near_ grows.
+  uint32_t nearCount_ = 0;
+  Slot* nearData_ = nullptr;
   std::vector<uint32_t> free_;  // reused last-in first-out
   size_t live_ = 0;
 };
