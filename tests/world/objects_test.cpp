@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "core/game/create.h"
 #include "core/world/groups.h"
 #include "tests/support/fixtures.h"
@@ -40,6 +42,57 @@ TEST(ObjectPool, HandlesFromBeforeAClearStayDead) {
   EXPECT_EQ(pool.Get(a), nullptr);
   EXPECT_EQ(pool.Get(b), nullptr);
   EXPECT_NE(pool.Get(c), nullptr);
+}
+
+// A campaign may load more objects than a game may make: the slots past
+// MaxObjects are kept apart, and nothing tells them from the others.
+TEST(ObjectPool, ObjectsPastTheGameLimitAndCopiesAcrossIt) {
+  ObjectPool pool;
+  TMazeObject& first = pool.New();
+  first.cmd = "first";
+  std::vector<ObjRef> refs{first.self};
+  for (size_t i = 1; i < MaxObjects + 3; ++i) {
+    TMazeObject& o = pool.New();
+    o.x = static_cast<int32_t>(i);
+    refs.push_back(o.self);
+  }
+  // Objects stay where they are while the pool grows: rules hold them by
+  // reference across New.
+  EXPECT_EQ(pool.Get(refs[0]), &first);
+  EXPECT_EQ(first.cmd, "first");
+  ASSERT_NE(pool.Get(refs.back()), nullptr);
+  EXPECT_EQ(pool.Get(refs.back())->x, static_cast<int32_t>(MaxObjects + 2));
+  EXPECT_EQ(pool.Get(ObjRef{static_cast<uint32_t>(MaxObjects + 3), 1}), nullptr);  // past the last slot
+
+  // A freed far slot is reused blank, under a new generation.
+  const ObjRef far = refs[MaxObjects + 1];
+  pool.Get(far)->OnDamage = "old";
+  pool.Free(far);
+  EXPECT_EQ(pool.Get(far), nullptr);
+  TMazeObject& again = pool.New();
+  EXPECT_EQ(again.self.index, far.index);
+  EXPECT_NE(again.self.generation, far.generation);
+  EXPECT_TRUE(again.OnDamage.empty());
+  EXPECT_EQ(again.x, 0);
+
+  // A copy names the same objects by the same handles, whichever way it
+  // has to grow or shrink.
+  ObjectPool small;
+  small.New().x = 7;
+  small.CopyFrom(pool);
+  EXPECT_EQ(small.SlotCount(), pool.SlotCount());
+  EXPECT_EQ(small.LiveCount(), pool.LiveCount());
+  ASSERT_NE(small.Get(refs[MaxObjects]), nullptr);
+  EXPECT_EQ(small.Get(refs[MaxObjects])->x, static_cast<int32_t>(MaxObjects));
+  EXPECT_EQ(small.New().self.index, pool.New().self.index);
+  ObjectPool one;
+  one.New().x = 9;
+  pool.CopyFrom(one);
+  EXPECT_EQ(pool.SlotCount(), 1u);
+  EXPECT_EQ(pool.Get(refs[MaxObjects]), nullptr);
+  ASSERT_NE(pool.Get(refs[0]), nullptr);
+  EXPECT_EQ(pool.Get(refs[0])->x, 9);
+  EXPECT_TRUE(pool.Get(refs[0])->cmd.empty());
 }
 
 TEST(ObjectPool, WalksSurviveCyclesAndFreeWholeChains) {
