@@ -142,7 +142,7 @@ void Session::Server1Accept(QTcpSocket* socket) {
   const int32_t id = nextPeerId_++;
   const QHostAddress address = PlainAddress(socket->peerAddress());
   peers_[id] = Peer{socket, false, false, address.toString().toStdString(),
-                    QDateTime::currentMSecsSinceEpoch()};
+                    QDateTime::currentMSecsSinceEpoch(), false, {}};
   Event("connection", {{"connection", id}, {"address", peers_[id].address}});
   if (bans != nullptr && bans->Banned(address)) {
     // Refused before it can say anything: as if the socket had failed.
@@ -214,20 +214,22 @@ void Session::Server1ClientRead(int32_t id) {
 bool Session::ReadPeerMessage(int32_t id) {
   auto it = peers_.find(id);
   if (it == peers_.end()) return false;
-  QTcpSocket* socket = it->second.socket;
+  Peer& peer = it->second;
   const int32_t slot = SlotOf(id);
   size_t size = HelloSize;
-  if (it->second.helloRest) {
+  if (peer.helloRest) {
     size = HelloSize - InputSize;
   } else if (InRunningGame(slot)) {
     size = InputSize;
   }
-  if (socket->bytesAvailable() < static_cast<qint64>(size)) return false;
+  if (peer.pending.size() + static_cast<size_t>(peer.socket->bytesAvailable()) < size) return false;
+  // The bytes the tick read first, then the socket's.
   Bytes bytes(size);
-  if (socket->read(reinterpret_cast<char*>(bytes.data()), static_cast<qint64>(size)) !=
-      static_cast<qint64>(size)) {
-    return false;
-  }
+  const size_t early = std::min(size, peer.pending.size());
+  std::copy_n(peer.pending.begin(), early, bytes.begin());
+  peer.pending.erase(0, early);
+  const auto rest = static_cast<qint64>(size - early);
+  if (rest > 0 && peer.socket->read(reinterpret_cast<char*>(bytes.data() + early), rest) != rest) return false;
   if (it->second.helloRest) {
     // The rest of a hello sent during the game: read and dropped.
     it->second.helloRest = false;
@@ -240,6 +242,74 @@ bool Session::ReadPeerMessage(int32_t id) {
   }
   HostHello(id, *DecodeHello(bytes));
   return peers_.count(id) != 0;
+}
+
+// While the game timer runs, the connections of the players in the running
+// game are read once a tick, just before the tick is built, instead of as
+// each input word arrives: the socket's low-water mark is raised so that the
+// system does not wake the server for a few bytes (an end of the connection
+// or an error still wakes it, and the socket handles those as before). The
+// tick then takes what has arrived straight from the network. An input word
+// lands in the same tick either way, the one built after its arrival; the
+// server is spared a wake-up, a poll over all its connections and a read for
+// every player's every input, most of its work between ticks.
+namespace {
+
+// Far above what a player sends in a tick (a two-byte input word), and
+// small enough to fit the socket's receive buffer as it is: only a peer
+// that floods the server reaches it, and the socket then reads as usual.
+constexpr int QuietLowWater = 16 * 1024;
+// The most the tick reads from one connection at once; what is left waits
+// for the next tick (or wakes the socket, past the low-water mark).
+constexpr size_t TickReadLimit = 64 * 1024;
+
+}  // namespace
+
+void Session::ReadAtTick(Peer& peer, bool atTick) {
+  if (peer.readAtTick == atTick) return;
+  const auto fd = static_cast<int>(peer.socket->socketDescriptor());
+  if (fd < 0) return;
+  const int lowWater = atTick ? QuietLowWater : 1;
+  if (::setsockopt(fd, SOL_SOCKET, SO_RCVLOWAT, &lowWater, sizeof lowWater) != 0) return;
+  peer.readAtTick = atTick;
+}
+
+void Session::ReadPlayersAtTick() {
+  std::vector<int32_t> ids;
+  for (auto& [id, peer] : peers_) {
+    const bool atTick = game.ServerMode && timerEnabled_ && !peer.overflowed && InRunningGame(SlotOf(id));
+    ReadAtTick(peer, atTick);
+    if (peer.readAtTick) ids.push_back(id);
+  }
+  for (const int32_t id : ids) {
+    auto it = peers_.find(id);
+    if (it == peers_.end()) continue;  // a message before closed it
+    Peer& peer = it->second;
+    // What the socket read before comes first.
+    if (peer.socket->bytesAvailable() > 0) peer.pending += peer.socket->readAll().toStdString();
+    const auto fd = static_cast<int>(peer.socket->socketDescriptor());
+    char chunk[4096];
+    size_t taken = 0;
+    while (fd >= 0 && taken < TickReadLimit) {
+      const ssize_t n = ::recv(fd, chunk, sizeof chunk, MSG_DONTWAIT);
+      if (n > 0) {
+        peer.pending.append(chunk, static_cast<size_t>(n));
+        taken += static_cast<size_t>(n);
+        if (static_cast<size_t>(n) < sizeof chunk) break;  // that was all
+        continue;
+      }
+      if (n < 0 && errno == EINTR) continue;
+      // The end of the connection or an error: the socket takes it up as
+      // usual once it is woken again for every byte.
+      if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) ReadAtTick(peer, false);
+      break;
+    }
+    Server1ClientRead(id);
+  }
+}
+
+void Session::ReadAsBytesArrive() {
+  for (auto& [id, peer] : peers_) ReadAtTick(peer, false);
 }
 
 void Session::HostInput(int32_t slot, uint16_t word) {

@@ -96,6 +96,8 @@ void Session::StartGameTimer() {
 void Session::StopGameTimer() {
   timerEnabled_ = false;
   timer1_->stop();
+  // Without ticks the players' connections are read as their bytes arrive.
+  ReadAsBytesArrive();
 }
 
 // The game closes the connection itself (a campaign finished alone): no

@@ -259,6 +259,11 @@ class Session : public Host {
     bool overflowed = false; // it has too much waiting to be sent: closing
     std::string address;
     int64_t connectedAtMs = 0;
+    // Read by the tick (ReadPlayersAtTick) instead of as its bytes arrive.
+    bool readAtTick = false;
+    // Bytes the tick read that do not yet make a whole message; they came
+    // before anything the socket itself holds.
+    std::string pending;
   };
 
   // lobby_session.cpp
@@ -292,6 +297,9 @@ class Session : public Host {
   void AcceptPending();
   void PauseAccepting();
   bool ReadPeerMessage(int32_t id);
+  void ReadPlayersAtTick();
+  void ReadAtTick(Peer& peer, bool atTick);
+  void ReadAsBytesArrive();
   void HostHello(int32_t id, const Hello& hello);
   void HostInput(int32_t slot, uint16_t word);
   void SendToPeer(int32_t id, const Bytes& bytes);

@@ -36,6 +36,7 @@ void Session::Timer1Timer(bool fromTimer) {
   // may run a script inside the running one.
   if (ScriptRunning(game)) return;
   const bool hostTick = game.IsHost && fromTimer;
+  if (hostTick) ReadPlayersAtTick();
 
   if (hostTick && MatchOver(game)) {
     restartReason = "match over";

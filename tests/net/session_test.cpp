@@ -785,6 +785,67 @@ TEST_F(NetSession, DedicatedServerAndClientsKeepTheSameWorld) {
   EXPECT_GT(s.game.Players[0]->idle, -1);
 }
 
+// A dedicated server takes its players' input words at the tick instead of
+// as they arrive (the system does not wake it for them), and they land in
+// the tick built after their arrival just the same; a player who leaves is
+// still seen at once, without a tick.
+TEST_F(NetSession, DedicatedServerReadsItsPlayersAtTheTick) {
+  SessionOptions server;
+  server.matchTicks = 1000;
+  server.idleMatchTicks = 2;
+  auto ded = std::make_unique<Instance>(dir.Path(), Room(), server, "Server");
+  Session& s = **ded;
+  auto c = Make("C");
+  c->Join(s);
+  ASSERT_TRUE(PumpUntil([&] { return s.roster.slot_count == 1; }));
+  RawPeer raw(s.ServerPort());
+  ASSERT_TRUE(raw.Connected());
+  raw.Send(EncodeHello(nettest::HelloOf("Raw", 2)));
+  ASSERT_TRUE(PumpUntil([&] { return s.roster.slot_count == 2; }));
+  for (int i = 0; i < 4 && !(*c)->game.GameRunning; ++i) {
+    s.Timer1Timer(true);
+    PumpFor(5);
+  }
+  ASSERT_TRUE(PumpUntil([&] { return (*c)->game.GameRunning && s.game.Players.size() == 2 && s.game.Players[1]; }));
+  s.Timer1Timer(true);
+  ASSERT_TRUE(AllAt({c.get()}, 1));
+
+  // A word in two pieces, one before each of two ticks, counts at the second.
+  const Bytes word = EncodeInput(MakeInputWord(InputMoveOnly, DirLeft));
+  const TMazeObject* rawFigure = s.game.objects.Get(s.game.Players[1]->obj);
+  ASSERT_NE(rawFigure, nullptr);
+  const int32_t rawDir = rawFigure->dir;
+  ASSERT_NE(rawDir, DirLeft);
+  raw.Send(Bytes(word.begin(), word.begin() + 1));
+  PumpFor(30);
+  s.Timer1Timer(true);
+  EXPECT_EQ(s.game.objects.Get(s.game.Players[1]->obj)->dir, rawDir);
+  raw.Send(Bytes(word.begin() + 1, word.end()));
+  PumpFor(30);
+  s.Timer1Timer(true);
+  EXPECT_EQ(s.game.objects.Get(s.game.Players[1]->obj)->dir, DirLeft);
+  ASSERT_TRUE(AllAt({c.get()}, 3));
+
+  const TPlayer* player = s.game.Players[0].get();
+  ASSERT_NE(player, nullptr);
+  for (const int32_t direction : {DirRight, DirDown}) {
+    (*c)->SendInput(MakeInputWord(InputMoveOnly, direction));
+    PumpFor(50);
+    EXPECT_EQ(player->input, -1) << "read before the tick";
+    const int32_t tick = s.game.TickCount;
+    s.Timer1Timer(true);
+    ASSERT_TRUE(AllAt({c.get()}, tick + 1));
+    const TMazeObject* figure = s.game.objects.Get(player->obj);
+    ASSERT_NE(figure, nullptr);
+    EXPECT_EQ(figure->dir, direction);
+    EXPECT_EQ(WorldHash(s.game), WorldHash((*c)->game));
+  }
+
+  c.reset();
+  EXPECT_TRUE(PumpUntil([&] { return s.game.SlotSockets[0] == -1; }));
+  EXPECT_EQ(s.ConnectionCount(), 1u);
+}
+
 TEST_F(NetSession, DedicatedServerRestartsAtTheMatchLimit) {
   SessionOptions server;
   server.matchTicks = 5;
