@@ -98,6 +98,7 @@ void Session::StopGameTimer() {
   timer1_->stop();
   // Without ticks the players' connections are read as their bytes arrive.
   ReadAsBytesArrive();
+  if (waitEnabled_ && !options.manualTimers && !waitTimer_.isActive()) waitTimer_.start();
 }
 
 // The game closes the connection itself (a campaign finished alone): no
@@ -323,7 +324,13 @@ void Session::ApplyState() {
 }
 
 void Session::WaitTimerTimer() {
-  if (game.GameRunning) return;
+  if (game.GameRunning) {
+    // Nothing to show while the game runs. A dedicated server's game runs
+    // nearly all the time, so its timer rests until the game stops
+    // (StopGameTimer): a wake-up a tick less.
+    if (game.ServerMode) waitTimer_.stop();
+    return;
+  }
   LobbyState& s = game.ServerMode ? roster : received;
   std::string caption = LobbyCaption(s.map_name);
   if (!game.IsHost && s.countdown > 0) {
