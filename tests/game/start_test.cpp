@@ -187,7 +187,9 @@ TEST(Start, MapChangeGoesOnWhateverBecomesOfTheLog) {
     const QStringList saved = QDir(log).entryList(QDir::Files);
     EXPECT_EQ(!saved.isEmpty(), c.saved) << c.name;
     for (const QString& file : saved) EXPECT_TRUE(file.endsWith(QStringLiteral(" game t.mmc.txt")));
-    if (c.userFolder) EXPECT_FALSE(QFileInfo::exists(gameLog)) << c.name;
+    if (c.userFolder) {
+      EXPECT_FALSE(QFileInfo::exists(gameLog)) << c.name;
+    }
     const std::string errors = Utf8FromCp1251(s.host.errors);
     size_t reports = 0;
     for (size_t at = errors.find("Не удается записать файл: "); at != std::string::npos;

@@ -81,7 +81,9 @@ TEST(ReplayWindow, StepsJumpsForwardAndBackAndPlays) {
   for (const Jump& j : {Jump{40, 40}, Jump{10, 10}, Jump{0, 0}, Jump{59, 59}, Jump{500, Ticks}, Jump{-3, 0}}) {
     w.JumpTo(j.to);
     EXPECT_EQ(w.Tick(), j.expected) << j.to;
-    if (j.expected > 0) EXPECT_EQ(AnnIn(w), r.annAt[j.expected - 1]) << j.to;
+    if (j.expected > 0) {
+      EXPECT_EQ(AnnIn(w), r.annAt[j.expected - 1]) << j.to;
+    }
     EXPECT_EQ(w.findChild<QSlider*>(QStringLiteral("ReplaySlider"))->value(), j.expected);
   }
   // The slider jumps as the user drags it.
