@@ -48,7 +48,7 @@ uint32_t NextGeneration(uint32_t generation) { return generation + 1 == 0 ? 1 : 
 void ObjectPool::Free(ObjRef ref) {
   if (Get(ref) == nullptr) return;
   Slot& slot = At(ref.index);
-  slot.object = TMazeObject{};  // its texts go with it
+  slot.object = TMazeObject{};  // blank; the slot keeps the room its texts took for its next object
   slot.tag = NextGeneration(slot.Generation());
   free_.push_back(ref.index);
   --live_;
