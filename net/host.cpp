@@ -230,14 +230,14 @@ bool Session::ReadPeerMessage(int32_t id) {
   peer.pending.erase(0, early);
   const auto rest = static_cast<qint64>(size - early);
   if (rest > 0 && peer.socket->read(reinterpret_cast<char*>(bytes.data() + early), rest) != rest) return false;
-  if (it->second.helloRest) {
+  if (peer.helloRest) {
     // The rest of a hello sent during the game: read and dropped.
-    it->second.helloRest = false;
+    peer.helloRest = false;
     return true;
   }
   if (size == InputSize) {
     HostInput(slot, *DecodeInput(bytes));
-    if (*DecodeInput(bytes) == HelloKind) it->second.helloRest = true;
+    if (*DecodeInput(bytes) == HelloKind) peer.helloRest = true;
     return true;
   }
   HostHello(id, *DecodeHello(bytes));
