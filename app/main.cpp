@@ -6,8 +6,8 @@
 // (re)starts, so it wants a positive match length (0: never restarts).
 // Without a display a dedicated server runs on Qt's offscreen platform; its
 // window then never shows, and its boxes go to stderr.
-// A dedicated server also takes --log-format text|json, --control PATH and
-// --ban-list PATH (net/command_line.h), writes its event log to stderr and
+// A dedicated server also takes --log-format text|json, --control PATH,
+// --ban-list PATH and --password-file PATH (net/command_line.h), writes its event log to stderr and
 // reads the operator's commands (net/operator_console.h) on stdin when that
 // is a terminal or a pipe. quit, SIGINT and SIGTERM stop it cleanly: the
 // statistics and the text log are written, the replay is closed, exit 0.
@@ -64,9 +64,13 @@ struct ServerOperation {
   std::unique_ptr<quorvex::StopSignals> signals;
   bool stopping = false;
 
-  ServerOperation(const quorvex::ServerSwitches& switches, const std::string& settingsFolder)
+  std::string passwordFile;
+
+  ServerOperation(const quorvex::ServerSwitches& switches, const std::string& settingsFolder, int32_t port)
       : log(stderr, *quorvex::ParseEventLogFormat(switches.logFormat)),
-        bans(switches.banList.empty() ? settingsFolder + "/bans.txt" : switches.banList) {}
+        bans(switches.banList.empty() ? settingsFolder + "/bans.txt" : switches.banList),
+        passwordFile(switches.passwordFile.empty() ? settingsFolder + "/" + quorvex::DefaultPasswordFile(port)
+                                                   : switches.passwordFile) {}
 
   // The clean stop, from the event loop: the main window's closing writes the
   // statistics and the text log; the replay is closed when the session goes.
@@ -79,23 +83,23 @@ struct ServerOperation {
     });
   }
 
-  // Returns false (after a line on stderr) when the control socket cannot
-  // be opened.
+  // Returns false (after a line on stderr) when the server must not go on:
+  // a ban list it cannot read, a kept password it cannot open, a control
+  // socket it cannot open.
   bool Attach(quorvex::GameWindows& windows, const quorvex::ServerSwitches& switches) {
-    bool readable = true;
-    for (const int line : bans.Load(&readable)) {
-      log.Write("ban_list_line_ignored", {{"file", bans.Path()}, {"line", line}});
-    }
-    if (!readable) log.Write("ban_list_unreadable", {{"file", bans.Path()}});
     quorvex::Session& session = windows.session();
     session.events = &log;
     session.bans = &bans;
     console = std::make_unique<quorvex::OperatorConsole>(session, log, bans, [this, &windows] { Stop(windows); });
+    if (const std::string error = console->Start(passwordFile, quorvex::DefaultPasswordKeyPath()); !error.empty()) {
+      quorvex::PrintServerError(log.format(), error);
+      return false;
+    }
     console->ListenOnStdin();
     if (!switches.control.empty()) {
       const std::string error = console->ListenOnControl(switches.control);
       if (!error.empty()) {
-        std::fprintf(stderr, "quorvex: %s\n", error.c_str());
+        quorvex::PrintServerError(log.format(), error);
         return false;
       }
       log.Write("control", {{"path", switches.control}});
@@ -174,10 +178,12 @@ int main(int argc, char** argv) {
   }
   const quorvex::CommandLine line = quorvex::ReadCommandLine(parameters);
   if (switches.any && !line.DedicatedServer()) {
-    std::fprintf(stderr, "quorvex: --log-format, --control and --ban-list are for a dedicated server "
-                         "(MATCH_TICKS >= 0)\n");
+    std::fprintf(stderr, "quorvex: --log-format, --control, --ban-list and --password-file are for a dedicated "
+                         "server (MATCH_TICKS >= 0)\n");
     return 2;
   }
+  // Qt's warnings as JSON lines too: standard error stays a stream of JSON.
+  if (switches.logFormat == "json") quorvex::WriteQtMessagesAsJson();
   // Before any thread exists, so that no thread takes them the old way.
   if (line.DedicatedServer()) quorvex::BlockStopSignals();
   // Nobody watches a dedicated server without a display, or on a platform
@@ -217,8 +223,8 @@ int main(int argc, char** argv) {
     quorvex::GameWindows windows(arguments, QApplication::applicationFilePath(), unattended,
                                  quorvex::DefaultPasswordKeyPath());
     if (line.DedicatedServer()) {
-      server = std::make_unique<ServerOperation>(switches, windows.main().Folders().settings);
-      if (!server->Attach(windows, switches)) return 1;
+      server = std::make_unique<ServerOperation>(switches, windows.main().Folders().settings, line.port);
+      if (!server->Attach(windows, switches)) return 2;
     }
     windows.main().show();
     // "Игра → Редактор кампании...": one editor window, opened on the game's campaign.

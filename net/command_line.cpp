@@ -1,13 +1,51 @@
 #include "net/command_line.h"
 
+#include <QFileInfo>
+
+#include <sys/un.h>
+
 #include "net/lobby.h"
 
 namespace quorvex {
 namespace {
 
+// The positional parameters after the campaign, with their names as the
+// usage line gives them and the values they may take.
+struct NumberParameter {
+  const char* name;
+  int64_t least;
+  int64_t most;
+};
+constexpr NumberParameter NumberParameters[] = {
+    {"MATCH_TICKS", INT32_MIN, INT32_MAX},
+    {"IDLE_MATCH_TICKS", INT32_MIN, INT32_MAX},
+    {"PORT", 0, 65535},
+    {"SPEED", 1, 65535},
+};
+constexpr qsizetype MaxPositional = 1 + std::size(NumberParameters);
+
 std::optional<int32_t> NumberAt(const QStringList& arguments, qsizetype i) {
   if (i >= arguments.size()) return std::nullopt;
   return BoxNumber(arguments[i].toStdString());
+}
+
+std::string CheckPositional(const QStringList& arguments) {
+  if (arguments.size() > MaxPositional) {
+    return "too many parameters from \"" + arguments[MaxPositional].toStdString() +
+           "\" on (CAMPAIGN MATCH_TICKS IDLE_MATCH_TICKS PORT SPEED, then switches)";
+  }
+  for (qsizetype i = 1; i < arguments.size(); ++i) {
+    const NumberParameter& p = NumberParameters[i - 1];
+    if (arguments[i].isEmpty()) continue;  // as if it were missing
+    const std::optional<int32_t> value = BoxNumber(arguments[i].toStdString());
+    if (!value || *value < p.least || *value > p.most) {
+      std::string range;
+      if (p.least != INT32_MIN) range = " from " + std::to_string(p.least) + " to " + std::to_string(p.most);
+      return std::string(p.name) + " (parameter " + std::to_string(i + 1) + ") must be a whole number" + range +
+             ", not \"" + arguments[i].toStdString() + "\"";
+    }
+  }
+  return {};
 }
 
 }  // namespace
@@ -37,6 +75,8 @@ std::string TakeServerSwitches(QStringList& arguments, ServerSwitches& switches)
       target = &switches.control;
     } else if (a == QStringLiteral("--ban-list")) {
       target = &switches.banList;
+    } else if (a == QStringLiteral("--password-file")) {
+      target = &switches.passwordFile;
     } else {
       return "unknown switch " + a.toStdString();
     }
@@ -47,7 +87,25 @@ std::string TakeServerSwitches(QStringList& arguments, ServerSwitches& switches)
   if (switches.logFormat != "text" && switches.logFormat != "json") {
     return "--log-format is text or json, not " + switches.logFormat;
   }
+  if (std::string error = CheckPositional(rest); !error.empty()) return error;
+  if (!switches.control.empty()) {
+    if (std::string problem = ControlPathProblem(switches.control); !problem.empty()) return "--control: " + problem;
+  }
   arguments = rest;
+  return {};
+}
+
+std::string DefaultPasswordFile(int32_t port) { return "server-password-" + std::to_string(port) + ".dat"; }
+
+std::string ControlPathProblem(const std::string& path) {
+  // A local socket's name must fit its address, terminating zero included.
+  if (path.size() >= sizeof(sockaddr_un{}.sun_path)) {
+    return path + " is longer than the " + std::to_string(sizeof(sockaddr_un{}.sun_path) - 1) +
+           " bytes a local socket's path may have";
+  }
+  const QFileInfo folder(QFileInfo(QString::fromLocal8Bit(path.c_str())).absolutePath());
+  if (!folder.exists()) return "the folder " + folder.filePath().toLocal8Bit().toStdString() + " does not exist";
+  if (!folder.isDir()) return folder.filePath().toLocal8Bit().toStdString() + " is not a folder";
   return {};
 }
 

@@ -1,8 +1,11 @@
 // The program's command line: five positional parameters, each taking its
-// default when it is missing or not a number.
+// default when it is missing (or empty: a service's unset variable).
 //   1 campaign file to open       2 MatchTicks (>= 0: dedicated server)
 //   3 IdleMatchTicks (10)         4 server port (4000)
 //   5 game speed in ms (overrides setup.dat)
+// TakeServerSwitches refuses what the program must not start with: a
+// parameter that is no number where a number goes, a port outside 0..65535,
+// a speed below 1 ms, more than five parameters.
 #pragma once
 
 #include <QStringList>
@@ -32,16 +35,31 @@ CommandLine ReadCommandLine(const QStringList& arguments);
 //   --control PATH           the operator's console on a local socket
 //   --ban-list PATH          the ban list file (default: bans.txt in the
 //                            settings folder)
+//   --password-file PATH     where the console's password is kept, sealed
+//                            (default: DefaultPasswordFile in the settings
+//                            folder)
 struct ServerSwitches {
   std::string logFormat = "text";
-  std::string control;  // empty: no control socket
-  std::string banList;  // empty: the default file
-  bool any = false;     // some switch was given
+  std::string control;       // empty: no control socket
+  std::string banList;       // empty: the default file
+  std::string passwordFile;  // empty: the default file
+  bool any = false;          // some switch was given
 };
 
 // Takes the switches out of arguments (the parameters after the program's
-// name), leaving the positional parameters. Empty on success, else a line
-// that says what is wrong.
+// name), leaving the positional parameters, and checks those. Empty on
+// success, else a line that says what is wrong (the program then exits
+// with status 2).
 std::string TakeServerSwitches(QStringList& arguments, ServerSwitches& switches);
+
+// The name of the file in the settings folder that keeps the password of the
+// server on `port`: one per port, so that servers started from one folder
+// keep theirs apart.
+std::string DefaultPasswordFile(int32_t port);
+
+// Where a control socket can be made at path: empty when it can, else why
+// not (its folder is missing or no folder; the path is too long for a
+// local socket).
+std::string ControlPathProblem(const std::string& path);
 
 }  // namespace quorvex

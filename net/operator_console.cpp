@@ -18,16 +18,15 @@
 #include <cstdio>
 
 #include "core/game/game.h"
+#include "core/settings/server_password.h"
 #include "core/world/text.h"
 #include "net/ban_list.h"
+#include "net/command_line.h"
 #include "net/event_log.h"
 #include "net/session.h"
 
 namespace quorvex {
 namespace {
-
-// A command line longer than this is not a command: the rest is dropped.
-constexpr size_t MaxCommandLine = 4096;
 
 std::string_view Trimmed(std::string_view text) {
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
@@ -37,7 +36,10 @@ std::string_view Trimmed(std::string_view text) {
   return text;
 }
 
-std::string Quoted(const std::string& cp1251) { return "\"" + Utf8FromCp1251(cp1251) + "\""; }
+// A name from the game (a player's, a map's) as the console prints it: in
+// quotes, with anything that could start a line of its own or reach the
+// terminal as a control escaped, as the event log does.
+std::string Quoted(const std::string& cp1251) { return QuotedText(Utf8FromCp1251(cp1251)); }
 
 // 83 seconds as 1:23, 3723 as 1:02:03.
 std::string Duration(int64_t seconds) {
@@ -110,7 +112,7 @@ std::string OperatorConsole::Execute(std::string_view line, std::string_view fro
     }
     events_.Write("kick", {{"slot", *slot}, {"name", name}, {"address", address}, {"from", source}});
     session_.Disconnect(*slot, "kicked");
-    return "kicked slot " + std::to_string(*slot) + " \"" + name + "\"\n";
+    return "kicked slot " + std::to_string(*slot) + " " + QuotedText(name) + "\n";
   }
   if (command == "ban" || command == "unban") {
     if (argument.empty() || argument.find_first_of(" \t") != std::string_view::npos) return help;
@@ -120,6 +122,8 @@ std::string OperatorConsole::Execute(std::string_view line, std::string_view fro
     switch (change) {
       case BanList::Change::Invalid:
         return help;
+      case BanList::Change::Unreadable:
+        return "cannot read the ban list " + bans_.Path() + "; nothing changed\n";
       case BanList::Change::WriteFailed:
         return "cannot write the ban list " + bans_.Path() + "; nothing changed\n";
       case BanList::Change::Unchanged:
@@ -133,15 +137,9 @@ std::string OperatorConsole::Execute(std::string_view line, std::string_view fro
     return "banned " + *entry + " (" + std::to_string(closed) + " connection" + (closed == 1 ? "" : "s") +
            " closed)\n";
   }
-  if (command == "password") {
-    const std::string password = Cp1251FromUtf8(argument);
-    if (password.size() > PasswordCapacity) {
-      return "a password has at most " + std::to_string(PasswordCapacity) + " characters\n";
-    }
-    session_.form.password = password;
-    events_.Write("password_changed", {{"from", source}});
-    return password.empty() ? "password cleared\n" : "password changed\n";
-  }
+  if (command == "bans" && argument.empty()) return ListBans();
+  if (command == "reload" && argument.empty()) return Reload(source);
+  if (command == "password") return Password(argument, source);
   if ((command == "lock" || command == "unlock") && argument.empty()) {
     session_.form.noChanges = command == "lock";
     session_.OptionsChanged();
@@ -162,11 +160,105 @@ std::string OperatorConsole::Execute(std::string_view line, std::string_view fro
   return help;
 }
 
+std::vector<std::optional<std::string>> ConsoleLines::Take(std::string_view bytes) {
+  std::vector<std::optional<std::string>> lines;
+  while (!bytes.empty()) {
+    const size_t end = bytes.find('\n');
+    if (skipping_) {
+      if (end == std::string_view::npos) break;
+      skipping_ = false;
+    } else if (end != std::string_view::npos && partial_.size() + end <= MaxConsoleLine) {
+      lines.emplace_back(partial_.append(bytes.substr(0, end)));
+      partial_.clear();
+    } else if (end == std::string_view::npos && partial_.size() + bytes.size() <= MaxConsoleLine) {
+      partial_.append(bytes);
+      break;
+    } else {
+      // Too long, whether its end has come or not: refused now, and the
+      // rest of it up to its newline goes unread.
+      lines.emplace_back(std::nullopt);
+      partial_.clear();
+      skipping_ = end == std::string_view::npos;
+      if (skipping_) break;
+    }
+    bytes.remove_prefix(end + 1);
+  }
+  return lines;
+}
+
+std::string OperatorConsole::Start(const std::string& passwordFile, const std::string& keyPath) {
+  bool readable = true;
+  const std::vector<int> ignored = bans_.Load(&readable);
+  if (!readable) {
+    return "cannot read the ban list " + bans_.Path() +
+           ": the server does not start without its bans (fix the file's rights, or move it away to start "
+           "without bans)";
+  }
+  for (const int line : ignored) events_.Write("ban_list_line_ignored", {{"file", bans_.Path()}, {"line", line}});
+  if (!passwordFile.empty()) {
+    const KeptPassword kept = ReadKeptPassword(passwordFile, keyPath);
+    if (!kept.error.empty()) return kept.error;
+    if (kept.present) session_.form.password = kept.password;
+  }
+  passwordFile_ = passwordFile;
+  passwordKey_ = keyPath;
+  return {};
+}
+
+std::string OperatorConsole::Password(std::string_view argument, const std::string& from) {
+  if (argument == "-") argument = {};
+  const std::string password = Cp1251FromUtf8(argument);
+  // The wire carries the password in the game's code page: a character it
+  // lacks would become '?', and "??????" would then open the server.
+  if (Utf8FromCp1251(password) != argument) {
+    return "a password may have only characters of the Windows-1251 code page (Latin, Cyrillic, digits and "
+           "common signs); nothing changed\n";
+  }
+  if (password.size() > PasswordCapacity) {
+    return "a password has at most " + std::to_string(PasswordCapacity) + " characters\n";
+  }
+  if (!passwordFile_.empty()) {
+    if (const std::string error = KeepPassword(passwordFile_, passwordKey_, password); !error.empty()) {
+      return error + "; nothing changed\n";
+    }
+  }
+  session_.form.password = password;
+  events_.Write("password_changed", {{"from", from}});
+  std::string answer = password.empty() ? "password cleared" : "password changed";
+  if (!passwordFile_.empty()) answer += ", kept in " + passwordFile_ + " for the next start";
+  return answer + "\n";
+}
+
+std::string OperatorConsole::ListBans() const {
+  std::string out;
+  for (const std::string& entry : bans_.Entries()) out += entry + "\n";
+  const size_t count = bans_.Entries().size();
+  out += std::to_string(count) + (count == 1 ? " entry" : " entries");
+  if (!bans_.Path().empty()) out += " in " + bans_.Path();
+  return out + "\n";
+}
+
+std::string OperatorConsole::Reload(const std::string& from) {
+  bool readable = true;
+  const std::vector<int> ignored = bans_.Load(&readable);
+  if (!readable) {
+    return "cannot read the ban list " + bans_.Path() + "; the " + std::to_string(bans_.Entries().size()) +
+           " entries read before stay\n";
+  }
+  for (const int line : ignored) events_.Write("ban_list_line_ignored", {{"file", bans_.Path()}, {"line", line}});
+  const int32_t entries = static_cast<int32_t>(bans_.Entries().size());
+  events_.Write("ban_list_reloaded", {{"entries", entries}, {"from", from}});
+  const int32_t closed = session_.DropBanned("banned");
+  std::string out = "reloaded " + bans_.Path() + ": " + std::to_string(entries) + (entries == 1 ? " entry" : " entries");
+  for (const int line : ignored) out += ", line " + std::to_string(line) + " ignored";
+  return out + ", " + std::to_string(closed) + " connection" + (closed == 1 ? "" : "s") + " closed\n";
+}
+
 std::string OperatorConsole::Status() const {
   Game& g = session_.game;
   const TMazeMaps* map = CurrentMap(g);
   const TMazeLevel* level = CurrentLevel(g);
-  std::string out = "campaign \"" + QFileInfo(QString::fromStdString(g.CampaignPath)).fileName().toStdString() + "\"";
+  std::string out = "campaign " + QuotedText(QFileInfo(QString::fromStdString(g.CampaignPath)).fileName().toStdString());
   out += " map " + Quoted(map != nullptr ? map->name : std::string());
   out += " level " + Quoted(level != nullptr ? level->name : std::string());
   out += " tick " + std::to_string(g.TickCount);
@@ -226,19 +318,21 @@ void OperatorConsole::ReadStdin() {
     stdinNotifier_->setEnabled(false);
     return;
   }
-  stdinBuffer_.append(chunk, static_cast<size_t>(n));
-  size_t end;
-  while ((end = stdinBuffer_.find('\n')) != std::string::npos) {
-    const std::string line = stdinBuffer_.substr(0, end);
-    stdinBuffer_.erase(0, end + 1);
-    const std::string answer = Execute(line, "stdin");
+  Answer(stdinLines_, std::string_view(chunk, static_cast<size_t>(n)), "stdin", [](const std::string& answer) {
     std::fwrite(answer.data(), 1, answer.size(), stdout);
     std::fflush(stdout);
+  });
+}
+
+void OperatorConsole::Answer(ConsoleLines& lines, std::string_view bytes, std::string_view from,
+                             const std::function<void(const std::string&)>& send) {
+  for (const std::optional<std::string>& line : lines.Take(bytes)) {
+    send(line ? Execute(*line, from) : std::string(ConsoleLineTooLong) + "\n");
   }
-  if (stdinBuffer_.size() > MaxCommandLine) stdinBuffer_.clear();
 }
 
 std::string OperatorConsole::ListenOnControl(const std::string& path) {
+  if (std::string problem = ControlPathProblem(path); !problem.empty()) return problem;
   const QString name = QString::fromStdString(path);
   if (QFileInfo::exists(name)) {
     QLocalSocket probe;
@@ -277,16 +371,17 @@ void OperatorConsole::AcceptControl() {
     }
     QObject::connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
     QPointer<QLocalSocket> guard(socket);
-    QObject::connect(socket, &QLocalSocket::readyRead, socket, [this, guard] {
-      while (guard && guard->canReadLine()) {
-        const QByteArray line = guard->readLine(MaxCommandLine);
-        const std::string answer = Execute(line.toStdString(), "control");
-        if (guard) {
-          guard->write(answer.data(), static_cast<qint64>(answer.size()));
-          guard->flush();
-        }
-      }
-      if (guard && guard->bytesAvailable() > static_cast<qint64>(MaxCommandLine)) guard->abort();
+    auto lines = std::make_shared<ConsoleLines>();
+    QObject::connect(socket, &QLocalSocket::readyRead, socket, [this, guard, lines] {
+      // Whatever has arrived, however long: the lines cut it, and drop a
+      // line that is too long without keeping it.
+      const QByteArray bytes = guard->readAll();
+      Answer(*lines, std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())), "control",
+             [guard](const std::string& answer) {
+               if (!guard) return;
+               guard->write(answer.data(), static_cast<qint64>(answer.size()));
+               guard->flush();
+             });
     });
   }
 }

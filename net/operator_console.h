@@ -9,8 +9,13 @@
 //   kick SLOT        closes the slot's connection (as on a socket error)
 //   ban ADDRESS      adds ADDRESS (or ADDRESS/PREFIX) to the ban list file
 //                    and closes its connections; unban ADDRESS removes it
+//   bans             the entries of the ban list
+//   reload           reads the ban list file again (after an edit by hand)
+//                    and closes the connections it bans now
 //   password TEXT    the password new players must give ("password" alone
-//                    clears it); the event log only says it changed
+//                    or "password -" clears it), kept for the server's next
+//                    start when the console keeps passwords (KeepPasswordIn);
+//                    the event log only says it changed
 //   lock / unlock    the locked roster: players may not change their slots
 //   restart          ends the match: everybody waiting joins the next one
 //   quit             writes the statistics, saves the log and the replay,
@@ -19,8 +24,10 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class QLocalServer;
 class QSocketNotifier;
@@ -33,8 +40,27 @@ class Session;
 
 // The line every unknown command or bad argument answers.
 inline constexpr const char* ConsoleHelp =
-    "commands: status | kick SLOT | ban ADDRESS | unban ADDRESS | password TEXT | lock | unlock | "
-    "restart | quit";
+    "commands: status | kick SLOT | ban ADDRESS | unban ADDRESS | bans | reload | password [TEXT] | lock | "
+    "unlock | restart | quit";
+
+// The longest command line, without its newline.
+inline constexpr size_t MaxConsoleLine = 4095;
+// The answer to a longer one.
+inline constexpr const char* ConsoleLineTooLong = "a command line has at most 4095 bytes; that one was ignored";
+
+// Cuts a console's bytes into command lines. A line longer than
+// MaxConsoleLine is no command: it gives one refusal, and its bytes are
+// dropped up to its newline, so that no piece of it runs as a command.
+class ConsoleLines {
+ public:
+  // The lines that bytes complete, without their newlines, in order; a
+  // line that is too long is nullopt (as soon as it is known to be).
+  std::vector<std::optional<std::string>> Take(std::string_view bytes);
+
+ private:
+  std::string partial_;
+  bool skipping_ = false;  // in a line that was refused
+};
 
 class OperatorConsole {
  public:
@@ -44,6 +70,13 @@ class OperatorConsole {
   ~OperatorConsole();
   OperatorConsole(const OperatorConsole&) = delete;
   OperatorConsole& operator=(const OperatorConsole&) = delete;
+
+  // Reads the ban list (its bad lines go to the event log) and the password
+  // kept in passwordFile (sealed with the key in keyPath), which then
+  // replaces the session's, and keeps every later `password` there. Empty
+  // when the server may go on, else the line that says why it must not: a
+  // ban list it cannot read, a kept password it cannot open.
+  std::string Start(const std::string& passwordFile, const std::string& keyPath);
 
   // Runs one command line; the answer, each line ending in "\n". from names
   // where the command came from, for the event log ("stdin", "control").
@@ -63,13 +96,21 @@ class OperatorConsole {
   void ReadStdin();
   void AcceptControl();
   std::string Status() const;
+  std::string Password(std::string_view argument, const std::string& from);
+  std::string ListBans() const;
+  std::string Reload(const std::string& from);
+  // Runs the commands that bytes complete and sends each answer.
+  void Answer(ConsoleLines& lines, std::string_view bytes, std::string_view from,
+              const std::function<void(const std::string&)>& send);
 
   Session& session_;
   EventLog& events_;
   BanList& bans_;
   std::function<void()> quit_;
   QSocketNotifier* stdinNotifier_ = nullptr;
-  std::string stdinBuffer_;
+  ConsoleLines stdinLines_;
+  std::string passwordFile_;  // empty: passwords last until the program ends
+  std::string passwordKey_;
   std::unique_ptr<QLocalServer> control_;
 };
 

@@ -151,27 +151,32 @@ std::string SealPassword(const PasswordKey& key, std::string_view password) {
   return std::string(SealedPasswordPrefix) + text;
 }
 
-std::string OpenPasswordLine(const std::optional<PasswordKey>& key, std::string_view line) {
-  if (!IsSealedPassword(line)) return std::string(line);
-  if (!key || sodium_init() < 0) return {};
+std::optional<std::string> OpenSealedPassword(const PasswordKey& key, std::string_view line) {
+  if (!IsSealedPassword(line) || sodium_init() < 0) return std::nullopt;
   const std::string_view text = line.substr(SealedPasswordPrefix.size());
-  if (text.empty()) return {};
+  if (text.empty()) return std::nullopt;
   std::vector<unsigned char> sealed(text.size());
   size_t sealedLength = 0;
   const char* end = nullptr;
   if (sodium_base642bin(sealed.data(), sealed.size(), text.data(), text.size(), nullptr, &sealedLength, &end,
                         sodium_base64_VARIANT_ORIGINAL) != 0 ||
       end != text.data() + text.size() || sealedLength < kNonceBytes + kTagBytes)
-    return {};
+    return std::nullopt;
   std::vector<unsigned char> plain(sealedLength - kNonceBytes - kTagBytes + 1);
   unsigned long long plainLength = 0;
   if (crypto_aead_xchacha20poly1305_ietf_decrypt(plain.data(), &plainLength, nullptr, sealed.data() + kNonceBytes,
                                                  sealedLength - kNonceBytes, Bytes(kAssociatedData),
-                                                 kAssociatedData.size(), sealed.data(), key->bytes.data()) != 0)
-    return {};
+                                                 kAssociatedData.size(), sealed.data(), key.bytes.data()) != 0)
+    return std::nullopt;
   std::string password(reinterpret_cast<const char*>(plain.data()), plainLength);
   sodium_memzero(plain.data(), plain.size());
   return password;
+}
+
+std::string OpenPasswordLine(const std::optional<PasswordKey>& key, std::string_view line) {
+  if (!IsSealedPassword(line)) return std::string(line);
+  if (!key) return {};
+  return OpenSealedPassword(*key, line).value_or(std::string());
 }
 
 }  // namespace quorvex

@@ -47,6 +47,10 @@ bool IsSealedPassword(std::string_view line);
 // fresh random nonce each time, so equal passwords give different lines.
 std::string SealPassword(const PasswordKey& key, std::string_view password);
 
+// The password of a sealed line; nullopt when it is no sealed line or does
+// not open with `key` (another user's key, a changed or cut line).
+std::optional<std::string> OpenSealedPassword(const PasswordKey& key, std::string_view line);
+
 // The password a setup.dat line stands for: a line without the sealed
 // prefix is the password itself; a sealed line gives its password when it
 // opens with `key`, and an empty password when it does not (no key, another

@@ -2,6 +2,8 @@
 // server and clients of ours in one process over loopback.
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QDir>
+#include <QFile>
 #include <QLocalSocket>
 
 #include <sys/stat.h>
@@ -9,9 +11,11 @@
 #include <cstdio>
 
 #include "core/game/world_hash.h"
+#include "core/settings/password_protection.h"
 #include "net/ban_list.h"
 #include "net/event_log.h"
 #include "net/operator_console.h"
+#include "net/wire.h"
 #include "tests/net/net_fixture.h"
 
 namespace quorvex {
@@ -54,64 +58,6 @@ TEST(EventLog, LinesInBothFormats) {
   EXPECT_EQ(ParseEventLogFormat("JSON"), std::nullopt);
 }
 
-// --- Ban list ---
-
-TEST(BanList, EntriesTakeOneCanonicalForm) {
-  const std::vector<std::pair<std::string, std::optional<std::string>>> cases = {
-      {"10.0.0.7", "10.0.0.7"},
-      {" 10.0.0.7 ", "10.0.0.7"},
-      {"::ffff:10.0.0.7", "10.0.0.7"},
-      {"2001:DB8::1", "2001:db8::1"},
-      {"10.1.2.3/8", "10.0.0.0/8"},
-      {"10.0.0.7/32", "10.0.0.7"},
-      {"2001:db8::5/32", "2001:db8::/32"},
-      {"0.0.0.0/0", "0.0.0.0/0"},
-      {"", std::nullopt},
-      {"host.example", std::nullopt},
-      {"10.0.0", std::nullopt},
-      {"10.0.0.256", std::nullopt},
-      {"10.0.0.0/33", std::nullopt},
-      {"10.0.0.0/-1", std::nullopt},
-      {"10.0.0.0/", std::nullopt},
-      {"10.0.0.0/8x", std::nullopt},
-      {"2001:db8::/129", std::nullopt},
-      {"fe80::1%eth0", std::nullopt},
-      {"1.2.3.4 5.6.7.8", std::nullopt},
-  };
-  for (const auto& [text, expected] : cases) EXPECT_EQ(CanonicalBanEntry(text), expected) << text;
-}
-
-TEST(BanList, RefusesAddressesAndNetworksAndSurvivesARestart) {
-  test::TempGameDir dir;
-  const std::string path = dir.PathOf("bans.txt");
-  dir.Write("bans.txt", "# old bans\n192.0.2.9\nnot an address\n198.51.100.0/24  # a whole network\n\n::1\n");
-  BanList bans(path);
-  EXPECT_EQ(bans.Load(), std::vector<int>{3});
-  const std::vector<std::pair<std::string, bool>> peers = {
-      {"192.0.2.9", true},       {"::ffff:192.0.2.9", true}, {"192.0.2.10", false}, {"198.51.100.77", true},
-      {"198.51.101.1", false},   {"::1", true},              {"127.0.0.1", false},
-  };
-  for (const auto& [peer, banned] : peers) EXPECT_EQ(bans.Banned(QHostAddress(QString::fromStdString(peer))), banned) << peer;
-
-  EXPECT_EQ(bans.Add("203.0.113.5"), BanList::Change::Done);
-  EXPECT_EQ(bans.Add("::ffff:203.0.113.5"), BanList::Change::Unchanged);
-  EXPECT_EQ(bans.Add("nowhere"), BanList::Change::Invalid);
-  EXPECT_EQ(bans.Remove("192.0.2.9"), BanList::Change::Done);
-  EXPECT_EQ(bans.Remove("192.0.2.9"), BanList::Change::Unchanged);
-  struct stat st {};
-  ASSERT_EQ(::stat(path.c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 0777, 0600u);
-
-  BanList again(path);
-  EXPECT_TRUE(again.Load().empty());
-  EXPECT_EQ(again.Entries(), (std::vector<std::string>{"198.51.100.0/24", "::1", "203.0.113.5"}));
-
-  // A list that cannot be written changes nothing.
-  BanList unwritable(dir.PathOf("no/such/folder/bans.txt"));
-  EXPECT_EQ(unwritable.Add("203.0.113.6"), BanList::Change::WriteFailed);
-  EXPECT_TRUE(unwritable.Entries().empty());
-}
-
 // --- The console on a running server ---
 
 class ServerConsole : public ::testing::Test {
@@ -121,7 +67,8 @@ class ServerConsole : public ::testing::Test {
     dir.Write("map/room.mmc", nettest::OpenRoomCampaign());
     logFile = std::tmpfile();
     ASSERT_NE(logFile, nullptr);
-    events = std::make_unique<EventLog>(logFile, EventLogFormat::Json, [] { return std::string("T"); });
+    events = std::make_unique<EventLog>(
+        logFile, EventLogFormat::Json, [] { return std::string("T"); }, [this] { return steadyNow; });
     bans = std::make_unique<BanList>(dir.PathOf("bans.txt"));
     SessionOptions options;
     options.matchTicks = 1000;
@@ -141,6 +88,7 @@ class ServerConsole : public ::testing::Test {
     console.reset();
     clients.clear();
     server.reset();
+    events.reset();  // it may still write what it counted
     std::fclose(logFile);
   }
 
@@ -204,6 +152,7 @@ class ServerConsole : public ::testing::Test {
   std::unique_ptr<OperatorConsole> console;
   std::vector<std::unique_ptr<Instance>> clients;
   int quits = 0;
+  int64_t steadyNow = 0;  // the event log's limit counts in this time
 };
 
 TEST_F(ServerConsole, StatusListsTheConnectedClients) {
@@ -372,6 +321,181 @@ TEST_F(ServerConsole, ControlSocketIsTheOwnersOnly) {
   // A second server does not take over a socket that answers.
   OperatorConsole other(*server, *events, *bans, [] {});
   EXPECT_NE(other.ListenOnControl(path).find("another server"), std::string::npos);
+}
+
+// Names come from the players: printed raw, a line end in one would make a
+// line of its own and an escape sequence would reach the terminal.
+TEST_F(ServerConsole, NamesArePrintedEscaped) {
+  Join("\nslot 9 \"Admin\"\x1b", 1);  // 16 characters, a whole name
+  ASSERT_TRUE(PumpUntil([&] { return !server->roster.names[0].empty(); }));
+  const std::string status = Run("status");
+  EXPECT_NE(status.find(R"(slot 0 "\nslot 9 \"Admin\"\u001b" side 1)"), std::string::npos) << status;
+  EXPECT_EQ(status.find("\nslot 9"), std::string::npos) << status;
+  EXPECT_EQ(status.find('\x1b'), std::string::npos) << status;
+  EXPECT_EQ(Run("kick 0"), R"(kicked slot 0 "\nslot 9 \"Admin\"\u001b")" "\n");
+}
+
+TEST_F(ServerConsole, APasswordOutsideTheGamesCodePageIsRefused) {
+  ASSERT_EQ(Run("password old"), "password changed\n");
+  const std::string refusal =
+      "a password may have only characters of the Windows-1251 code page (Latin, Cyrillic, digits and common "
+      "signs); nothing changed\n";
+  // (Each would reach the wire as question marks.)
+  for (const char* line : {"password 日本語テスト", "password пароль😀", "password a\xff\xfe", "password €uro™ĳ"}) {
+    EXPECT_EQ(Run(line), refusal) << line;
+  }
+  EXPECT_EQ(server->form.password, "old");
+  EXPECT_EQ(Run("password Пароль№1 €™"), "password changed\n");
+  EXPECT_EQ(server->form.password, W("Пароль№1 €™"));
+  EXPECT_EQ(Run("password " + std::string(64, 'x')), "password changed\n");
+  EXPECT_EQ(Run("password -"), "password cleared\n");
+  EXPECT_EQ(server->form.password, "");
+}
+
+// The password set on the console outlives the process: the next start
+// reads it back, an empty one included.
+TEST_F(ServerConsole, ThePasswordIsKeptForTheNextStart) {
+  const std::string file = dir.PathOf("server-password-0.dat");
+  const std::string key = dir.PathOf("config/quorvex/password.key");
+  server->form.password = "from setup.dat";
+  ASSERT_EQ(console->Start(file, key), "");
+  EXPECT_EQ(server->form.password, "from setup.dat");  // nothing kept yet
+
+  EXPECT_EQ(Run("password тайна"), "password changed, kept in " + file + " for the next start\n");
+  QFile kept(QString::fromStdString(file));
+  ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+  const QByteArray sealed = kept.readAll();
+  EXPECT_TRUE(sealed.startsWith(QByteArray::fromStdString(std::string(SealedPasswordPrefix)))) << sealed.toStdString();
+  EXPECT_FALSE(sealed.contains(QByteArray::fromStdString(W("тайна"))));
+  struct stat st {};
+  ASSERT_EQ(::stat(file.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+  const auto restart = [&] {
+    server->form.password = "from setup.dat";
+    console = std::make_unique<OperatorConsole>(*server, *events, *bans, [] {});
+    return console->Start(file, key);
+  };
+  ASSERT_EQ(restart(), "");
+  EXPECT_EQ(server->form.password, W("тайна"));
+  EXPECT_EQ(Run("password"), "password cleared, kept in " + file + " for the next start\n");
+  ASSERT_EQ(restart(), "");
+  EXPECT_EQ(server->form.password, "");  // no password is kept too
+
+  // A kept password that does not open stops the start: the server must not
+  // come up open.
+  dir.Write("server-password-0.dat", std::string(SealedPasswordPrefix) + "AAAA\r\n");
+  EXPECT_NE(restart().find("does not open with the key"), std::string::npos);
+  dir.Write("server-password-0.dat", "plain\r\n");
+  EXPECT_NE(restart().find("holds no sealed password"), std::string::npos);
+
+  // Where it cannot be kept, it is not changed.
+  ASSERT_TRUE(QDir().remove(QString::fromStdString(file)));
+  ASSERT_EQ(restart(), "");
+  server->form.password = "before";
+  console = std::make_unique<OperatorConsole>(*server, *events, *bans, [] {});
+  ASSERT_EQ(console->Start(dir.PathOf("no/such/folder/pw.dat"), key), "");
+  EXPECT_NE(Run("password after").find("; nothing changed\n"), std::string::npos);
+  EXPECT_EQ(server->form.password, "before");
+}
+
+TEST_F(ServerConsole, BansListsTheListAndReloadReadsTheFileAgain) {
+  Instance& anna = Join("Anna");
+  ASSERT_TRUE(PumpUntil([&] { return server->roster.names[0] == "Anna"; }));
+  ASSERT_EQ(console->Start("", ""), "");
+  EXPECT_EQ(Run("bans"), "0 entries in " + bans->Path() + "\n");
+
+  // The operator edits the file by hand while the server runs.
+  dir.Write("bans.txt", "# by hand\n127.0.0.1\n10.1\n2001:db8::/32\n");
+  EXPECT_EQ(Run("bans"), "0 entries in " + bans->Path() + "\n");
+  EXPECT_EQ(Run("reload"), "reloaded " + bans->Path() + ": 2 entries, line 3 ignored, 1 connection closed\n");
+  ASSERT_TRUE(PumpUntil([&] { return !anna.view.errors.empty(); }));
+  EXPECT_EQ(Run("bans"), "127.0.0.1\n2001:db8::/32\n2 entries in " + bans->Path() + "\n");
+  EXPECT_EQ(EventsNamed("ban_list_reloaded").at(0).value("entries").toInt(), 2);
+  EXPECT_EQ(EventsNamed("ban_list_line_ignored").at(0).value("line").toInt(), 3);
+
+  // A file that cannot be read changes nothing, and is not written over.
+  ASSERT_TRUE(QDir().remove(QString::fromStdString(bans->Path())));
+  ASSERT_TRUE(QDir().mkdir(QString::fromStdString(bans->Path())));
+  EXPECT_EQ(Run("reload"), "cannot read the ban list " + bans->Path() + "; the 2 entries read before stay\n");
+  EXPECT_EQ(Run("ban 192.0.2.1"), "cannot read the ban list " + bans->Path() + "; nothing changed\n");
+  EXPECT_EQ(Run("unban 127.0.0.1"), "cannot read the ban list " + bans->Path() + "; nothing changed\n");
+  EXPECT_TRUE(bans->Banned(QHostAddress(QStringLiteral("127.0.0.1"))));
+  // And a server does not start on it.
+  OperatorConsole next(*server, *events, *bans, [] {});
+  EXPECT_NE(next.Start("", "").find("cannot read the ban list " + bans->Path()), std::string::npos);
+}
+
+// Each call: the bytes that arrive; each answer: the lines they complete
+// ("!" for a line refused as too long).
+TEST(ConsoleLines, LongLinesAreRefusedWholeAndNothingOfThemRuns) {
+  const std::string longest(MaxConsoleLine, 'a');
+  const std::string tooLong(MaxConsoleLine + 1, 'a');
+  struct Case {
+    std::vector<std::string> chunks;
+    std::vector<std::string> lines;
+  };
+  const std::vector<Case> cases = {
+      {{"status\n"}, {"status"}},
+      {{"sta", "tus\nkick", " 1\n"}, {"status", "kick 1"}},
+      {{"\n\n"}, {"", ""}},
+      {{longest + "\n"}, {longest}},
+      {{tooLong + "\nstatus\n"}, {"!", "status"}},
+      // The old fault: the 4096th byte on ran as a command of its own.
+      {{longest + "quit\nstatus\n"}, {"!", "status"}},
+      // Refused as soon as it is too long; the rest, however long, is dropped.
+      {{tooLong, std::string(10000, 'b'), "quit", "\nstatus\n"}, {"!", "status"}},
+      {{std::string(3000, 'a'), std::string(3000, 'a'), "\n", "quit\n"}, {"!", "quit"}},
+  };
+  for (const Case& c : cases) {
+    ConsoleLines splitter;
+    std::vector<std::string> got;
+    for (const std::string& chunk : c.chunks) {
+      for (const std::optional<std::string>& line : splitter.Take(chunk)) got.push_back(line ? *line : "!");
+    }
+    EXPECT_EQ(got, c.lines);
+  }
+}
+
+TEST_F(ServerConsole, ALongControlLineDoesNotRunItsTail) {
+  const std::string path = dir.PathOf("control");
+  ASSERT_EQ(console->ListenOnControl(path), "");
+  QLocalSocket socket;
+  socket.connectToServer(QString::fromStdString(path));
+  ASSERT_TRUE(socket.waitForConnected(2000));
+  const std::string attack = std::string(MaxConsoleLine, 'a') + "quit\nstatus\n";
+  socket.write(attack.data(), static_cast<qint64>(attack.size()));
+  QByteArray answer;
+  ASSERT_TRUE(PumpUntil([&] {
+    answer += socket.readAll();
+    return answer.contains("slots taken\n");
+  }));
+  EXPECT_TRUE(answer.startsWith(QByteArray(ConsoleLineTooLong) + "\ncampaign ")) << answer.toStdString();
+  EXPECT_EQ(quits, 0);
+  EXPECT_EQ(socket.state(), QLocalSocket::ConnectedState);
+}
+
+// A banned address that connects again and again writes its share of lines
+// a minute, then one line that counts the rest; the operator's own events
+// are all there.
+TEST_F(ServerConsole, AConnectionStormFromABannedAddressWritesItsShare) {
+  ASSERT_EQ(Run("ban 127.0.0.1"), "banned 127.0.0.1 (0 connections closed)\n");
+  constexpr int Attempts = 150;
+  for (int i = 0; i < Attempts; ++i) {
+    nettest::RawPeer peer(server->ServerPort());
+    ASSERT_TRUE(PumpUntil([&] { return peer.Closed(); })) << i;
+  }
+  ASSERT_TRUE(PumpUntil([&] { return server->ConnectionCount() == 0; }));
+  EXPECT_EQ(EventsNamed("connection").size() + EventsNamed("disconnection").size(),
+            static_cast<size_t>(ConnectionLinesPerMinute));
+  steadyNow += ConnectionLinesWindowMs;
+  EXPECT_EQ(Run("lock"), "roster locked\n");
+  const std::vector<QJsonObject> summary = EventsNamed("events_suppressed");
+  ASSERT_EQ(summary.size(), 1u);
+  EXPECT_EQ(summary[0].value("address").toString(), QStringLiteral("127.0.0.1"));
+  EXPECT_EQ(summary[0].value("count").toInt(), 2 * Attempts - ConnectionLinesPerMinute);
+  EXPECT_EQ(EventsNamed("ban").size(), 1u);
+  EXPECT_EQ(EventsNamed("roster_locked").size(), 1u);
 }
 
 }  // namespace

@@ -1,0 +1,80 @@
+// The program's command line: what it refuses before anything starts.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QStringList>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "net/command_line.h"
+
+namespace quorvex {
+namespace {
+
+QStringList Words(const std::vector<std::string>& words) {
+  QStringList list;
+  for (const std::string& w : words) list << QString::fromStdString(w);
+  return list;
+}
+
+// Each line: the parameters after the program's name, and the refusal's
+// text (empty: accepted).
+TEST(CommandLine, BadParametersAreRefusedWithALine) {
+  const std::string longPath = "/tmp/" + std::string(110, 'c');
+  const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+      {{}, ""},
+      {{"map/first.mmc"}, ""},
+      {{"map/first.mmc", "6000", "10", "4000", "70"}, ""},
+      {{"map/first.mmc", "-1"}, ""},  // the game with a window
+      {{"map/first.mmc", "6000", "", "", ""}, ""},  // a service's unset variables
+      {{"map/first.mmc", "6000", "10", "0"}, ""},  // any free port
+      {{"map/first.mmc", "6000", "10", "65535", "5"}, ""},
+      {{"map/first.mmc", "abc"}, "MATCH_TICKS (parameter 2) must be a whole number, not \"abc\""},
+      {{"map/first.mmc", "60OO"}, "MATCH_TICKS (parameter 2) must be a whole number, not \"60OO\""},
+      {{"map/first.mmc", "6000", "ten"}, "IDLE_MATCH_TICKS (parameter 3) must be a whole number, not \"ten\""},
+      {{"map/first.mmc", "6000", "10", "99999"},
+       "PORT (parameter 4) must be a whole number from 0 to 65535, not \"99999\""},
+      {{"map/first.mmc", "6000", "10", "-5"}, "PORT (parameter 4) must be a whole number from 0 to 65535, not \"-5\""},
+      {{"map/first.mmc", "6000", "10", "4000", "0"},
+       "SPEED (parameter 5) must be a whole number from 1 to 65535, not \"0\""},
+      {{"map/first.mmc", "6000", "10", "4000", "70ms"},
+       "SPEED (parameter 5) must be a whole number from 1 to 65535, not \"70ms\""},
+      {{"map/first.mmc", "6000", "10", "4000", "70", "json"}, "too many parameters from \"json\" on"},
+      {{"map/first.mmc", "6000", "--control", "/nonexistent/folder/control"},
+       "--control: the folder /nonexistent/folder does not exist"},
+      {{"map/first.mmc", "6000", "--control", "/etc/hostname/control"}, "--control: /etc/hostname is not a folder"},
+      {{"map/first.mmc", "6000", "--control", longPath}, " bytes a local socket's path may have"},
+      {{"map/first.mmc", "6000", "--control", QDir::tempPath().toStdString() + "/control"}, ""},
+      {{"map/first.mmc", "6000", "--password-file"}, "--password-file needs a value"},
+      {{"map/first.mmc", "6000", "--password-file", "/tmp/pw.dat", "--log-format", "json"}, ""},
+  };
+  for (const auto& [words, refusal] : cases) {
+    QStringList arguments = Words(words);
+    ServerSwitches switches;
+    const std::string error = TakeServerSwitches(arguments, switches);
+    if (refusal.empty()) {
+      EXPECT_EQ(error, "") << QStringList(Words(words)).join(' ').toStdString();
+    } else {
+      EXPECT_NE(error.find(refusal), std::string::npos) << error << "\nexpected: " << refusal;
+    }
+  }
+}
+
+TEST(CommandLine, SwitchesLeaveThePositionalParameters) {
+  QStringList arguments = Words({"--password-file", "/srv/pw.dat", "map/a.mmc", "6000", "--log-format", "json", "10"});
+  ServerSwitches switches;
+  ASSERT_EQ(TakeServerSwitches(arguments, switches), "");
+  EXPECT_EQ(arguments, Words({"map/a.mmc", "6000", "10"}));
+  EXPECT_EQ(switches.passwordFile, "/srv/pw.dat");
+  EXPECT_EQ(switches.logFormat, "json");
+  const CommandLine line = ReadCommandLine(arguments);
+  EXPECT_EQ(line.matchTicks, 6000);
+  EXPECT_EQ(line.idleMatchTicks, 10);
+  EXPECT_EQ(line.port, 4000);
+  EXPECT_EQ(DefaultPasswordFile(4001), "server-password-4001.dat");
+}
+
+}  // namespace
+}  // namespace quorvex
