@@ -37,21 +37,32 @@ QtSoundSink::QtSoundSink(const std::string& soundDir) {
   for (int e = 0; e < SoundEffectCount; ++e) {
     const QString path = QFile::decodeName((soundDir + "/" + SoundFileName(static_cast<SoundEffect>(e))).c_str());
     if (!QFile::exists(path)) continue;
-    auto* effect = new QSoundEffect(this);
-    effect->setSource(QUrl::fromLocalFile(path));
-    effects_[static_cast<size_t>(e)] = effect;
+    // The voices of one file share its samples (Qt loads a file once).
+    for (QSoundEffect*& voice : voices_[static_cast<size_t>(e)]) {
+      voice = new QSoundEffect(this);
+      voice->setSource(QUrl::fromLocalFile(path));
+    }
   }
 }
 
 QtSoundSink::~QtSoundSink() = default;
 
 void QtSoundSink::Play(SoundEffect effect, float volume) {
-  QSoundEffect* sound = effects_[static_cast<size_t>(effect)];
-  if (sound == nullptr || sound->status() == QSoundEffect::Error) return;
-  // The slider is heard as loudness, which grows with the logarithm of the power.
-  sound->setVolume(static_cast<float>(
-      QAudio::convertVolume(volume, QAudio::LogarithmicVolumeScale, QAudio::LinearVolumeScale)));
-  sound->play();
+  for (QSoundEffect* voice : voices_[static_cast<size_t>(effect)]) {
+    if (voice == nullptr || voice->status() == QSoundEffect::Error) return;
+    if (voice->isPlaying()) continue;
+    // The slider is heard as loudness, which grows with the logarithm of the power.
+    voice->setVolume(static_cast<float>(
+        QAudio::convertVolume(volume, QAudio::LogarithmicVolumeScale, QAudio::LinearVolumeScale)));
+    voice->play();
+    return;
+  }
+}
+
+int QtSoundSink::Sounding(SoundEffect effect) const {
+  const Voices& voices = voices_[static_cast<size_t>(effect)];
+  return static_cast<int>(
+      std::count_if(voices.begin(), voices.end(), [](const QSoundEffect* v) { return v != nullptr && v->isPlaying(); }));
 }
 
 void GameSounds::SetVolume(int percent, bool muted) {

@@ -27,18 +27,29 @@ class SoundSink {
 };
 
 // Plays the WAV files of soundDir/ (SoundFileName) through Qt Multimedia.
-// Made only where the machine has an audio output (see Create); an effect
+// Each effect has a few voices: an effect heard again while it still sounds
+// starts on a free voice beside the first, which plays on to its end. With
+// every voice of the effect busy the new one is left out: a voice is never
+// cut short or restarted, since a waveform stopped midway clicks. An effect
 // whose file is missing or unreadable stays silent.
 class QtSoundSink : public QObject, public SoundSink {
  public:
-  // nullptr when there is no audio output to play on.
+  static constexpr int VoicesPerEffect = 4;
+
+  // nullptr when there is no audio output to play on (the game made with
+  // one stays silent instead of having Qt complain at every effect).
   static std::unique_ptr<QtSoundSink> Create(const std::string& soundDir);
+  // Plays on the default output, whether or not the machine has one.
+  explicit QtSoundSink(const std::string& soundDir);
   ~QtSoundSink() override;
   void Play(SoundEffect effect, float volume) override;
 
+  // How many voices of the effect are sounding now.
+  int Sounding(SoundEffect effect) const;
+
  private:
-  explicit QtSoundSink(const std::string& soundDir);
-  std::array<QSoundEffect*, SoundEffectCount> effects_{};
+  using Voices = std::array<QSoundEffect*, VoicesPerEffect>;
+  std::array<Voices, SoundEffectCount> voices_{};
 };
 
 class GameSounds {

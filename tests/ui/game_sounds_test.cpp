@@ -1,14 +1,21 @@
 // The sounds a scripted game makes heard on this machine, recorded by a sink
-// of the test's instead of being played.
+// of the test's instead of being played; the effects' files as the build
+// makes them, and the sound card's voices.
 #include "ui/game_sounds.h"
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "tests/game/scenario.h"
+#include "tests/ui/ui_support.h"
 
 namespace quorvex {
 namespace {
@@ -221,6 +228,96 @@ TEST(GameSounds, ListeningLeavesTheWorldAlone) {
     ASSERT_EQ(WorldHash(quiet.g), WorldHash(heard.g)) << "step " << step;
   }
   EXPECT_FALSE(recorder.heard.empty());  // there was something to hear
+}
+
+// A 16-bit mono PCM WAV file's samples; fails the test on any other layout.
+std::vector<int16_t> ReadWav(const std::string& path) {
+  QFile file(QString::fromStdString(path));
+  EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path;
+  const QByteArray bytes = file.readAll();
+  const auto u32 = [&bytes](qsizetype at) {
+    uint32_t v = 0;
+    for (int i = 3; i >= 0; --i) v = v << 8 | static_cast<uint8_t>(bytes[at + i]);
+    return v;
+  };
+  const auto u16 = [&bytes](qsizetype at) {
+    return static_cast<uint16_t>(static_cast<uint8_t>(bytes[at]) | static_cast<uint8_t>(bytes[at + 1]) << 8);
+  };
+  std::vector<int16_t> samples;
+  if (bytes.size() < 12 || !bytes.startsWith("RIFF") || bytes.mid(8, 4) != "WAVE") {
+    ADD_FAILURE() << path << ": not a WAV file";
+    return samples;
+  }
+  bool pcm16Mono = false;
+  for (qsizetype at = 12; at + 8 <= bytes.size();) {
+    const QByteArray tag = bytes.mid(at, 4);
+    const qsizetype size = u32(at + 4);
+    const qsizetype body = at + 8;
+    if (body + size > bytes.size()) break;
+    if (tag == "fmt " && size >= 16) {
+      pcm16Mono = u16(body) == 1 && u16(body + 2) == 1 && u16(body + 14) == 16;
+    } else if (tag == "data") {
+      samples.resize(static_cast<size_t>(size / 2));
+      std::memcpy(samples.data(), bytes.constData() + body, samples.size() * 2);  // little-endian, as is this machine
+    }
+    at = body + size + (size & 1);
+  }
+  EXPECT_TRUE(pcm16Mono) << path << ": not 16-bit mono PCM";
+  EXPECT_FALSE(samples.empty()) << path << ": no samples";
+  return samples;
+}
+
+// Every effect starts and ends in silence and eases in and out of it: the
+// first and last samples are (all but) zero, and over the first and the last
+// millisecond no sample jumps from the one before by more than a sixteenth of
+// full scale. A waveform that starts or stops mid-swing is heard as a click.
+TEST(GameSounds, EveryEffectStartsAndEndsWithoutAClick) {
+  constexpr int kEdge = 22;  // a millisecond at 22050 Hz
+  constexpr int kSilence = 16;
+  constexpr int kLargestStep = 32768 / 16;
+  for (int e = 0; e < SoundEffectCount; ++e) {
+    const std::string name = SoundFileName(static_cast<SoundEffect>(e));
+    const std::vector<int16_t> s = ReadWav(test::BuiltGameDir() + "/sound/" + name);
+    if (s.size() < 4 * kEdge) {
+      ADD_FAILURE() << name << ": only " << s.size() << " samples";
+      continue;
+    }
+    EXPECT_LE(std::abs(s.front()), kSilence) << name << " starts at " << s.front();
+    EXPECT_LE(std::abs(s.back()), kSilence) << name << " ends at " << s.back();
+    int worst = 0, where = 0;
+    for (int i = 0; i < kEdge; ++i) {
+      const size_t late = s.size() - 1 - static_cast<size_t>(i);
+      for (const auto& [step, at] : {std::pair{s[static_cast<size_t>(i) + 1] - s[static_cast<size_t>(i)], i},
+                                     std::pair{s[late] - s[late - 1], static_cast<int>(late)}}) {
+        if (std::abs(step) > worst) {
+          worst = std::abs(step);
+          where = at;
+        }
+      }
+    }
+    EXPECT_LE(worst, kLargestStep) << name << ": a step of " << worst << " at sample " << where << " of "
+                                   << s.size();
+  }
+}
+
+// An effect heard again while it still sounds plays on a second voice beside
+// the first; once every voice is busy more of the same changes nothing (no
+// voice is taken back and restarted). Real voices on whatever output the
+// machine has: without a device a played voice stays playing.
+TEST(QtSoundSink, ARepeatedEffectSoundsBesideTheFirst) {
+  test::App();
+  QtSoundSink sink(test::BuiltGameDir() + "/sound");
+  for (const SoundEffect effect : {SoundEffect::Explosion, SoundEffect::Shot0}) {
+    const std::string name = SoundFileName(effect);
+    EXPECT_EQ(sink.Sounding(effect), 0) << name;
+    sink.Play(effect, 1.0f);
+    EXPECT_EQ(sink.Sounding(effect), 1) << name;
+    sink.Play(effect, 0.5f);
+    EXPECT_EQ(sink.Sounding(effect), 2) << name << ": the second took the first's voice";
+    for (int i = 0; i < QtSoundSink::VoicesPerEffect; ++i) sink.Play(effect, 0.5f);
+    EXPECT_EQ(sink.Sounding(effect), QtSoundSink::VoicesPerEffect) << name;
+  }
+  EXPECT_EQ(sink.Sounding(SoundEffect::Door), 0);  // the others' voices are their own
 }
 
 }  // namespace

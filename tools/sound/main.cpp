@@ -13,6 +13,8 @@ namespace {
 
 constexpr int kRate = 22050;
 constexpr double kPi = 3.14159265358979323846;
+// The fade at each end of every effect.
+constexpr double kEdgeSeconds = 0.005;
 
 using Samples = std::vector<double>;
 
@@ -240,9 +242,16 @@ bool WriteWav(const std::string& path, Samples s, double level) {
   double peak = 0;
   for (const double v : s) peak = std::max(peak, std::abs(v));
   const double gain = peak > 0 ? level / peak : 0;
-  // A few milliseconds of fade at the end keep the last sample from clicking.
-  const size_t tail = std::min<size_t>(s.size(), kRate / 200);
-  for (size_t i = 0; i < tail; ++i) s[s.size() - 1 - i] *= static_cast<double>(i) / tail;
+  // Every effect rises from silence and falls back to it over a few
+  // milliseconds, along half a cosine: the first and last samples are zero
+  // and the waveform eases in and out, so neither end clicks, whatever the
+  // sound's own envelope (a square wave or noise starts at full swing).
+  const size_t edge = std::min(s.size() / 2, static_cast<size_t>(kEdgeSeconds * kRate));
+  for (size_t i = 0; i < edge; ++i) {
+    const double g = 0.5 - 0.5 * std::cos(kPi * static_cast<double>(i) / static_cast<double>(edge));
+    s[i] *= g;
+    s[s.size() - 1 - i] *= g;
+  }
 
   std::vector<uint8_t> bytes;
   const auto u32 = [&bytes](uint32_t v) {
