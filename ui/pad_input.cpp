@@ -1,6 +1,8 @@
 #include "ui/pad_input.h"
 
+#include <QGuiApplication>
 #include <QTimer>
+#include <QWindow>
 
 #include <SDL.h>
 
@@ -30,18 +32,31 @@ int ControlOfButton(int button) {
   }
 }
 
+// One of the game's windows has the focus (a program without windows has
+// nothing else to judge by and always reads).
+bool GameIsActive() {
+  return qGuiApp == nullptr ||
+         (QGuiApplication::applicationState() == Qt::ApplicationActive && QGuiApplication::focusWindow() != nullptr);
+}
+
 }  // namespace
 
 PadInput::PadInput(PadReader& reader, QObject* parent) : QObject(parent), reader_(reader) {
   // The game's own handlers (Ctrl+C ends a server) stay in place.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  // SDL has no window of ours to judge the focus by: it must not hold events back.
+  // SDL has no window of ours to judge the focus by: it must not hold events
+  // back. The game judges by its own windows (GameIsActive).
   SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
   available_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
   if (!available_) return;
   timer_ = new QTimer(this);
-  timer_->setInterval(10);
+  timer_->setInterval(WaitingInterval);
   connect(timer_, &QTimer::timeout, this, &PadInput::Poll);
+  active_ = GameIsActive();
+  if (qGuiApp != nullptr) {
+    connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, &PadInput::StateChanged);
+    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &PadInput::StateChanged);
+  }
   timer_->start();
 }
 
@@ -51,7 +66,34 @@ PadInput::~PadInput() {
   SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
 }
 
+int PadInput::Interval() const { return timer_ != nullptr ? timer_->interval() : 0; }
+
+void PadInput::Retime() {
+  if (timer_ == nullptr) return;
+  const int interval = !pads_.empty() && active_ ? ReadingInterval : WaitingInterval;
+  if (timer_->interval() != interval) timer_->setInterval(interval);
+}
+
+void PadInput::StateChanged() {
+  const bool active = GameIsActive();
+  if (!available_ || active == active_) return;  // the focus went from one of the game's windows to another
+  active_ = active;
+  // Whatever the controllers did while the game was in the background is
+  // dropped, and on leaving it what they hold is let go: a button held as
+  // the player switches to another program does not stay down in the game.
+  Read(false);
+  if (!active) reader_.ReleaseAll();
+  Retime();
+}
+
 void PadInput::Poll() {
+  if (!available_) return;
+  StateChanged();
+  Read(active_);
+  Retime();
+}
+
+void PadInput::Read(bool act) {
   SDL_Event event;
   int stickX = 0, stickY = 0;
   bool stickMoved = false;
@@ -73,11 +115,13 @@ void PadInput::Poll() {
       }
       case SDL_CONTROLLERBUTTONDOWN:
       case SDL_CONTROLLERBUTTONUP: {
+        if (!act) break;
         const int control = ControlOfButton(event.cbutton.button);
         if (control >= 0) reader_.Control(static_cast<PadControl>(control), event.type == SDL_CONTROLLERBUTTONDOWN);
         break;
       }
       case SDL_CONTROLLERAXISMOTION: {
+        if (!act) break;
         const auto pad = pads_.find(event.caxis.which);
         if (pad == pads_.end()) break;
         auto* controller = static_cast<SDL_GameController*>(pad->second);

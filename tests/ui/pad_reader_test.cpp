@@ -1,8 +1,16 @@
 // A controller fed event by event beside a keyboard typing the same game
-// keys: both games read the same input words and selections.
+// keys: both games read the same input words and selections. And the
+// controllers as SDL gives them (a virtual one): how often they are read, and
+// only while the game's window is active.
 #include "ui/pad_reader.h"
 
 #include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QTest>
+#include <QWidget>
+
+#include <SDL2/SDL.h>
 
 #include <functional>
 #include <string>
@@ -10,6 +18,8 @@
 
 #include "core/game/controls.h"
 #include "tests/game/scenario.h"
+#include "tests/ui/ui_support.h"
+#include "ui/pad_input.h"
 
 namespace quorvex {
 namespace {
@@ -134,6 +144,111 @@ TEST(PadReader, WeaponChangeFromNoWeapon) {
   for (const auto& [control, vk] : {std::pair{PadControl::RightShoulder, One}, std::pair{PadControl::LeftShoulder, Zero}}) {
     Compare({Button("change", control, true, {{vk, true}, {vk, false}})}, PadBindings{}, KeyBindings{});
   }
+}
+
+// A controller with no device behind it: SDL's virtual one, whose buttons
+// the test presses. Made after a PadInput (which starts SDL's controllers).
+class VirtualPad {
+ public:
+  VirtualPad()
+      : index_(SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                         SDL_CONTROLLER_BUTTON_MAX, 0)) {
+    EXPECT_GE(index_, 0) << SDL_GetError();
+  }
+  ~VirtualPad() { Unplug(); }
+  void Unplug() {
+    if (index_ >= 0) SDL_JoystickDetachVirtual(index_);
+    index_ = -1;
+  }
+  // Once the game has opened the controller.
+  void Button(SDL_GameControllerButton button, bool down) {
+    SDL_Joystick* joystick = SDL_JoystickFromInstanceID(SDL_JoystickGetDeviceInstanceID(index_));
+    ASSERT_NE(joystick, nullptr) << "the controller is not open";
+    SDL_JoystickSetVirtualButton(joystick, button, down ? 1 : 0);
+  }
+
+ private:
+  int index_;
+};
+
+// The keys a controller pressed and let go, and a window of the game's.
+struct PadFixture {
+  PadFixture() { ShowWindow(true); }
+  // The game's window takes the focus, or gives it up to another program's.
+  void ShowWindow(bool active) {
+    if (active) {
+      window.show();
+      window.activateWindow();
+      EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+    } else {
+      window.close();
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QGuiApplication::focusWindow() != nullptr, active);
+  }
+
+  QApplication& app = test::App();
+  std::vector<std::pair<int, bool>> keys;
+  KeyBindings bindings;
+  PadReader reader{{[this](int vk, bool down) { keys.emplace_back(vk, down); }, [] { return 0; }}, &bindings};
+  QWidget window;
+};
+
+using Keys = std::vector<std::pair<int, bool>>;
+
+// Without a controller the game looks for one about once a second; with one
+// attached it reads it every few milliseconds, until it goes away.
+TEST(PadInput, ReadsOftenOnlyWhileAControllerIsAttached) {
+  PadFixture f;
+  PadInput input(f.reader);
+  ASSERT_TRUE(input.Available());
+  input.Poll();
+  ASSERT_EQ(input.Count(), 0) << "a controller is plugged into this machine";
+  EXPECT_EQ(input.Interval(), PadInput::WaitingInterval);
+  VirtualPad pad;
+  input.Poll();
+  EXPECT_EQ(input.Count(), 1);
+  EXPECT_EQ(input.Interval(), PadInput::ReadingInterval);
+  pad.Unplug();
+  input.Poll();
+  EXPECT_EQ(input.Count(), 0);
+  EXPECT_EQ(input.Interval(), PadInput::WaitingInterval);
+  EXPECT_GT(PadInput::WaitingInterval, 10 * PadInput::ReadingInterval);
+}
+
+// A controller acts on the game only while the game's window is active: a
+// button held as the game goes to the background is let go, buttons pressed
+// meanwhile do nothing (then or after), and the controller is read rarely.
+TEST(PadInput, IgnoredWhileTheGameIsInTheBackground) {
+  PadFixture f;
+  PadInput input(f.reader);
+  ASSERT_TRUE(input.Available());
+  VirtualPad pad;
+  input.Poll();
+  ASSERT_EQ(input.Count(), 1);
+
+  pad.Button(SDL_CONTROLLER_BUTTON_A, true);
+  input.Poll();
+  EXPECT_EQ(f.keys, (Keys{{Enter, true}})) << "A in the active window";
+
+  f.ShowWindow(false);
+  input.Poll();
+  EXPECT_EQ(f.keys, (Keys{{Enter, true}, {Enter, false}})) << "A let go as the window lost the focus";
+  EXPECT_EQ(input.Interval(), PadInput::WaitingInterval);
+  pad.Button(SDL_CONTROLLER_BUTTON_A, false);
+  pad.Button(SDL_CONTROLLER_BUTTON_X, true);
+  input.Poll();
+  EXPECT_EQ(f.keys.size(), 2u) << "buttons in the background";
+
+  f.ShowWindow(true);
+  input.Poll();
+  EXPECT_EQ(f.keys.size(), 2u) << "a button pressed in the background, after the window came back";
+  EXPECT_EQ(input.Interval(), PadInput::ReadingInterval);
+  pad.Button(SDL_CONTROLLER_BUTTON_X, false);
+  input.Poll();
+  pad.Button(SDL_CONTROLLER_BUTTON_X, true);
+  input.Poll();
+  EXPECT_EQ(f.keys, (Keys{{Enter, true}, {Enter, false}, {One, true}})) << "X in the active window again";
 }
 
 }  // namespace
