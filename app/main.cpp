@@ -184,6 +184,7 @@ int main(int argc, char** argv) {
   }
   // Qt's warnings as JSON lines too: standard error stays a stream of JSON.
   if (switches.logFormat == "json") quorvex::WriteQtMessagesAsJson();
+  const quorvex::EventLogFormat logFormat = *quorvex::ParseEventLogFormat(switches.logFormat);
   // Before any thread exists, so that no thread takes them the old way.
   if (line.DedicatedServer()) quorvex::BlockStopSignals();
   // Nobody watches a dedicated server without a display, or on a platform
@@ -206,14 +207,16 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
   }
   if (unattended && (line.campaign.empty() || !QFileInfo(QString::fromStdString(line.campaign)).isFile())) {
-    std::fprintf(stderr, "quorvex: a dedicated server needs an existing campaign file as parameter 1\n");
+    quorvex::PrintToOperator(logFormat, "error",
+                             "quorvex: a dedicated server needs an existing campaign file as parameter 1");
     return 2;
   }
 
   QApplication app(argc, argv);
   if (quorvex::InstallQtTranslations(app) == nullptr) {
-    std::fprintf(stderr, "quorvex: Qt's Russian translations (qtbase_ru.qm) were not found; "
-                         "standard dialogs stay in English\n");
+    quorvex::PrintToOperator(logFormat, "warning",
+                             "quorvex: Qt's Russian translations (qtbase_ru.qm) were not found; "
+                             "standard dialogs stay in English");
   }
   // The windows see the positional parameters only.
   QStringList arguments = QApplication::arguments().mid(0, 1);
@@ -243,7 +246,7 @@ int main(int argc, char** argv) {
     });
     return QApplication::exec();
   } catch (const quorvex::GameError& e) {
-    std::fprintf(stderr, "%s\n", quorvex::Utf8FromCp1251(e.what()).c_str());
+    quorvex::PrintToOperator(logFormat, "error", quorvex::Utf8FromCp1251(e.what()));
     if (!unattended) {
       QMessageBox::critical(nullptr, QString::fromUtf8("Ошибка"), quorvex::QStringFromCp1251(e.what()));
     }

@@ -259,12 +259,17 @@ void EventLog::ArmTimer(int64_t now) {
 
 void WriteQtMessagesAsJson() { qInstallMessageHandler(QtMessageAsJson); }
 
-void PrintServerError(EventLogFormat format, std::string_view text) {
+void PrintToOperator(EventLogFormat format, std::string_view level, std::string_view line) {
   if (format == EventLogFormat::Json) {
-    WriteLine(stderr, EventLine(format, UtcTimestamp(), "error", {{"message", std::string(text)}}));
+    if (line.starts_with("quorvex: ")) line.remove_prefix(9);
+    WriteLine(stderr, EventLine(format, UtcTimestamp(), level, {{"message", std::string(line)}}));
   } else {
-    WriteLine(stderr, "quorvex: " + std::string(text));
+    WriteLine(stderr, std::string(line));
   }
+}
+
+void PrintServerError(EventLogFormat format, std::string_view text) {
+  PrintToOperator(format, "error", "quorvex: " + std::string(text));
 }
 
 }  // namespace quorvex

@@ -124,9 +124,12 @@ class EventLog {
 // as {"time":...,"event":"qt_message","level":"warning","message":...}.
 void WriteQtMessagesAsJson();
 
-// A line on standard error that is no event (why the server does not start):
-// "quorvex: TEXT" in the text format, {"time":...,"event":"error",
-// "message":TEXT} in the JSON one.
+// A line on standard error that is no event (why the server does not start,
+// a missing file): `line` as it is in the text format; in the JSON one
+// {"time":...,"event":LEVEL,"message":...} with the line's "quorvex: " left
+// out. level: "error" or "warning".
+void PrintToOperator(EventLogFormat format, std::string_view level, std::string_view line);
+// PrintToOperator(format, "error", "quorvex: " + text).
 void PrintServerError(EventLogFormat format, std::string_view text);
 
 }  // namespace quorvex

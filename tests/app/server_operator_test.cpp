@@ -90,21 +90,32 @@ TEST(ServerOperator, BadArgumentsAndFilesStopTheStartWithStatus2) {
     EXPECT_TRUE(run.err.contains(message)) << message.toStdString() << "\n" << run.err.toStdString();
   }
 
-  // With JSON lines on stderr, the refusal is one of them.
-  const Finished json = RunToEnd(dir, {Campaign(), QStringLiteral("100"), QStringLiteral("3"), QStringLiteral("0"),
-                                  QStringLiteral("--log-format"), QStringLiteral("json"), QStringLiteral("--ban-list"),
-                                  folder + QStringLiteral("/bans-folder")});
-  EXPECT_EQ(json.status, 2);
-  bool refusal = false;
-  for (const QByteArray& line : QByteArray::fromStdString(test::WithoutSanitizerNotes(json.err.toStdString())).split('\n')) {
-    if (line.isEmpty()) continue;
-    QJsonParseError error{};
-    const QJsonObject event = QJsonDocument::fromJson(line, &error).object();
-    EXPECT_EQ(error.error, QJsonParseError::NoError) << line.toStdString();
-    refusal = refusal || (event.value("event").toString() == QStringLiteral("error") &&
-                          event.value("message").toString().startsWith(QStringLiteral("cannot read the ban list")));
+  // With JSON lines on stderr, the refusal is one of them, and nothing else
+  // is there.
+  const QStringList json = {QStringLiteral("--log-format"), QStringLiteral("json")};
+  const std::vector<std::pair<QStringList, QString>> jsonCases = {
+      {QStringList{Campaign(), QStringLiteral("100"), QStringLiteral("3"), QStringLiteral("0"),
+                   QStringLiteral("--ban-list"), folder + QStringLiteral("/bans-folder")} + json,
+       QStringLiteral("cannot read the ban list")},
+      {QStringList{folder + QStringLiteral("/none.mmc"), QStringLiteral("100")} + json,
+       QStringLiteral("a dedicated server needs an existing campaign file")},
+  };
+  for (const auto& [arguments, message] : jsonCases) {
+    const Finished run = RunToEnd(dir, arguments);
+    EXPECT_EQ(run.status, 2) << arguments.join(' ').toStdString();
+    int refusals = 0;
+    for (const QByteArray& line : QByteArray::fromStdString(test::WithoutSanitizerNotes(run.err.toStdString())).split('\n')) {
+      if (line.isEmpty()) continue;
+      QJsonParseError error{};
+      const QJsonObject event = QJsonDocument::fromJson(line, &error).object();
+      EXPECT_EQ(error.error, QJsonParseError::NoError) << line.toStdString();
+      refusals += event.value("event").toString() == QStringLiteral("error") &&
+                          event.value("message").toString().startsWith(message)
+                      ? 1
+                      : 0;
+    }
+    EXPECT_EQ(refusals, 1) << run.err.toStdString();
   }
-  EXPECT_TRUE(refusal) << json.err.toStdString();
 }
 
 // Starts the server on any free port with JSON lines; its port, or 0.
