@@ -14,8 +14,8 @@
 //                    and closes the connections it bans now
 //   password TEXT    the password new players must give ("password" alone
 //                    or "password -" clears it), kept for the server's next
-//                    start when the console keeps passwords (KeepPasswordIn);
-//                    the event log only says it changed
+//                    start in the file Start named; only characters of the
+//                    game's code page; the event log only says it changed
 //   lock / unlock    the locked roster: players may not change their slots
 //   restart          ends the match: everybody waiting joins the next one
 //   quit             writes the statistics, saves the log and the replay,
