@@ -67,7 +67,8 @@ void ReadCells(TMazeLevel& level, const std::string& digits) {
   }
 }
 
-TMazeObject& ReadObject(ObjectPool& objects, TextReader& in, int32_t mapIndex, int32_t levelIndex) {
+TMazeObject& ReadObject(ObjectPool& objects, TextReader& in, int32_t mapIndex, int32_t levelIndex,
+                        std::vector<ObjRef>* figures) {
   int32_t v[10];
   for (int32_t& value : v) value = ReadCampaignInt(in);
   TMazeObject& o = objects.New();
@@ -89,7 +90,10 @@ TMazeObject& ReadObject(ObjectPool& objects, TextReader& in, int32_t mapIndex, i
   } else if (c && *c != '\n') {
     o.cmd = in.ReadLine();
   }
-  if (o.t == GroupFigure) o.t = GroupMonster;  // a campaign cannot place player figures
+  if (o.t == GroupFigure) {  // a campaign cannot place player figures
+    o.t = GroupMonster;
+    if (figures != nullptr) figures->push_back(o.self);
+  }
   if (o.t == GroupObstacle) {  // a trap starts in the phase its file gives
     o.act = o.v1;
     o.wait = o.v2;
@@ -99,7 +103,7 @@ TMazeObject& ReadObject(ObjectPool& objects, TextReader& in, int32_t mapIndex, i
 
 // The command lines of one map, up to its `$` line or the end of the file.
 void ReadMapLines(ObjectPool& objects, std::vector<TMazeMaps>& maps, TextReader& in,
-                  int32_t mapIndex) {
+                  int32_t mapIndex, std::vector<ObjRef>* figures) {
   std::vector<ObjRef> tails;  // last object of each level, for appending
   auto level = [&](int line, char command) -> int32_t {
     const int32_t count = maps[mapIndex].level_count();
@@ -134,7 +138,7 @@ void ReadMapLines(ObjectPool& objects, std::vector<TMazeMaps>& maps, TextReader&
       case 'O': {
         const int32_t lv = level(line, 'O');
         in.Get();
-        TMazeObject& o = ReadObject(objects, in, mapIndex, lv);
+        TMazeObject& o = ReadObject(objects, in, mapIndex, lv, figures);
         TMazeLevel& target = maps[mapIndex].levels[lv];
         if (TMazeObject* tail = objects.Get(tails[lv])) {
           LinkAfter(*tail, o);
@@ -180,7 +184,8 @@ void CheckStartPoints(const TMazeMaps& map) {
   }
 }
 
-void ReadMaps(ObjectPool& objects, std::vector<TMazeMaps>& maps, TextReader& in) {
+void ReadMaps(ObjectPool& objects, std::vector<TMazeMaps>& maps, TextReader& in,
+              std::vector<ObjRef>* figures) {
   for (;;) {
     const std::string header = ReadTildeText(in);
     if (header.empty()) return;
@@ -193,7 +198,7 @@ void ReadMaps(ObjectPool& objects, std::vector<TMazeMaps>& maps, TextReader& in)
     }
     maps.push_back(std::move(map));
     const auto mapIndex = static_cast<int32_t>(maps.size() - 1);
-    ReadMapLines(objects, maps, in, mapIndex);
+    ReadMapLines(objects, maps, in, mapIndex, figures);
     CheckStartPoints(maps[mapIndex]);
   }
 }
@@ -216,9 +221,10 @@ std::string ScriptLines(const QByteArray& raw) {
   return text;
 }
 
-void ReadCampaignMaps(ObjectPool& objects, std::vector<TMazeMaps>& maps, std::string bytes) {
+void ReadCampaignMaps(ObjectPool& objects, std::vector<TMazeMaps>& maps, std::string bytes,
+                      std::vector<ObjRef>* figures) {
   TextReader in(std::move(bytes));
-  ReadMaps(objects, maps, in);
+  ReadMaps(objects, maps, in, figures);
 }
 
 // A campaign written where case does not count may name itself and its

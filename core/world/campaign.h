@@ -22,7 +22,10 @@ class ObjectPool;
 // Reads the maps held in the bytes of a campaign file and appends them to
 // maps, their objects to objects (every field the file gives, mp and lv where
 // they stand). Throws GameError; the maps read before the error stay.
-void ReadCampaignMaps(ObjectPool& objects, std::vector<TMazeMaps>& maps, std::string bytes);
+// figures, when given, receives the objects written as player figures
+// (group 0), which are read as monsters: the editor names them to the author.
+void ReadCampaignMaps(ObjectPool& objects, std::vector<TMazeMaps>& maps, std::string bytes,
+                      std::vector<ObjRef>* figures = nullptr);
 
 // The lines of a script file, each followed by CR LF.
 std::string ScriptLines(const QByteArray& raw);

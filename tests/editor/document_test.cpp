@@ -19,6 +19,7 @@
 #include "ui/editor/campaign_document.h"
 #include "ui/editor/edit_commands.h"
 #include "ui/editor/structure_edits.h"
+#include "ui/editor/text_checks.h"
 
 namespace quorvex::editor {
 namespace {
@@ -171,6 +172,136 @@ TEST(CampaignDocument, AFailedSaveKeepsTheDocumentModifiedAndSaysWhere) {
   EXPECT_FALSE(doc.IsModified());
   EXPECT_EQ(ReadBytes(path), doc.CampaignBytes());
   EXPECT_EQ(ReadCampaignData(ReadBytes(path)), doc.data());
+}
+
+// A map's name and description are one text in the file, ended by a line
+// whose last character is '~'. The editor's rule for what the header can
+// keep must agree with what the game's reader makes of the written file.
+TEST(CampaignDocument, TheHeaderRuleAgreesWithTheReader) {
+  struct Case {
+    const char* name;
+    const char* description;
+    bool kept;
+  };
+  const std::vector<Case> cases = {
+      {"Name", "", true},
+      {"Name~", "", true},                         // the end mark is doubled
+      {"~", "", true},
+      {"Name~", "About", false},                   // the name's tilde ends the header
+      {"Name", "Line 1~\r\nLine 2", false},         // the description stops at line 1
+      {"Name", "Line 1\r\nLine 2~", true},          // the last line's tilde is doubled
+      {"Name", "Line 1\r\n~\r\nLine 3", false},
+      {"Name", "Line 1\r\n", true},
+      {"Name", "Line ~1\r\nLine 2", true},         // not the last character
+      {"Name", "~ \r\nLine 2", true},               // a blank after the tilde
+      {"", "About", true},
+      {"", "", false},                             // an empty header ends the campaign
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " / " + c.description);
+    EdMap map = NewMap(c.name);
+    map.description = c.description;
+    CampaignData data{{map, NewMap("After")}};
+    const bool readsBack = ReadCampaignData(WriteCampaignData(data)) == data;
+    EXPECT_EQ(readsBack, c.kept);
+    EXPECT_EQ(MapHeaderProblem(c.name, c.description).isEmpty(), c.kept)
+        << MapHeaderProblem(c.name, c.description).toStdString();
+    EXPECT_EQ(ReadBackProblem(data, WriteCampaignData(data)).isEmpty(), c.kept);
+  }
+}
+
+// A campaign whose file would read back differently is not written: the old
+// file stays, the document stays modified, and the message says what would
+// be lost.
+TEST(CampaignDocument, ACampaignThatWouldReadBackDifferentlyIsNotWritten) {
+  struct Case {
+    const char* what;
+    std::function<void(CampaignData&)> spoil;
+    const char* message;
+  };
+  const std::vector<Case> cases = {
+      {"a name ending in a tilde, with a description",
+       [](CampaignData& d) {
+         d.maps[0].name = "Hall~";
+         d.maps[0].description = "About";
+       },
+       "Кампания не сохранена: название или описание карты 1 «Hall~» прочиталось бы из файла иначе. "
+       "Название карты не может кончаться знаком «~»"},
+      {"a description line ending in a tilde",
+       [](CampaignData& d) { d.maps[0].description = "One~\r\nTwo"; },
+       "Кампания не сохранена: название или описание карты 1 «Hall» прочиталось бы из файла иначе. "
+       "Строка 1 описания карты не может кончаться знаком «~»"},
+      {"a header that ends the campaign",
+       [](CampaignData& d) { d.maps[0].name.clear(); },
+       "Кампания не сохранена: в файле не было бы карты 1 «» и карт после неё."},
+      {"a start point on a level the map lacks",
+       [](CampaignData& d) { d.maps[1].starts[0].level = 3; },
+       "Кампания не сохранена: игра не прочитала бы такой файл. Ошибка в файле кампании, строка "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("x.mmc"));
+    CampaignData data{{NewMap("Hall"), NewMap("Yard")}};
+    const std::string old = WriteCampaignData(data);
+    WriteBytes(path, old);
+    CampaignDocument doc;
+    doc.Load(path);
+    c.spoil(data);
+    ASSERT_TRUE(EditMaps(doc, data.maps, QStringLiteral("spoil")));
+    try {
+      doc.Save(path);
+      ADD_FAILURE() << "saved";
+    } catch (const GameError& e) {
+      const std::string message = Utf8FromCp1251(e.what());
+      EXPECT_EQ(message.rfind(c.message, 0), 0u) << message;
+    }
+    EXPECT_EQ(ReadBytes(path), old);
+    EXPECT_TRUE(doc.IsModified());
+  }
+}
+
+// The campaign and its script are saved as a pair: when either file cannot
+// be written, neither is replaced.
+TEST(CampaignDocument, CampaignAndScriptAreSavedBothOrNeither) {
+  struct Case {
+    const char* what;
+    const char* blocked;  // the file that cannot be written (a folder stands in its place)
+  };
+  for (const Case& c : {Case{"the script cannot be written", "x.mmc.txt"},
+                        Case{"the campaign cannot be written", "x.mmc"}}) {
+    SCOPED_TRACE(c.what);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("x.mmc"));
+    const std::string oldCampaign = WriteCampaignData(CampaignData{{NewMap("Old")}});
+    const std::string oldScript = "msg 'old';\r\n";
+    WriteBytes(path, oldCampaign);
+    WriteBytes(path + ".txt", oldScript);
+    CampaignDocument doc;
+    doc.Load(path);
+    ASSERT_TRUE(EditLevelName(doc, 0, 0, "Hall"));
+    ASSERT_TRUE(EditScript(doc, "msg 'new';\r\n"));
+    // The blocked file is moved aside and a folder takes its name.
+    const QString blocked = dir.filePath(QString::fromLatin1(c.blocked));
+    ASSERT_TRUE(QFile::rename(blocked, blocked + ".kept"));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QString::fromLatin1(c.blocked)));
+    try {
+      doc.Save(path);
+      ADD_FAILURE() << "saved";
+    } catch (const GameError& e) {
+      EXPECT_EQ(QStringFromCp1251(e.what()), QString::fromUtf8("Не удается сохранить файл: ") + blocked);
+    }
+    EXPECT_TRUE(doc.IsModified());
+    ASSERT_TRUE(QDir(dir.path()).rmdir(QString::fromLatin1(c.blocked)));
+    ASSERT_TRUE(QFile::rename(blocked + ".kept", blocked));
+    EXPECT_EQ(ReadBytes(path), oldCampaign);
+    EXPECT_EQ(ReadBytes(path + ".txt"), oldScript);
+    // Once both can be written, both are.
+    doc.Save(path);
+    EXPECT_EQ(ReadBytes(path), doc.CampaignBytes());
+    EXPECT_EQ(ReadBytes(path + ".txt"), "msg 'new';\r\n");
+    EXPECT_FALSE(doc.IsModified());
+  }
 }
 
 // Each kind of change, made on the tutorial, undone and redone.

@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
+#include <set>
 #include <vector>
 
 #include "core/game/game.h"
@@ -290,7 +291,6 @@ TEST(EditorWindow, StructureButtonsChangeMapsAndLevelsAndUndoToTheSameBytes) {
   EXPECT_EQ(doc.data().maps[1].name, W("Новая карта"));
   // The description of the new map, and its start points edited in the table.
   panel.description()->setPlainText(U("Строка 1\nСтрока 2"));
-  click("ApplyDescription");
   EXPECT_EQ(doc.data().maps[1].description, W("Строка 1\r\nСтрока 2"));
   panel.starts()->item(0, 2)->setText(QStringLiteral("7"));
   QCoreApplication::processEvents();
@@ -360,6 +360,181 @@ TEST(Validation, EmptyCampaignsAndMaps) {
     for (const char* p : c.problems) expected << U(p);
     EXPECT_EQ(got, expected) << c.what;
   }
+}
+
+// Texts the campaign file could not keep as typed are refused where they are
+// typed, with the reason; nothing of them reaches the document or a file.
+TEST(EditorWindow, TextsTheFileCannotKeepAreRefusedWhereTheyAreTyped) {
+  const std::string bytes = "Hall\r\nAbout it~\r\n#\r\nO 7 0 3 3 5 0 0 0 0 0\r\nS 0 0 2 2\r\n$\r\n";
+  enum Entry { MapName, LevelName, Description, Script, Command };
+  struct Case {
+    Entry entry;
+    const char* text;
+    const char* reason;  // a part of the notice
+  };
+  const std::vector<Case> cases = {
+      {MapName, "Hall~", "Название карты не может кончаться знаком «~», когда у карты есть описание"},
+      {MapName, "Зал 中", "сохранить их нельзя: «中»"},
+      {LevelName, "Этаж 😀", "сохранить их нельзя: «😀»"},
+      {Description, "One~\nTwo", "Строка 1 описания карты не может кончаться знаком «~»"},
+      {Description, "Текст 中文中", "сохранить их нельзя: «中» «文»."},
+      {Script, "msg '中';", "сохранить их нельзя: «中»"},
+      {Command, "msg '😀';", "сохранить их нельзя: «😀»"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    Loaded e(bytes);
+    StructurePanel& panel = e.window.structure();
+    // Types text into the case's entry; returns what the entry shows then.
+    auto enter = [&](const QString& text) -> QString {
+      switch (c.entry) {
+        case MapName:
+        case LevelName: {
+          QTreeWidgetItem* map = panel.tree()->topLevelItem(0);
+          (c.entry == MapName ? map : map->child(0))->setText(0, text);
+          QCoreApplication::processEvents();
+          map = panel.tree()->topLevelItem(0);
+          return (c.entry == MapName ? map : map->child(0))->text(0);
+        }
+        case Description:
+          panel.description()->setPlainText(text);
+          return panel.description()->toPlainText();
+        case Script:
+          e.window.scriptPane().editor()->setPlainText(text);
+          return e.window.scriptPane().editor()->toPlainText();
+        case Command: {
+          e.canvas().SetSelection({0});
+          QLineEdit* field = e.Field(ObjectInspector::CmdField);
+          field->setFocus();
+          field->setText(text);
+          field->setModified(true);
+          QTest::keyClick(field, Qt::Key_Return);
+          return field->text();
+        }
+      }
+      return QString();
+    };
+    QLabel* notice = c.entry == Script    ? e.window.scriptPane().result()
+                     : c.entry == Command ? e.window.inspector().notice()
+                                          : panel.notice();
+    const QString shown = enter(U(c.text));
+    EXPECT_TRUE(notice->text().contains(U(c.reason))) << notice->text().toStdString();
+    EXPECT_FALSE(notice->isHidden());
+    EXPECT_EQ(e.window.document().CampaignBytes(), bytes);
+    EXPECT_EQ(e.window.document().script(), "");
+    EXPECT_FALSE(e.window.document().IsModified());
+    if (c.entry == MapName || c.entry == LevelName) {
+      // The tree shows the name the map or level keeps.
+      EXPECT_EQ(shown, c.entry == MapName ? QStringLiteral("Hall") : U("Уровень 0"));
+    } else {
+      // What was typed stays on show, and no save drops it without a word.
+      EXPECT_EQ(shown, U(c.text));
+      EXPECT_FALSE(e.window.SaveTo(e.path, true));
+      EXPECT_EQ(FileBytes(e.path), bytes);
+    }
+    // Put right, the text is taken and saved.
+    EXPECT_EQ(enter(QStringLiteral("Put right")), QStringLiteral("Put right"));
+    EXPECT_TRUE(notice->isHidden() || notice->text().isEmpty()) << notice->text().toStdString();
+    EXPECT_TRUE(e.window.SaveTo(e.path, true));
+    const std::string saved = FileBytes(e.path);
+    EXPECT_EQ(ReadCampaignData(saved), e.window.document().data());
+    if (c.entry == Script) {
+      EXPECT_EQ(FileBytes(e.path + QStringLiteral(".txt")), "Put right");
+    } else {
+      EXPECT_NE(saved.find("Put right"), std::string::npos) << saved;
+    }
+  }
+}
+
+// A description is written into its map as it is typed: the title marks it,
+// saving keeps it, and typing is one undo step until the field loses the focus.
+TEST(EditorWindow, ATypedDescriptionIsTakenAsOneUndoStep) {
+  Loaded e(TwoLevels);
+  CampaignDocument& doc = e.window.document();
+  QPlainTextEdit* description = e.window.structure().description();
+  description->setFocus();
+  QTest::keyClicks(description, QStringLiteral("Abc"));
+  EXPECT_EQ(doc.data().maps[0].description, "Abc");
+  EXPECT_TRUE(e.window.isWindowModified());
+  EXPECT_EQ(doc.undoStack().count(), 1);
+  // Typed back to what it was, it leaves no step and nothing unsaved.
+  for (int i = 0; i < 3; ++i) QTest::keyClick(description, Qt::Key_Backspace);
+  EXPECT_EQ(doc.data().maps[0].description, "");
+  EXPECT_EQ(doc.undoStack().count(), 0);
+  EXPECT_FALSE(e.window.isWindowModified());
+
+  QTest::keyClicks(description, QStringLiteral("Abc"));
+  QFocusEvent out(QEvent::FocusOut);
+  QApplication::sendEvent(description, &out);
+  QTest::keyClick(description, Qt::Key_Return);
+  QTest::keyClicks(description, QStringLiteral("De"));
+  EXPECT_EQ(doc.data().maps[0].description, "Abc\r\nDe");
+  EXPECT_EQ(doc.undoStack().count(), 2);
+  ASSERT_TRUE(e.window.SaveTo(QString(), true));
+  EXPECT_EQ(ReadCampaignData(FileBytes(e.path)).maps[0].description, "Abc\r\nDe");
+
+  e.Trigger("Undo");
+  EXPECT_EQ(doc.data().maps[0].description, "Abc");
+  EXPECT_EQ(description->toPlainText(), QStringLiteral("Abc"));
+  e.Trigger("Undo");
+  EXPECT_EQ(description->toPlainText(), QString());
+}
+
+// A name ending in '~' keeps a map from having a description; one typed is
+// held on show, and taken as soon as the name is put right.
+TEST(EditorWindow, ADescriptionRefusedForTheNameIsTakenOnceTheNameAllowsIt) {
+  Loaded e("Hall~~\r\n#\r\nS 0 0 2 2\r\n$\r\n");
+  CampaignDocument& doc = e.window.document();
+  StructurePanel& panel = e.window.structure();
+  ASSERT_EQ(doc.data().maps[0].name, "Hall~");
+  panel.description()->setPlainText(QStringLiteral("About"));
+  EXPECT_TRUE(panel.notice()->text().startsWith(U("Название карты не может кончаться знаком «~»")))
+      << panel.notice()->text().toStdString();
+  EXPECT_EQ(doc.data().maps[0].description, "");
+  EXPECT_FALSE(e.window.SaveTo(QString(), true));
+  panel.tree()->topLevelItem(0)->setText(0, QStringLiteral("Hall"));
+  QCoreApplication::processEvents();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(doc.data().maps[0].name, "Hall");
+  EXPECT_EQ(doc.data().maps[0].description, "About");
+  EXPECT_EQ(panel.description()->toPlainText(), QStringLiteral("About"));
+  EXPECT_TRUE(panel.notice()->isHidden());
+  ASSERT_TRUE(e.window.SaveTo(QString(), true));
+  EXPECT_EQ(FileBytes(e.path).rfind("Hall\r\nAbout~\r\n#\r\n", 0), 0u);
+}
+
+// The palette offers only what a campaign can place; player figures (read by
+// the game as monsters) and blasts already in a campaign are named by the check.
+TEST(EditorWindow, FiguresAndBlastsAreNotOfferedAndAreNamedByTheCheck) {
+  const auto catalogue = ShippedCatalogue();
+  ASSERT_GT(catalogue->ObjectTypes.at(0).size(), 0u);
+  ASSERT_GT(catalogue->ObjectTypes.at(30).size(), 0u);
+  Editor fresh;
+  std::set<int> groups;
+  QListWidget* list = fresh.window.palette().list();
+  for (int i = 0; i < list->count(); ++i) groups.insert(list->item(i)->data(Qt::UserRole).toInt());
+  EXPECT_EQ(groups.count(0), 0u);
+  EXPECT_EQ(groups.count(30), 0u);
+  EXPECT_EQ(groups.count(1), 1u);
+  size_t placeable = 0;  // every other group with a kind is offered
+  for (size_t t = 0; t < catalogue->ObjectTypes.size(); ++t) placeable += t != 0 && t != 30 && !catalogue->ObjectTypes[t].empty();
+  EXPECT_EQ(groups.size(), placeable);
+
+  Loaded e("Yard~\r\n#\r\nO 0 0 3 3 0 0 0 0 0 0\r\nO 30 4 5 5 0 0 0 0 0 0\r\nO 1 0 7 7 0 0 0 0 0 0\r\n"
+           "S 0 0 2 2\r\n$\r\n");
+  EXPECT_EQ(e.Level(0).objects.at(0).t, 0);
+  const int count = e.window.Check();
+  QStringList texts;
+  for (int i = 0; i < e.window.problems()->count(); ++i) texts << e.window.problems()->item(i)->text();
+  EXPECT_EQ(count, 2) << texts.join(QLatin1Char('\n')).toStdString();
+  EXPECT_EQ(texts.filter(U("объект 0.0 в (3, 3): фигуры игроков (группа 0) ставит сама игра")).size(), 1)
+      << texts.join(QLatin1Char('\n')).toStdString();
+  EXPECT_EQ(texts.filter(U("объект 30.4 в (5, 5): взрывы (группа 30)")).size(), 1)
+      << texts.join(QLatin1Char('\n')).toStdString();
+  // Changed and saved, the file still says what the editor shows.
+  ASSERT_TRUE(EditLevelName(e.window.document(), 0, 0, "Hall"));
+  ASSERT_TRUE(e.window.SaveTo(QString(), true));
+  EXPECT_EQ(ReadCampaignData(FileBytes(e.path)), e.window.document().data());
 }
 
 TEST(EditorWindow, OpeningAFileTheGameRefusesKeepsTheCampaign) {

@@ -1,5 +1,6 @@
 #include "ui/editor/campaign_data.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "core/game/game.h"
@@ -7,7 +8,11 @@
 #include "core/world/campaign.h"
 #include "core/world/catalogue.h"
 #include "core/world/cells.h"
+#include "core/world/errors.h"
+#include "core/world/groups.h"
 #include "core/world/object_pool.h"
+#include "core/world/text.h"
+#include "ui/editor/text_checks.h"
 
 namespace quorvex::editor {
 
@@ -16,7 +21,8 @@ CampaignData ReadCampaignData(const std::string& bytes) {
   // of it outlives this call.
   HeadlessHost host;
   Game g(std::make_shared<const Catalogue>(), host);
-  ReadCampaignMaps(g.objects, g.Maps, bytes);
+  std::vector<ObjRef> figures;
+  ReadCampaignMaps(g.objects, g.Maps, bytes, &figures);
 
   CampaignData data;
   data.maps.reserve(g.Maps.size());
@@ -30,7 +36,7 @@ CampaignData ReadCampaignData(const std::string& bytes) {
       for (int i = 0; i < CellCount; ++i) lv.cells[i] = static_cast<uint8_t>(level.cells[i] & 0xFF);
       ForEachInChain(g.objects, level.objects, [&](const TMazeObject& o) {
         EdObject& e = lv.objects.emplace_back();
-        e.t = o.t;
+        e.t = std::find(figures.begin(), figures.end(), o.self) != figures.end() ? int32_t{GroupFigure} : o.t;
         e.s = o.s;
         e.x = o.x;
         e.y = o.y;
@@ -43,6 +49,37 @@ CampaignData ReadCampaignData(const std::string& bytes) {
     }
   }
   return data;
+}
+
+QString ReadBackProblem(const CampaignData& data, const std::string& bytes) {
+  const QString refused = QString::fromUtf8("Кампания не сохранена: ");
+  CampaignData read;
+  try {
+    read = ReadCampaignData(bytes);
+  } catch (const GameError& e) {
+    return refused + QString::fromUtf8("игра не прочитала бы такой файл. ") + QStringFromCp1251(e.what());
+  }
+  if (read == data) return QString();
+  for (size_t m = 0; m < data.maps.size(); ++m) {
+    const EdMap& map = data.maps[m];
+    const QString title = QString::fromUtf8("карты %1 «%2»").arg(m + 1).arg(QStringFromCp1251(map.name));
+    if (m >= read.maps.size()) {
+      return refused + QString::fromUtf8("в файле не было бы %1 и карт после неё.").arg(title);
+    }
+    const EdMap& back = read.maps[m];
+    if (back.name != map.name || back.description != map.description) {
+      const QString why = MapHeaderProblem(map.name, map.description);
+      return refused + QString::fromUtf8("название или описание %1 прочиталось бы из файла иначе.").arg(title) +
+             (why.isEmpty() ? QString() : QLatin1Char(' ') + why);
+    }
+    for (size_t l = 0; l < map.levels.size(); ++l) {
+      if (l >= back.levels.size() || back.levels[l] != map.levels[l]) {
+        return refused + QString::fromUtf8("уровень %1 %2 прочитался бы из файла иначе.").arg(l).arg(title);
+      }
+    }
+    if (back != map) return refused + QString::fromUtf8("уровни или точки старта %1 прочитались бы из файла иначе.").arg(title);
+  }
+  return refused + QString::fromUtf8("в файле оказались бы лишние карты.");
 }
 
 namespace {

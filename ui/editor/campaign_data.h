@@ -9,6 +9,8 @@
 // lines and `$`.
 #pragma once
 
+#include <QString>
+
 #include <array>
 #include <cstdint>
 #include <string>
@@ -61,8 +63,14 @@ struct CampaignData {
 };
 
 // The maps of a campaign file's bytes, read by the game's reader. Throws
-// GameError with the game's message (and the line it names).
+// GameError with the game's message (and the line it names). An object
+// written as a player figure (group 0), which the game reads as a monster,
+// keeps its group here, so that the check can name it.
 CampaignData ReadCampaignData(const std::string& bytes);
+
+// Why bytes, read as ReadCampaignData reads them, would not give data back
+// (what of it would be lost or changed); empty when they give it back.
+QString ReadBackProblem(const CampaignData& data, const std::string& bytes);
 
 // The bytes of a campaign file holding data, lines ended with eol.
 std::string WriteCampaignData(const CampaignData& data, const std::string& eol = "\r\n");

@@ -20,13 +20,51 @@ std::string ReadAll(const QString& path) {
 
 }  // namespace
 
+namespace {
+
+// Opens a temporary file beside path and writes bytes into it; false when
+// either fails. Nothing replaces path before commit().
+bool WriteAside(QSaveFile& file, const std::string& bytes) {
+  return file.open(QIODevice::WriteOnly) &&
+         file.write(bytes.data(), static_cast<qint64>(bytes.size())) == static_cast<qint64>(bytes.size());
+}
+
+[[noreturn]] void FailToSave(const QString& path) { Fail("Не удается сохранить файл: ", Cp1251FromQString(path)); }
+
+}  // namespace
+
 void SaveFileBytes(const QString& path, const std::string& bytes) {
   QSaveFile file(path);
-  const bool written = file.open(QIODevice::WriteOnly) &&
-                       file.write(bytes.data(), static_cast<qint64>(bytes.size())) ==
-                           static_cast<qint64>(bytes.size()) &&
-                       file.commit();
-  if (!written) Fail("Не удается сохранить файл: ", Cp1251FromQString(path));
+  if (!WriteAside(file, bytes) || !file.commit()) FailToSave(path);
+}
+
+void SaveFilePair(const QString& first, const std::string& firstBytes, const QString& second,
+                  const std::string& secondBytes) {
+  QSaveFile a(first), b(second);
+  if (!WriteAside(a, firstBytes)) FailToSave(first);
+  if (!WriteAside(b, secondBytes)) FailToSave(second);  // a's temporary file goes with a
+  // Both are written: only the two renames remain. Should the second fail,
+  // the first file gets back what it held.
+  QFile old(first);
+  const bool existed = old.exists();
+  QByteArray before;
+  if (existed) {
+    if (!old.open(QIODevice::ReadOnly)) FailToSave(first);
+    before = old.readAll();
+    old.close();
+  }
+  if (!a.commit()) FailToSave(first);
+  if (!b.commit()) {
+    if (existed) {
+      QSaveFile back(first);
+      back.open(QIODevice::WriteOnly);
+      back.write(before);
+      back.commit();
+    } else {
+      QFile::remove(first);
+    }
+    FailToSave(second);
+  }
 }
 
 CampaignDocument::CampaignDocument(QObject* parent) : QObject(parent) { NewCampaign(); }
@@ -74,8 +112,18 @@ void CampaignDocument::Save(const QString& path) {
   // The script keeps the name it was found under while the campaign does.
   const QString scriptTarget = target == path_ && !scriptPath_.isEmpty() ? scriptPath_ : target + ".txt";
   const std::string bytes = CampaignBytes();
-  SaveFileBytes(target, bytes);
-  if (!script_.empty() || QFile::exists(scriptTarget)) SaveFileBytes(scriptTarget, script_);
+  // What was read is written back as it was; anything else must read back
+  // as the campaign the editor shows, or it is not written at all.
+  if (bytes != loadedBytes_) {
+    const QString problem = ReadBackProblem(data_, bytes);
+    if (!problem.isEmpty()) throw GameError(Cp1251FromQString(problem));
+  }
+  // The campaign and its script are one piece of work: both or neither.
+  if (!script_.empty() || QFile::exists(scriptTarget)) {
+    SaveFilePair(target, bytes, scriptTarget, script_);
+  } else {
+    SaveFileBytes(target, bytes);
+  }
   path_ = target;
   scriptPath_ = scriptTarget;
   loadedData_ = data_;

@@ -44,9 +44,11 @@ class CampaignDocument : public QObject {
   void Load(const QString& path);
 
   // Writes the campaign and, when there is one, its script to path (and
-  // path + ".txt") through temporary files; the document then names path and
-  // is clean. Throws GameError when a file cannot be written; the old files
-  // stay as they were.
+  // path + ".txt") through temporary files, both or neither; the document
+  // then names path and is clean. Throws GameError when a file cannot be
+  // written (the old files stay as they were), or when the campaign file
+  // would not read back as the data (nothing is written; the message says
+  // what would be lost).
   void Save(const QString& path);
 
   // The bytes Save writes for the campaign file.
@@ -86,5 +88,12 @@ class CampaignDocument : public QObject {
 // Writes bytes to path through a temporary file. Throws GameError
 // ("Не удается сохранить файл: PATH") when it cannot.
 void SaveFileBytes(const QString& path, const std::string& bytes);
+
+// Writes two files as a pair: both are written to temporary files first,
+// then both replace the old ones; when the second cannot, the first gets
+// its old bytes back (or goes, when it is new). Throws GameError as
+// SaveFileBytes does, naming the file that could not be written.
+void SaveFilePair(const QString& first, const std::string& firstBytes, const QString& second,
+                  const std::string& secondBytes);
 
 }  // namespace quorvex::editor

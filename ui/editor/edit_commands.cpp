@@ -65,6 +65,7 @@ EdLevel& LevelOf(CampaignDocument& doc, int map, int level) {
 }
 
 constexpr int ScriptMergeId = 1;
+constexpr int MapTextMergeId = 2;
 
 // The script lives in the document outside its data: a command of its own.
 class ScriptCommand : public QUndoCommand {
@@ -106,17 +107,32 @@ bool EditStarts(CampaignDocument& doc, int map, std::vector<EdStart> starts, con
       Change::Starts, map, -1);
 }
 
-bool EditMapText(CampaignDocument& doc, int map, const std::string& name, const std::string& description) {
+bool EditMapText(CampaignDocument& doc, int map, const std::string& name, const std::string& description,
+                 int typing) {
   using Texts = std::pair<std::string, std::string>;
   const EdMap& m = MapOf(doc, map);
   if (m.name == name && m.description == description) return false;
   // The two texts are swapped together through a pair built on the spot.
   class TextCommand : public QUndoCommand {
    public:
-    TextCommand(CampaignDocument& d, int mp, Texts value)
-        : QUndoCommand(QString::fromUtf8("Название и описание карты")), doc_(d), map_(mp), value_(std::move(value)) {}
+    TextCommand(CampaignDocument& d, int mp, Texts value, int typing)
+        : QUndoCommand(QString::fromUtf8(typing >= 0 ? "Описание карты" : "Название и описание карты")),
+          doc_(d),
+          map_(mp),
+          value_(std::move(value)),
+          typing_(typing) {}
     void redo() override { Swap(); }
     void undo() override { Swap(); }
+    int id() const override { return typing_ >= 0 ? MapTextMergeId : -1; }
+    // The document holds the newer command's texts and this one keeps the
+    // oldest; typed back to where it began, the step is gone.
+    bool mergeWith(const QUndoCommand* other) override {
+      const auto* typed = static_cast<const TextCommand*>(other);
+      if (other->id() != id() || typed->map_ != map_ || typed->typing_ != typing_) return false;
+      const EdMap& now = MapOf(doc_, map_);
+      setObsolete(now.name == value_.first && now.description == value_.second);
+      return true;
+    }
 
    private:
     void Swap() {
@@ -128,8 +144,9 @@ bool EditMapText(CampaignDocument& doc, int map, const std::string& name, const 
     CampaignDocument& doc_;
     int map_;
     Texts value_;
+    int typing_;
   };
-  doc.undoStack().push(new TextCommand(doc, map, Texts{name, description}));
+  doc.undoStack().push(new TextCommand(doc, map, Texts{name, description}, typing));
   return true;
 }
 

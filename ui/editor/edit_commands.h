@@ -25,7 +25,11 @@ bool EditCells(CampaignDocument& doc, int map, int level, const std::array<uint8
                const QString& text);
 bool EditObjects(CampaignDocument& doc, int map, int level, std::vector<EdObject> objects, const QString& text);
 bool EditStarts(CampaignDocument& doc, int map, std::vector<EdStart> starts, const QString& text);
-bool EditMapText(CampaignDocument& doc, int map, const std::string& name, const std::string& description);
+// typing >= 0: the description is being typed; changes of the same map with
+// the same typing number merge into one command (a new number starts a new
+// step), and one that ends where the step began leaves no step at all.
+bool EditMapText(CampaignDocument& doc, int map, const std::string& name, const std::string& description,
+                 int typing = -1);
 bool EditLevelName(CampaignDocument& doc, int map, int level, const std::string& name);
 // Replaces the whole list of maps (structure changes: see structure_edits.h).
 bool EditMaps(CampaignDocument& doc, std::vector<EdMap> maps, const QString& text);

@@ -299,6 +299,14 @@ bool EditorWindow::SaveTo(const QString& path, bool quiet) {
                                           U("Файлы кампаний (*.mmc)"));
     if (target.isEmpty()) return false;
   }
+  // A text the file cannot keep is not in the document: saving now would
+  // drop what was typed without a word.
+  for (const QString& pending : {structure_->PendingProblem(), inspector_->PendingProblem(),
+                                 script_->PendingProblem()}) {
+    if (pending.isEmpty()) continue;
+    if (!quiet) QMessageBox::critical(this, U("Ошибка"), U("Кампания не сохранена: ") + pending.left(1).toLower() + pending.mid(1));
+    return false;
+  }
   if (!quiet) {
     const int problems = Check();
     if (problems > 0 &&

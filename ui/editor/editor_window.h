@@ -58,8 +58,9 @@ class EditorWindow : public QMainWindow {
   // (unless quiet) and returns it, the document unchanged. Empty on success.
   QString OpenFile(const QString& path, bool quiet = false);
   // Saves to path (the document's own when empty, asking for one when it
-  // has none); failures are shown in a box unless quiet. Returns whether it
-  // was saved.
+  // has none); failures are shown in a box unless quiet. Nothing is saved
+  // while a pane shows typed text it did not take. Returns whether it was
+  // saved.
   bool SaveTo(const QString& path, bool quiet = false);
 
   // Selects a tool / the terrain the tools paint.

@@ -16,6 +16,7 @@
 #include "ui/editor/edit_commands.h"
 #include "ui/editor/level_canvas.h"
 #include "ui/editor/level_picture.h"
+#include "ui/editor/text_checks.h"
 
 namespace quorvex::editor {
 namespace {
@@ -44,7 +45,9 @@ QString FieldText(const EdObject& o, int n) {
 
 ObjectInspector::ObjectInspector(CampaignDocument& doc, LevelCanvas& canvas, const LevelPicture& picture,
                                  QWidget* parent)
-    : QWidget(parent), doc_(doc), canvas_(canvas), picture_(picture), title_(new QLabel(this)), stack_(new QListWidget(this)) {
+    : QWidget(parent), doc_(doc), canvas_(canvas), picture_(picture), title_(new QLabel(this)),
+      notice_(new QLabel(this)),
+      stack_(new QListWidget(this)) {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(4, 4, 4, 4);
   title_->setWordWrap(true);
@@ -63,13 +66,24 @@ ObjectInspector::ObjectInspector(CampaignDocument& doc, LevelCanvas& canvas, con
     fields_[n] = edit;
   }
   layout->addLayout(form);
+  notice_->setObjectName(QStringLiteral("InspectorNotice"));
+  notice_->setWordWrap(true);
+  notice_->setTextFormat(Qt::PlainText);
+  notice_->setStyleSheet(QStringLiteral("color: #b00000"));
+  notice_->hide();
+  layout->addWidget(notice_);
   layout->addWidget(new QLabel(U("Объекты на клетке:"), this));
   stack_->setObjectName(QStringLiteral("CellStack"));
   layout->addWidget(stack_, 1);
   connect(stack_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
     canvas_.SetSelection({item->data(Qt::UserRole).toInt()});
   });
-  connect(&canvas_, &LevelCanvas::SelectionChanged, this, &ObjectInspector::Refresh);
+  connect(&canvas_, &LevelCanvas::SelectionChanged, this, [this] {
+    // A command that was not taken belonged to the objects chosen before.
+    pending_.clear();
+    notice_->hide();
+    Refresh();
+  });
   connect(&doc_, &CampaignDocument::Changed, this, [this](Change what) {
     if (what == Change::Objects || what == Change::Structure) Refresh();
   });
@@ -85,6 +99,11 @@ void ObjectInspector::Apply(int n, const QString& text) {
     bool ok = false;
     number = text.toInt(&ok);
     if (!ok) return;
+  } else {
+    pending_ = LostCharactersMessage(text);
+    notice_->setText(pending_);
+    notice_->setVisible(!pending_.isEmpty());
+    if (!pending_.isEmpty()) return;
   }
   for (int i : canvas_.selection()) {
     if (number) {
@@ -117,6 +136,7 @@ void ObjectInspector::Refresh() {
     bool same = !selected.empty();
     for (const EdObject& o : selected) same = same && FieldText(o, n) == FieldText(selected.front(), n);
     if (edit->hasFocus() && edit->isModified()) continue;  // do not overwrite what is being typed
+    if (n == CmdField && !pending_.isEmpty()) continue;  // nor what was not taken
     edit->setText(same ? FieldText(selected.front(), n) : QString());
     edit->setPlaceholderText(selected.size() > 1 && !same ? U("разные") : QString());
   }

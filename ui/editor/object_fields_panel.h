@@ -3,7 +3,9 @@
 // shows the value they share, or stays empty with "разные" when they
 // differ; a field typed into is written to every selected object in one
 // undo step. Below it, the objects on the cell of the first selected
-// object, in file order: a click selects one of a stack.
+// object, in file order: a click selects one of a stack. A command holding
+// characters the campaign file cannot keep is not taken; the notice says
+// which, and the field keeps what was typed while the selection stays.
 #pragma once
 
 #include <QWidget>
@@ -32,6 +34,10 @@ class ObjectInspector : public QWidget {
 
   QLineEdit* field(int n) const { return fields_[n]; }
   QListWidget* stack() const { return stack_; }
+  QLabel* notice() const { return notice_; }
+  // Why the command shown is not the objects' (it was not taken); empty
+  // when nothing typed waits.
+  QString PendingProblem() const { return pending_; }
   // Writes text into field n of every selected object (as typing it does).
   void Apply(int n, const QString& text);
   // Shows the selection anew.
@@ -42,6 +48,8 @@ class ObjectInspector : public QWidget {
   LevelCanvas& canvas_;
   const LevelPicture& picture_;
   QLabel* title_;
+  QLabel* notice_;
+  QString pending_;
   std::array<QLineEdit*, FieldCount> fields_{};
   QListWidget* stack_;
 };

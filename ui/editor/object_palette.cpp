@@ -8,6 +8,7 @@
 #include "core/world/catalogue.h"
 #include "core/world/text.h"
 #include "ui/editor/level_picture.h"
+#include "ui/editor/validation.h"
 
 namespace quorvex::editor {
 namespace {
@@ -45,6 +46,7 @@ ObjectPalette::ObjectPalette(const LevelPicture& picture, QWidget* parent)
 
   const auto& groups = picture.catalogue().ObjectTypes;
   for (int t = 0; t < static_cast<int>(groups.size()); ++t) {
+    if (!CampaignCanPlace(t)) continue;
     for (int s = 0; s < static_cast<int>(groups[t].size()); ++s) {
       const QString name = QStringFromCp1251(groups[t][s].name);
       auto* item = new QListWidgetItem(PaletteIcon(picture.Icon(t, s)), QStringLiteral("%1.%2  %3").arg(t).arg(s).arg(name));

@@ -1,5 +1,5 @@
-// The palette: every kind of every catalogue group with its picture and
-// name, filtered by what is typed into the search line (a part of the name,
+// The palette: every kind of every catalogue group a campaign can place,
+// with its picture and name, filtered by what is typed into the search line (a part of the name,
 // in any case, or "t" / "t.s" numbers).
 #pragma once
 

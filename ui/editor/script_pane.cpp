@@ -15,6 +15,7 @@
 #include "ui/editor/campaign_document.h"
 #include "ui/editor/edit_commands.h"
 #include "ui/editor/script_check.h"
+#include "ui/editor/text_checks.h"
 
 namespace quorvex::editor {
 namespace {
@@ -199,6 +200,10 @@ ScriptPane::ScriptPane(CampaignDocument& doc, std::shared_ptr<const Catalogue> c
   connect(editor_, &QPlainTextEdit::textChanged, this, [this] {
     if (showing_) return;
     QString text = editor_->toPlainText();
+    const QString lost = LostCharactersMessage(text);
+    if (!lost.isEmpty() || !pending_.isEmpty()) result_->setText(lost);
+    pending_ = lost;
+    if (!lost.isEmpty()) return;
     const std::string eol = doc_.script().find("\r\n") != std::string::npos || doc_.script().empty() ? "\r\n" : "\n";
     text.replace(QStringLiteral("\n"), QString::fromLatin1(eol.c_str()));
     EditScript(doc_, Cp1251FromQString(text));
@@ -212,6 +217,8 @@ ScriptPane::ScriptPane(CampaignDocument& doc, std::shared_ptr<const Catalogue> c
 
 void ScriptPane::ShowScript() {
   const QString shown = ShownScript(doc_.script());
+  if (!pending_.isEmpty()) result_->clear();
+  pending_.clear();
   if (editor_->toPlainText() == shown) return;
   showing_ = true;
   const int position = editor_->textCursor().position();

@@ -2,7 +2,8 @@
 // keywords, built-in names, numbers, strings and comments highlighted, and
 // "Проверить", which starts the map shown in the editor headless and puts
 // the cursor on the error it meets. What is typed goes to the document's
-// undo stack (consecutive typing is one step).
+// undo stack (consecutive typing is one step); while it holds characters the
+// script file cannot keep, it is not taken and the pane says which.
 #pragma once
 
 #include <QPlainTextEdit>
@@ -55,6 +56,8 @@ class ScriptPane : public QWidget {
   void SetMap(int map) { map_ = map; }
   // Runs the check; returns its message (empty when the start section ran).
   QString Check();
+  // Why the text shown is not the document's script; empty when it is.
+  QString PendingProblem() const { return pending_; }
 
  private:
   void ShowScript();
@@ -65,6 +68,7 @@ class ScriptPane : public QWidget {
   QLabel* result_;
   int map_ = 0;
   bool showing_ = false;
+  QString pending_;
 };
 
 }  // namespace quorvex::editor

@@ -1,5 +1,6 @@
 #include "ui/editor/structure_panel.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -16,6 +17,7 @@
 #include "ui/editor/campaign_document.h"
 #include "ui/editor/edit_commands.h"
 #include "ui/editor/structure_edits.h"
+#include "ui/editor/text_checks.h"
 
 namespace quorvex::editor {
 namespace {
@@ -54,6 +56,7 @@ StructurePanel::StructurePanel(CampaignDocument& doc, QWidget* parent)
       doc_(doc),
       tree_(new QTreeWidget(this)),
       description_(new QPlainTextEdit(this)),
+      notice_(new QLabel(this)),
       starts_(new QTableWidget(0, 4, this)) {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(4, 4, 4, 4);
@@ -81,9 +84,14 @@ StructurePanel::StructurePanel(CampaignDocument& doc, QWidget* parent)
 
   layout->addWidget(new QLabel(U("Описание карты:"), this));
   description_->setObjectName(QStringLiteral("MapDescription"));
+  description_->installEventFilter(this);
   layout->addWidget(description_, 1);
-  QPushButton* applyDescription = Button(this, "ApplyDescription", "Применить описание", "Записать описание в карту");
-  layout->addWidget(applyDescription);
+  notice_->setObjectName(QStringLiteral("StructureNotice"));
+  notice_->setWordWrap(true);
+  notice_->setTextFormat(Qt::PlainText);
+  notice_->setStyleSheet(QStringLiteral("color: #b00000"));
+  notice_->hide();
+  layout->addWidget(notice_);
 
   layout->addWidget(new QLabel(U("Точки старта карты:"), this));
   starts_->setObjectName(QStringLiteral("StartPoints"));
@@ -104,7 +112,7 @@ StructurePanel::StructurePanel(CampaignDocument& doc, QWidget* parent)
   connect(remove, &QPushButton::clicked, this, &StructurePanel::DeleteChosen);
   connect(up, &QPushButton::clicked, this, [this] { MoveChosen(-1); });
   connect(down, &QPushButton::clicked, this, [this] { MoveChosen(1); });
-  connect(applyDescription, &QPushButton::clicked, this, &StructurePanel::ApplyDescription);
+  connect(description_, &QPlainTextEdit::textChanged, this, &StructurePanel::OnDescriptionTyped);
   connect(addStart, &QPushButton::clicked, this, &StructurePanel::AddStart);
   connect(deleteStart, &QPushButton::clicked, this, &StructurePanel::DeleteStart);
   // The tree and the table are rebuilt after a change: not while they are
@@ -123,7 +131,8 @@ StructurePanel::StructurePanel(CampaignDocument& doc, QWidget* parent)
     map_ = map;
     level_ = level;
     if (newMap) {
-      description_->setPlainText(ShownText(doc_.data().maps[map_].description));
+      ++typing_;
+      ShowDescription();
       ShowStarts();
     }
     Q_EMIT LevelChosen(map_, std::max(level_, 0));
@@ -138,9 +147,32 @@ StructurePanel::StructurePanel(CampaignDocument& doc, QWidget* parent)
     level_ = 0;
     Rebuild();
   });
-  connect(&doc_, &CampaignDocument::Changed, this, [this](Change what) {
-    if (what == Change::Structure || what == Change::MapText) Rebuild();
+  connect(&doc_, &CampaignDocument::Changed, this, [this](Change what, int map) {
+    const auto& maps = doc_.data().maps;
+    if (what == Change::Structure) {
+      // A description not taken belongs to its map by number: not past a change of the maps.
+      if (static_cast<int>(maps.size()) != pendingMapCount_) pending_.clear();
+      Rebuild();
+    }
     if (what == Change::Starts) ShowStarts();
+    if (what == Change::MapText) {
+      // In place: the description may be in the middle of being typed.
+      QTreeWidgetItem* item = tree_->topLevelItem(map);
+      if (item != nullptr && map < static_cast<int>(maps.size())) {
+        rebuilding_ = true;
+        item->setText(0, QStringFromCp1251(maps[map].name));
+        rebuilding_ = false;
+      }
+      if (map == map_ && !pending_.isEmpty() && pendingMap_ == map_) {
+        // The description typed was refused for the map's old texts; it may
+        // fit the new ones (taken after the change that is running now).
+        QTimer::singleShot(0, this, [this] {
+          if (!pending_.isEmpty() && pendingMap_ == map_) OnDescriptionTyped();
+        });
+      } else if (map == map_) {
+        ShowDescription();
+      }
+    }
   });
   Rebuild();
 }
@@ -172,9 +204,50 @@ void StructurePanel::Rebuild() {
     level_ = -1;
   }
   tree_->setCurrentItem(current);
-  if (!maps.empty()) description_->setPlainText(ShownText(maps[map_].description));
+  ShowDescription();
   rebuilding_ = false;
   ShowStarts();
+}
+
+void StructurePanel::ShowDescription() {
+  // A description that was not taken stays on show with its notice while
+  // its map is the chosen one.
+  if (!pending_.isEmpty() && pendingMap_ == map_) return;
+  const auto& maps = doc_.data().maps;
+  const QString shown = map_ < static_cast<int>(maps.size()) ? ShownText(maps[map_].description) : QString();
+  const bool dropped = !pending_.isEmpty();
+  pending_.clear();
+  if (dropped) Notify(QString());
+  if (description_->toPlainText() == shown) return;
+  showingDescription_ = true;
+  description_->setPlainText(shown);
+  showingDescription_ = false;
+}
+
+void StructurePanel::OnDescriptionTyped() {
+  if (showingDescription_ || map_ >= static_cast<int>(doc_.data().maps.size())) return;
+  const QString typed = description_->toPlainText();
+  const std::string& name = doc_.data().maps[map_].name;
+  QString problem = LostCharactersMessage(typed);
+  const std::string text = FileText(typed);
+  if (problem.isEmpty()) problem = MapHeaderProblem(name, text);
+  pending_ = problem;
+  pendingMap_ = map_;
+  pendingMapCount_ = static_cast<int>(doc_.data().maps.size());
+  Notify(problem);
+  if (problem.isEmpty()) EditMapText(doc_, map_, name, text, typing_);
+}
+
+void StructurePanel::Notify(const QString& text) {
+  // No news: the description's own problem, when it has one, is shown again.
+  const QString shown = text.isEmpty() ? pending_ : text;
+  notice_->setText(shown);
+  notice_->setVisible(!shown.isEmpty());
+}
+
+bool StructurePanel::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == description_ && event->type() == QEvent::FocusOut) ++typing_;
+  return QWidget::eventFilter(watched, event);
 }
 
 void StructurePanel::ShowStarts() {
@@ -204,15 +277,30 @@ void StructurePanel::OnItemChanged(int map, int level, const QString& typed) {
       (level >= 0 && level >= doc_.data().maps[map].level_count())) {
     return;
   }
+  // What the file cannot keep is refused with the reason, the old name shown again.
+  const QString lost = LostCharactersMessage(typed);
+  if (!lost.isEmpty()) {
+    Notify(lost);
+    Rebuild();
+    return;
+  }
   const std::string text = Cp1251FromQString(typed.simplified());
   if (level < 0) {
+    const std::string& description = doc_.data().maps[map].description;
     // An empty map header would end the campaign there.
     if (text.empty()) {
       Rebuild();
       return;
     }
-    EditMapText(doc_, map, text, doc_.data().maps[map].description);
+    const QString problem = MapHeaderProblem(text, description);
+    Notify(problem);
+    if (!problem.isEmpty()) {
+      Rebuild();
+      return;
+    }
+    EditMapText(doc_, map, text, description);
   } else {
+    Notify(QString());
     EditLevelName(doc_, map, level, text);
   }
 }
@@ -307,12 +395,6 @@ void StructurePanel::DeleteStart() {
   if (row >= static_cast<int>(starts.size())) return;
   starts.erase(starts.begin() + row);
   EditStarts(doc_, map_, std::move(starts), U("Удаление точки старта"));
-}
-
-void StructurePanel::ApplyDescription() {
-  if (doc_.data().maps.empty()) return;
-  const EdMap& m = doc_.data().maps[map_];
-  EditMapText(doc_, map_, m.name, FileText(description_->toPlainText()));
 }
 
 }  // namespace quorvex::editor

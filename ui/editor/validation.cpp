@@ -2,6 +2,7 @@
 
 #include "core/world/catalogue.h"
 #include "core/world/cells.h"
+#include "core/world/groups.h"
 #include "core/world/text.h"
 #include "ui/editor/structure_edits.h"
 
@@ -15,6 +16,8 @@ QString MapTitle(const EdMap& map, int index) {
 }
 
 }  // namespace
+
+bool CampaignCanPlace(int t) { return t != GroupFigure && t != GroupBlast; }
 
 std::vector<Problem> Validate(const CampaignData& data, const Catalogue& catalogue) {
   std::vector<Problem> out;
@@ -55,6 +58,15 @@ std::vector<Problem> Validate(const CampaignData& data, const Catalogue& catalog
         if (!OnGrid(o.x, o.y)) out.push_back({what + U(" лежит вне уровня"), m, l});
         if (FindType(catalogue, o.t, o.s) == nullptr) {
           out.push_back({what + U(": такой группы или вида нет в каталоге"), m, l, x, y});
+        }
+        if (o.t == GroupFigure) {
+          out.push_back({what + U(": фигуры игроков (группа 0) ставит сама игра, а такой объект она прочитает "
+                                  "как чудовище (группа 1)"),
+                         m, l, x, y});
+        } else if (!CampaignCanPlace(o.t)) {
+          out.push_back({what + U(": взрывы (группа 30) появляются только в игре, от выстрелов и мин; "
+                                  "кампания их не ставит"),
+                         m, l, x, y});
         }
         if (o.t == PassageGroup) {
           const int target = o.v[0] == -1 ? l - 1 : o.v[0] == -2 ? l + 1 : o.v[0];
