@@ -2,6 +2,7 @@
 //   quorvex [CAMPAIGN [MATCH_TICKS [IDLE_MATCH_TICKS [PORT [SPEED]]]]]
 //   quorvex --edit [CAMPAIGN]      the campaign editor alone
 //   quorvex --replay FILE          a recording in the replay window alone
+//   quorvex --help | --version     what it takes, which version it is
 // MATCH_TICKS >= 0 makes a dedicated server; players join it when a match
 // (re)starts, so it wants a positive match length (0: never restarts).
 // Without a display a dedicated server runs on Qt's offscreen platform; its
@@ -14,6 +15,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QStandardPaths>
 #include <QTimer>
 
 #include <csignal>
@@ -22,6 +24,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "core/game/game.h"
 #include "core/settings/game_folders.h"
@@ -42,6 +46,77 @@
 #include "ui/replay_window.h"
 
 namespace {
+
+constexpr const char* UsageText =
+    "usage: quorvex [CAMPAIGN [MATCH_TICKS [IDLE_MATCH_TICKS [PORT [SPEED]]]]]\n"
+    "       quorvex --edit [CAMPAIGN]\n"
+    "       quorvex --replay FILE\n"
+    "A top-down action game for 1 to 16 players: alone, hosting or joining a network\n"
+    "game through the lobby, or as a dedicated server.\n"
+    "  CAMPAIGN          the campaign file (*.mmc) to open; without it a dialog asks\n"
+    "  MATCH_TICKS       >= 0 makes a dedicated server, whose game restarts every\n"
+    "                    MATCH_TICKS ticks (default -1: not a server)\n"
+    "  IDLE_MATCH_TICKS  the match length while no player is connected (default 10)\n"
+    "  PORT              the server's TCP port (default 4000; 0 takes any free one)\n"
+    "  SPEED             the tick in milliseconds (default: from setup.dat)\n"
+    "  --edit            the campaign editor alone\n"
+    "  --replay FILE     watch a recording (*.qvr) in a window\n"
+    "A dedicated server also takes:\n"
+    "  --log-format text|json  its event log on standard error (default text)\n"
+    "  --control PATH          the operator's console on a local socket\n"
+    "  --ban-list PATH         the ban list (default: bans.txt in the settings folder)\n"
+    "  --password-file PATH    where the console's password is kept, sealed\n"
+    "  --help, -h        this text\n"
+    "  --version         the program's version\n"
+    "In the game: Ctrl+Q or \"Игра → Выход\" ends it.\n";
+
+// --help, -h and --version answer wherever they stand and run nothing else.
+std::optional<int> AnswerQuestion(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+      std::fputs(UsageText, stdout);
+      return 0;
+    }
+    if (std::strcmp(argv[i], "--version") == 0) {
+      std::printf("quorvex %s\n", QUORVEX_VERSION);
+      return 0;
+    }
+  }
+  return std::nullopt;
+}
+
+// How the user can start this program again, for the hints printed without
+// a display: the bare name when the PATH finds this very program (an
+// installed game), else the path it was started by. `campaign` is the
+// campaign for the example: the one named, else the shipped tutorial, beside
+// the program as it was started or in the share folder of an installed one.
+struct RunAgain {
+  std::string program;
+  std::string campaign;
+};
+
+RunAgain HowToRunAgain(const char* argv0, const std::string& named) {
+  const QString self = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+  const quorvex::GameFolders folders = quorvex::FindGameFolders(QFileInfo(self).absolutePath().toStdString());
+  RunAgain run;
+  const QString onPath = QStandardPaths::findExecutable(QStringLiteral("quorvex"));
+  const bool found = !onPath.isEmpty() && QFileInfo(onPath).canonicalFilePath() == self;
+  const std::string typed = argv0;
+  if (found) {
+    run.program = "quorvex";
+  } else if (folders.installed || typed.find('/') == std::string::npos) {
+    run.program = self.toStdString();
+  } else {
+    run.program = typed;
+  }
+  run.campaign = named;
+  if (run.campaign.empty()) {
+    // Beside the program as typed keeps a relative path relative ("build/bin/map/...").
+    const bool besideTyped = !folders.installed && !found && typed.find('/') != std::string::npos;
+    run.campaign = (besideTyped ? typed.substr(0, typed.rfind('/')) : folders.share) + "/map/tutorial.mmc";
+  }
+  return run;
+}
 
 bool HasDisplay() {
   if (std::getenv("QT_QPA_PLATFORM") != nullptr) return true;
@@ -160,10 +235,12 @@ int WatchReplay(int argc, char** argv, const char* file) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (const std::optional<int> answered = AnswerQuestion(argc, argv)) return *answered;
   if (argc == 3 && std::strcmp(argv[1], "--replay") == 0) return WatchReplay(argc, argv, argv[2]);
   if (argc >= 2 && std::strcmp(argv[1], "--edit") == 0) {
     if (!HasDisplay()) {
-      std::fprintf(stderr, "quorvex: the campaign editor needs a display (or: xvfb-run -a ./quorvex --edit)\n");
+      std::fprintf(stderr, "quorvex: the campaign editor needs a display (or: xvfb-run -a %s --edit)\n",
+                   HowToRunAgain(argv[0], {}).program.c_str());
       return 1;
     }
     QApplication app(argc, argv);
@@ -193,15 +270,19 @@ int main(int argc, char** argv) {
   const bool unattended = line.DedicatedServer() && (!HasDisplay() || platform == "offscreen" || platform == "minimal");
   if (!HasDisplay()) {
     if (!line.DedicatedServer()) {
+      const RunAgain again = HowToRunAgain(argv[0], line.campaign);
+      const char* program = again.program.c_str();
+      const char* campaign = again.campaign.c_str();
       std::fprintf(stderr,
                    "quorvex: no display found (DISPLAY is not set).\n"
                    "Run it on a desktop, or without one under a virtual display:\n"
-                   "  xvfb-run -a ./quorvex map/first.mmc\n"
+                   "  xvfb-run -a %s %s\n"
                    "A dedicated server needs no display; give it the length of a match in\n"
                    "ticks, after which the game restarts and waiting players join:\n"
-                   "  ./quorvex map/first.mmc 6000     (about 7 minutes at 70 ms a tick)\n"
+                   "  %s %s 6000     (about 7 minutes at 70 ms a tick)\n"
                    "With 0 the server's game starts at once and never restarts, so nobody\n"
-                   "can join it.\n");
+                   "can join it.\n",
+                   program, campaign, program, campaign);
       return 1;
     }
     qputenv("QT_QPA_PLATFORM", "offscreen");

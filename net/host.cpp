@@ -37,6 +37,11 @@ bool Session::ServerListening() const { return server_ != nullptr && server_->is
 
 void Session::StartServer() {
   if (ServerListening()) return;
+  const auto port = static_cast<uint16_t>(std::clamp(options.port, 0, 65535));
+  if (!Listen(QHostAddress::Any, port)) Fail("Не удается открыть порт сервера: ", std::to_string(options.port));
+}
+
+bool Session::Listen(const QHostAddress& address, uint16_t port) {
   if (server_ == nullptr) {
     server_ = new QTcpServer(&anchor_);
     acceptPause_.setSingleShot(true);
@@ -44,10 +49,7 @@ void Session::StartServer() {
       if (acceptNotifier_ != nullptr) acceptNotifier_->setEnabled(true);
     });
   }
-  const auto port = static_cast<quint16>(std::clamp(options.port, 0, 65535));
-  if (!server_->listen(QHostAddress::Any, port)) {
-    Fail("Не удается открыть порт сервера: ", std::to_string(options.port));
-  }
+  if (!server_->listen(address, port)) return false;
   Event("listening", {{"port", static_cast<int32_t>(server_->serverPort())}});
   // The server's own accepting tries a failing accept again at once for as
   // long as the connection waits in the queue (all of a core when no file
@@ -57,14 +59,19 @@ void Session::StartServer() {
   acceptNotifier_ = new QSocketNotifier(server_->socketDescriptor(), QSocketNotifier::Read, &anchor_);
   QObject::connect(acceptNotifier_, &QSocketNotifier::activated, &anchor_,
                    [this] { RunGuarded([&] { AcceptPending(); }); });
+  return true;
 }
 
-void Session::StopServer() {
+void Session::StopListening() {
   acceptPause_.stop();
   // The notifier goes before the descriptor it watches.
   delete acceptNotifier_;
   acceptNotifier_ = nullptr;
   if (server_ != nullptr) server_->close();
+}
+
+void Session::StopServer() {
+  StopListening();
   // Closing a connection frees its slot and broadcasts; the server no longer
   // listens, so nothing is sent.
   while (!peers_.empty()) ClosePeer(peers_.begin()->first, "server stopped");

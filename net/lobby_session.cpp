@@ -3,6 +3,7 @@
 // roster a client receives (ApplyState), the start and the lobby's timer.
 #include <QDateTime>
 #include <QFileInfo>
+#include <QTcpServer>
 #include <QTcpSocket>
 
 #include <algorithm>
@@ -15,6 +16,13 @@
 #include "net/session.h"
 
 namespace quorvex {
+namespace {
+
+// How many ports after the asked one a game with a window tries when that
+// one is taken.
+constexpr int32_t NextPortsTried = 20;
+
+}  // namespace
 
 Session::Session(std::shared_ptr<const Catalogue> catalogue, SessionView& v, const SessionOptions& o)
     : view(v),
@@ -170,8 +178,24 @@ void Session::SetMode(LobbyMode mode) {
   StopServer();
   Client1Disconnect();
   StopClient();
+  std::string notice;
   if (host) {
-    StartServer();
+    try {
+      // A dedicated server keeps to the port its operator gave; a game with
+      // a window goes on at another one when that port is taken.
+      if (game.ServerMode) {
+        StartServer();
+      } else {
+        notice = StartLobbyServer();
+      }
+    } catch (const GameError&) {
+      // Not a host after all: both mode buttons clear, "Начать игру" is off,
+      // and choosing host mode again tries again.
+      form.mode = LobbyMode::None;
+      game.IsHost = false;
+      view.LobbyChanged();
+      throw;
+    }
     if (game.ServerMode) {
       DoStartClick();
     } else {
@@ -179,6 +203,58 @@ void Session::SetMode(LobbyMode mode) {
     }
   }
   view.LobbyChanged();
+  if (!notice.empty()) {
+    static const std::string caption = Cp1251FromUtf8("Порт сервера");
+    view.ShowInfo(caption, notice);
+  }
+}
+
+QHostAddress Session::ServerAddress() const { return ServerListening() ? server_->serverAddress() : QHostAddress(); }
+
+// The host's server of a game with a window: on the port of the command line
+// (4000 by default) or, when another program holds that one, on the next
+// free port after it. Returns what the player must know then (Windows-1251),
+// empty when the port was free. Throws GameError, with what to do, when no
+// port of the range can be opened.
+std::string Session::StartLobbyServer() {
+  if (ServerListening()) return {};
+  const auto asked = static_cast<uint16_t>(std::clamp(options.port, 0, 65535));
+  if (Listen(QHostAddress::Any, asked)) return {};
+  const int32_t last = asked == 0 ? 0 : std::min<int32_t>(asked + NextPortsTried, 65535);
+  for (int32_t port = asked + 1; port <= last; ++port) {
+    if (!Listen(QHostAddress::Any, static_cast<uint16_t>(port))) continue;
+    const std::string taken = std::to_string(asked);
+    const std::string open = std::to_string(port);
+    return Cp1251FromUtf8("Порт " + taken + " занят другой программой, поэтому сервер открыт на порту " + open +
+                          ".\n\nОдиночной игре это не мешает. Игроки по сети указывают адрес этого компьютера "
+                          "с этим портом: адрес:" + open +
+                          ".\n\nДругой порт задается четвертым параметром командной строки.");
+  }
+  Fail("Не удается открыть порт сервера: ",
+       std::to_string(asked) + Cp1251FromUtf8(
+           (last > asked ? " (ни его, ни " + std::to_string(last - asked) + " следующих за ним)" : std::string()) +
+           ".\n\nЗакройте программу, которая занимает порт, или задайте другой порт "
+           "четвертым параметром командной строки, затем снова выберите «Сервер/одиночная игра»."));
+}
+
+// A game that begins with the own client alone is a single-player game:
+// nobody else can take part, so nobody else may reach its server. The server
+// listens on the loopback address from now on (the own client's connection
+// stays as it is), on the same port, or on any free one when that is taken
+// meanwhile; should neither open, it goes back to every address.
+void Session::ListenLocally() {
+  if (!ServerListening() || ServerAddress() == QHostAddress(QHostAddress::LocalHost)) return;
+  const uint16_t port = ServerPort();
+  StopListening();
+  if (Listen(QHostAddress::LocalHost, port) || Listen(QHostAddress::LocalHost, 0)) return;
+  if (!Listen(QHostAddress::Any, port)) Fail("Не удается открыть порт сервера: ", std::to_string(port));
+}
+
+void Session::StartFromLobby() {
+  if (game.IsHost && !game.ServerMode && ConnectionCount() == 1 && roster.slot_count <= 1 && ClientOpen()) {
+    ListenLocally();
+  }
+  DoStartClick();
 }
 
 // --- The roster on the host ---

@@ -135,8 +135,14 @@ class Session : public Host {
   // for DoConnectClick. Throws GameError when the server cannot listen.
   void SetMode(LobbyMode mode);
   // "Начать игру" (host only): the roster with the start flag to every
-  // client with a side; a dedicated server starts its own game at once.
+  // client with a side; a dedicated server starts its own game at once. A
+  // restart starts through here too.
   void DoStartClick();
+  // The lobby window's "Начать игру": when the own client is the server's
+  // only connection, nobody else takes part in this game (a single-player
+  // game), and from then on the server listens on the loopback address only;
+  // then DoStartClick.
+  void StartFromLobby();
   // The own name, character, side or speed box changed: say hello again.
   void EditNameChange();
   // One of the host's option boxes changed.
@@ -174,6 +180,9 @@ class Session : public Host {
   // The port the server listens on, 0 when it does not.
   uint16_t ServerPort() const;
   bool ServerListening() const;
+  // The address the server listens on (any, or the loopback address of a
+  // single-player game); null when it does not listen.
+  QHostAddress ServerAddress() const;
   // The number of connections the server holds (slotted or not).
   size_t ConnectionCount() const { return peers_.size(); }
   // The bytes written to the server's connections (closing ones included)
@@ -272,6 +281,8 @@ class Session : public Host {
   void StartWaitTimer();
   void StopWaitTimer();
   void ForgetPlayers();
+  std::string StartLobbyServer();
+  void ListenLocally();
 
   // client.cpp
   void Client1Connect();
@@ -285,6 +296,11 @@ class Session : public Host {
   // host.cpp
   void StartServer();
   void StopServer();
+  // Opens the listening socket on address:port (port 0: any free one) and
+  // accepts through it; false when it cannot. StopListening closes it and
+  // keeps the connections.
+  bool Listen(const QHostAddress& address, uint16_t port);
+  void StopListening();
   void Server1Accept(QTcpSocket* socket);
   void Server1ClientRead(int32_t id);
   void Server1ClientDisconnect(int32_t id);

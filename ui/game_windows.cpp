@@ -149,6 +149,12 @@ void GameWindows::Wire(bool unattended) {
   // Closing the lobby before a game starts ends the program.
   QObject::connect(lobby_.get(), &TMPForm::quitRequested, &window,
                    [&window] { QTimer::singleShot(0, &window, &QWidget::close); });
+  // While the lobby is up the main window can only be closed.
+  QObject::connect(lobby_.get(), &TMPForm::shownChanged, &window,
+                   [&window](bool shown) { window.SetCommandsEnabled(!shown); });
+  // A game begins (started here or by the host): what the lobby holds is
+  // kept, whatever happens to the program later.
+  QObject::connect(lobby_.get(), &QDialog::accepted, settings_.get(), [this] { settings_->WriteSetup(); });
   QObject::connect(&window, &TMain::RestartRequested, &window, [this] {
     try {
       session_->N2Click(true);
@@ -161,7 +167,13 @@ void GameWindows::Wire(bool unattended) {
     game.Speed = ms;
     window.Timer1()->setInterval(std::max(1, ms));
   });
-  QObject::connect(&window, &TMain::Closing, &window, [&session] { session.StopGameTimer(); });
+  // The main window closes, however it was closed: the lobby goes with it
+  // (the program ends), and a player's settings are kept.
+  QObject::connect(&window, &TMain::Closing, &window, [this, &session] {
+    session.StopGameTimer();
+    if (lobby_->isVisible()) lobby_->reject();
+    if (!main_->game().ServerMode) settings_->WriteSetup();
+  });
   window.SetCampaignOpener([&session, &game, unattended](const std::string& path) {
     try {
       session.OpenCampaign(path);

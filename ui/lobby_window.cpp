@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QEventLoop>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -11,6 +12,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
@@ -105,7 +107,7 @@ void TMPForm::BuildControls() {
           [this] { Run([this] { session_.SpeedButton1Click(lookupEndpoint_); }); });
 
   DoStart = Named(new QPushButton(U("Начать игру"), this), "DoStart", {284, 10, 130, 26});
-  connect(DoStart, &QPushButton::clicked, this, [this] { Run([this] { session_.DoStartClick(); }); });
+  connect(DoStart, &QPushButton::clicked, this, [this] { Run([this] { session_.StartFromLobby(); }); });
   DoConnect = Named(new QPushButton(U("Подключиться"), this), "DoConnect", {284, 40, 130, 26});
   DoConnect->setToolTip(U("Отключиться и подключиться заново"));
   connect(DoConnect, &QPushButton::clicked, this, [this] { Run([this] { session_.DoConnectClick(); }); });
@@ -259,7 +261,8 @@ void TMPForm::Refresh() {
   RadioButton1->setChecked(form.mode == LobbyMode::Host);
   RadioButton2->setChecked(form.mode == LobbyMode::Client);
   DoConnect->setEnabled(!host);
-  DoStart->setEnabled(host);
+  // Only a server that listens can start a game.
+  DoStart->setEnabled(host && session_.ServerListening());
   EditIP->setHidden(host);
   SpeedButton1->setHidden(host);
   ShowText(EditIP, form.address);
@@ -359,9 +362,31 @@ bool TMPForm::eventFilter(QObject* watched, QEvent* event) {
   return QDialog::eventFilter(watched, event);
 }
 
+int TMPForm::exec() {
+  if (waiting_ != nullptr) return -1;
+  setResult(0);
+  show();
+  raise();
+  activateWindow();
+  QEventLoop loop;
+  waiting_ = &loop;
+  const QPointer<TMPForm> alive(this);
+  loop.exec(QEventLoop::DialogExec);
+  if (alive == nullptr) return QDialog::Rejected;
+  waiting_ = nullptr;
+  return result();
+}
+
+void TMPForm::hideEvent(QHideEvent* event) {
+  QDialog::hideEvent(event);
+  if (waiting_ != nullptr) waiting_->quit();
+  Q_EMIT shownChanged(false);
+}
+
 void TMPForm::showEvent(QShowEvent* event) {
   Refresh();
   QDialog::showEvent(event);
+  Q_EMIT shownChanged(true);
   // With QUORVEX_STARTUP_MARK set (scripts/startup_time.sh), the program
   // prints the wall clock once the lobby has shown and has been drawn, and
   // ends there at once, writing nothing.
@@ -388,6 +413,12 @@ void TMPForm::closeEvent(QCloseEvent* event) {
 void TMPForm::keyPressEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_Escape) {
     event->accept();
+    return;
+  }
+  // "Выход" of the main window's menu, whose keys the lobby has while it is up.
+  if (event->keyCombination() == QKeyCombination(Qt::ControlModifier, Qt::Key_Q)) {
+    event->accept();
+    close();
     return;
   }
   QDialog::keyPressEvent(event);

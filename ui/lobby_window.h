@@ -21,6 +21,7 @@
 class QAction;
 class QCheckBox;
 class QComboBox;
+class QEventLoop;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -46,15 +47,26 @@ class TMPForm : public QDialog {
   // session's LobbyChanged), then announces each roster label.
   void Refresh();
 
+  // Shows the window and waits until it closes, as a modal dialog does, but
+  // leaves the main window open to its frame's close button and "Выход":
+  // the program must end however its window is closed, even while the lobby
+  // is up. The main window turns its other commands off meanwhile
+  // (shownChanged). Returns the result of done() (Accepted when a game
+  // starts); -1 when the window is waiting already.
+  int exec() override;
+
  Q_SIGNALS:
   // Roster label n (slot 0..15) now reads caption on colour: the main
   // window's scoreboard copies it.
   void slotLabelChanged(int slot, const QString& caption, QRgb colour);
   // The window was closed by the user while no game runs: the program ends.
   void quitRequested();
+  // The window came up (true) or went (false).
+  void shownChanged(bool shown);
 
  protected:
   void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
   void closeEvent(QCloseEvent* event) override;  // FormCloseQuery
   void keyPressEvent(QKeyEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -74,6 +86,7 @@ class TMPForm : public QDialog {
 
   Session& session_;
   std::string lookupEndpoint_;
+  QEventLoop* waiting_ = nullptr;  // exec's loop while it runs
   int menuSlot_ = 0;                          // the slot the slot menu works on
   std::array<QRgb, MaxSlots> labelColours_{};  // a side beyond 8 keeps the last one
 

@@ -144,12 +144,17 @@ void TMain::BuildMenu() {
   };
   n2_ = add(n1_, "N2", "Начать заново", QKeySequence(Qt::Key_Space));
   n3_ = add(n1_, "N3", "Открыть кампанию...", QKeySequence());
-  QAction* editor = add(n1_, "EditorAction", "Редактор кампании...", QKeySequence());
-  connect(editor, &QAction::triggered, this, &TMain::EditorRequested);
+  editor_ = add(n1_, "EditorAction", "Редактор кампании...", QKeySequence());
+  connect(editor_, &QAction::triggered, this, &TMain::EditorRequested);
   n10_ = add(n1_, "N10", "Просмотр записи...", QKeySequence());
   n1_->addSeparator()->setObjectName(QStringLiteral("N7"));
   n8_ = add(n1_, "N8", "Показывать имена...", QKeySequence(Qt::Key_Tab));
   n8_->setCheckable(true);
+  n1_->addSeparator();
+  // Closing the window ends the program: statistics, log and replay as on
+  // any other way out.
+  quit_ = add(n1_, "QuitAction", "Выход", QKeySequence(Qt::CTRL | Qt::Key_Q));
+  connect(quit_, &QAction::triggered, this, &QWidget::close);
 
   n4_ = menuBar()->addMenu(Utf8("Сервис"));
   n4_->setObjectName(QStringLiteral("N4"));
@@ -364,7 +369,8 @@ bool TMain::N3Click(bool firstShow) {
   if (!game_) return false;
   QString path;
   const QString campaign = QString::fromStdString(commandLine_.campaign);
-  if (firstShow && !campaign.isEmpty() && QFileInfo(campaign).isFile()) {
+  const bool named = firstShow && !campaign.isEmpty();
+  if (named && QFileInfo(campaign).isFile()) {
     path = campaign;
   } else if (host_->Unattended()) {
     // Nobody can answer the open dialog of a server without a display.
@@ -372,6 +378,12 @@ bool TMain::N3Click(bool firstShow) {
                  Utf8("Файл кампании не найден: %1").arg(campaign).toUtf8().constData());
     return false;
   } else {
+    if (named) {
+      // A mistyped name says so before the open dialog offers the campaigns there are.
+      const QString missing = Utf8("Файл кампании не найден: %1").arg(campaign);
+      std::fprintf(stderr, "quorvex: %s\n", missing.toUtf8().constData());
+      host_->ShowError(Cp1251FromUtf8("Ошибка"), Cp1251FromQString(missing));
+    }
     if (openDialog1()->exec() != QDialog::Accepted) return false;
     const QStringList chosen = openDialog1()->selectedFiles();
     if (chosen.isEmpty()) return false;
@@ -422,6 +434,10 @@ bool TMain::StartNewGame(const GameSetup& setup) {
   return true;
 }
 
+void TMain::SetCommandsEnabled(bool on) {
+  for (QAction* action : {n2_, n3_, editor_, n10_, n8_, n5_, n6_}) action->setEnabled(on);
+}
+
 void TMain::N6Click() {
   if (game_ && game_->ServerMode) setVisible(!isVisible());
 }
@@ -429,7 +445,7 @@ void TMain::N6Click() {
 bool TMain::FormKeyDown(const QKeyEvent& event) {
   PressKey(controls_.keyboard, VirtualKeyOf(event));
   const QKeySequence pressed(event.keyCombination());
-  for (QAction* action : {n2_, n8_, n5_, n6_}) {
+  for (QAction* action : {n2_, n8_, n5_, n6_, quit_}) {
     if (action->isEnabled() && action->shortcut() == pressed) {
       action->trigger();
       return true;

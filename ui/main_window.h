@@ -16,8 +16,8 @@
 //
 // What the window does itself: FormCreate, the choice and loading of a
 // campaign (N3Click), N6 (hide a server's window), N8 (the names check mark),
-// repainting when the "Игра" menu opens, and FormClose (statistics and log
-// file). What it leaves to its owner, through signals: N2 with a sender
+// repainting when the "Игра" menu opens, "Выход" (Ctrl+Q: closes the
+// window, which ends the program) and FormClose (statistics and log file). What it leaves to its owner, through signals: N2 with a sender
 // (RestartRequested), the lobby's part of opening a campaign
 // (CampaignClosing, CampaignOpened), N5 (SettingsRequested) and the end of
 // the window (Closing).
@@ -117,6 +117,12 @@ class TMain : public QMainWindow {
   QAction* actionNames() const { return n8_; }
   QAction* actionSettings() const { return n5_; }
   QAction* actionHide() const { return n6_; }
+  QAction* actionQuit() const { return quit_; }
+
+  // The game's commands (every item of the menus but "Выход" and the view's
+  // scale, and their keys) on or off: off while the lobby is up, which
+  // leaves the window open to closing only.
+  void SetCommandsEnabled(bool on);
 
   // The check mark of N8 "Показывать имена...": names are drawn above the
   // players while it is on.
@@ -141,8 +147,9 @@ class TMain : public QMainWindow {
   void RepaintView();
 
   // N3Click. firstShow: the window's first show, which takes parameter 1
-  // when that file exists; otherwise (and later) the open dialog asks. A
-  // choice stops the game timer, sets GameRunning = false, emits
+  // when that file exists; otherwise (and later) the open dialog asks, after
+  // a box (and a line on stderr) saying that the campaign parameter 1 names
+  // does not exist. A choice stops the game timer, sets GameRunning = false, emits
   // CampaignClosing, puts the path into the status bar and loads the
   // campaign with MapIndex = 0; then CampaignOpened follows. A load error
   // is shown in a box (the old campaign is gone by then). Returns whether a
@@ -256,6 +263,8 @@ class TMain : public QMainWindow {
   QGraphicsView* scaledView_ = nullptr;
   int scale_ = 1;
   QAction* n10_ = nullptr;
+  QAction* editor_ = nullptr;
+  QAction* quit_ = nullptr;
 };
 
 }  // namespace quorvex

@@ -5,7 +5,8 @@
 // lobby, reads setup.dat and options.ini then and keeps the game timer's
 // interval, the key tables and the options for the whole run. Every time it
 // closes it writes setup.dat, with the lobby's name, password, address and
-// check boxes as they are at that moment, and options.ini.
+// check boxes as they are at that moment, and options.ini (so do the lobby's
+// start of a game and the program's end, through WriteSetup).
 //
 // Wiring: the main window opens it modally ("Настройки...") and pauses the
 // game on the host while IsOpen() (openChanged); it runs its game timer on
@@ -89,6 +90,13 @@ class TSetups : public QDialog {
   // without a provider the values read at start-up are written back.
   void SetLobbyFields(std::function<LobbyFields()> provider) { lobbyFields_ = std::move(provider); }
 
+  // Writes setup.dat (the slider's interval, the keys and the lobby's fields
+  // as they are now) and options.ini, as the window's closing does. The
+  // lobby's start of a game and the program's end write them too, so that
+  // what was typed into the lobby is kept. A file that cannot be written is
+  // left as it was, silently.
+  void WriteSetup() const;
+
   // The speed picture as the window shows it (before the key colour is
   // made transparent); empty without the pictures.
   const QImage& SpeedPicture() const { return speedPicture_; }
@@ -112,7 +120,6 @@ class TSetups : public QDialog {
   void HotKey1Change();
   void ComboBox1Change(int tag, int index);
   void RedrawSpeedPicture();
-  void WriteSetup() const;
   void BuildOptionControls();
   void ShowOptions();
 

@@ -1,6 +1,10 @@
 // The real programs, run as a user runs them.
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -17,8 +21,10 @@ struct ProgramRun {
   std::string out, err;
 };
 
-ProgramRun RunProgram(const std::string& program, const QStringList& arguments) {
+ProgramRun RunProgram(const std::string& program, const QStringList& arguments,
+                      const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment()) {
   QProcess process;
+  process.setProcessEnvironment(env);
   process.start(QString::fromStdString(test::BuiltGameDir() + "/" + program), arguments);
   ProgramRun run;
   if (!process.waitForFinished(60000)) return run;
@@ -163,6 +169,104 @@ TEST(Simulator, LogKeepsCharactersOfCodeZero) {
   const ProgramRun run = RunProgram("quorvex-sim", {QString::fromStdString(dir.PathOf("map/zero.mmc")), "--log"});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, std::string("A\0b\nAfter\n", 10));
+}
+
+// The environment of a machine without a display.
+QProcessEnvironment WithoutDisplay() {
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) env.remove(QString::fromLatin1(name));
+  return env;
+}
+
+// Asked what it takes or which version it is, a program answers on stdout
+// and does nothing else, display or none: status 0, nothing on stderr.
+TEST(Programs, AnswerHelpAndVersion) {
+  const std::string version = QUORVEX_VERSION;
+  struct Case {
+    const char* program;
+    QStringList arguments;
+    std::string out;  // the start of stdout
+  };
+  const Case cases[] = {
+      {"quorvex", {"--help"}, "usage: quorvex [CAMPAIGN [MATCH_TICKS [IDLE_MATCH_TICKS [PORT [SPEED]]]]]\n"},
+      {"quorvex", {"-h"}, "usage: quorvex [CAMPAIGN"},
+      {"quorvex", {ShippedCampaign(), "6000", "--help"}, "usage: quorvex [CAMPAIGN"},
+      {"quorvex", {"--version"}, "quorvex " + version + "\n"},
+      {"quorvex-bot", {"--help"}, "usage: quorvex-bot [options] CAMPAIGN.mmc\n"},
+      {"quorvex-bot", {ShippedCampaign(), "--bots", "2", "-h"}, "usage: quorvex-bot"},
+      {"quorvex-bot", {"--version"}, "quorvex-bot " + version + "\n"},
+  };
+  for (const Case& c : cases) {
+    const std::string what = std::string(c.program) + " " + c.arguments.join(' ').toStdString();
+    const ProgramRun run = RunProgram(c.program, c.arguments, WithoutDisplay());
+    EXPECT_EQ(run.status, 0) << what << "\n" << run.err;
+    EXPECT_EQ(run.out.substr(0, c.out.size()), c.out) << what;
+    EXPECT_EQ(run.err, "") << what;
+  }
+  // --version says nothing more.
+  EXPECT_EQ(RunProgram("quorvex", {"--version"}).out, "quorvex " + version + "\n");
+  EXPECT_EQ(RunProgram("quorvex-bot", {"--version"}).out, "quorvex-bot " + version + "\n");
+}
+
+// The hint printed without a display shows the command the user would type:
+// an installed game by its name when the PATH finds it, else by its path,
+// with the tutorial of its share folder; a game run from its build folder by
+// the path it was started by, with the tutorial beside it.
+TEST(Game, WithoutADisplayNamesTheProgramAsItIsRun) {
+  test::TempGameDir tree;
+  const QString root = QFileInfo(QString::fromStdString(tree.Path())).canonicalFilePath();
+  ASSERT_TRUE(QDir(root).mkpath(QStringLiteral("bin")));
+  ASSERT_TRUE(QDir(root).mkpath(QStringLiteral("share/quorvex/pic")));
+  ASSERT_TRUE(QFile::copy(QString::fromStdString(test::BuiltGameDir() + "/quorvex"), root + "/bin/quorvex"));
+  ASSERT_TRUE(QFile::copy(QString::fromStdString(test::BuiltGameDir() + "/pic/objects.txt"),
+                          root + "/share/quorvex/pic/objects.txt"));
+  const std::string installed = root.toStdString();
+  const std::string built = QFileInfo(QString::fromStdString(test::BuiltGameDir())).canonicalFilePath().toStdString();
+
+  QProcessEnvironment onPath = WithoutDisplay();
+  onPath.insert(QStringLiteral("PATH"), root + "/bin:" + onPath.value(QStringLiteral("PATH")));
+  struct Case {
+    std::string program;
+    QProcessEnvironment env;
+    std::string hint;
+  };
+  const Case cases[] = {
+      {installed + "/bin/quorvex", onPath, "xvfb-run -a quorvex " + installed + "/share/quorvex/map/tutorial.mmc\n"},
+      {installed + "/bin/quorvex", WithoutDisplay(),
+       "xvfb-run -a " + installed + "/bin/quorvex " + installed + "/share/quorvex/map/tutorial.mmc\n"},
+      {built + "/quorvex", WithoutDisplay(), "xvfb-run -a " + built + "/quorvex " + built + "/map/tutorial.mmc\n"},
+  };
+  for (const Case& c : cases) {
+    QProcess process;
+    process.setProcessEnvironment(c.env);
+    process.start(QString::fromStdString(c.program), {});
+    ASSERT_TRUE(process.waitForFinished(20000)) << c.program;
+    EXPECT_EQ(process.exitCode(), 1) << c.program;
+    const std::string err = test::WithoutSanitizerNotes(process.readAllStandardError().toStdString());
+    EXPECT_NE(err.find("  " + c.hint), std::string::npos) << c.program << "\n" << err;
+  }
+}
+
+// A campaign named on the command line that is not there: the game says so
+// on stderr (and in a box) instead of only showing the open dialog.
+TEST(Game, SaysWhenTheCampaignNamedIsMissing) {
+  QProcess process;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  process.setProcessEnvironment(env);
+  process.start(QString::fromStdString(test::BuiltGameDir() + "/quorvex"), {QStringLiteral("/no/such/campaign.mmc")});
+  ASSERT_TRUE(process.waitForStarted(10000));
+  QByteArray err;
+  QElapsedTimer clock;
+  clock.start();
+  while (!err.contains("/no/such/campaign.mmc") && clock.elapsed() < 20000 && process.state() == QProcess::Running) {
+    process.waitForReadyRead(200);
+    err += process.readAllStandardError();
+  }
+  process.kill();
+  process.waitForFinished(10000);
+  EXPECT_NE(err.toStdString().find("quorvex: Файл кампании не найден: /no/such/campaign.mmc\n"), std::string::npos)
+      << err.toStdString();
 }
 
 TEST(Game, WithoutADisplaySaysHowToRunIt) {

@@ -26,6 +26,10 @@ void AnswerModal(std::function<void(T&)> answer, bool& done) {
   poll->setInterval(5);
   QObject::connect(poll, &QTimer::timeout, poll, [poll, answer = std::move(answer), &done] {
     T* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
+    // The lobby waits without being modal: it is found among the windows.
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+      if (dialog == nullptr && window->isVisible()) dialog = qobject_cast<T*>(window);
+    }
     if (dialog == nullptr || !dialog->isVisible()) return;
     poll->stop();
     poll->deleteLater();

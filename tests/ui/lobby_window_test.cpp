@@ -11,14 +11,20 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QNetworkInterface>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
 #include <QToolButton>
 
+#include <memory>
+#include <vector>
+
 #include "core/world/catalogue.h"
+#include "core/world/text.h"
 #include "net/headless_view.h"
 #include "net/session.h"
 #include "tests/net/net_fixture.h"
@@ -34,9 +40,34 @@ using test::W;
 // window wires them.
 struct LobbyView : HeadlessView {
   TMPForm* window = nullptr;
+  std::vector<std::string> infos;  // the texts of the information boxes (Windows-1251)
   void LobbyChanged() override {
     HeadlessView::LobbyChanged();
     if (window != nullptr) window->Refresh();
+  }
+  void ShowInfo(const std::string&, const std::string& text) override { infos.push_back(text); }
+};
+
+// `count` ports in a row, each held by a server of the test: another program
+// of the machine, as the game sees it. first is 0 when no such run was found.
+struct TakenPorts {
+  std::vector<std::unique_ptr<QTcpServer>> servers;
+  uint16_t first = 0;
+
+  explicit TakenPorts(int count) {
+    for (int attempt = 0; attempt < 50 && first == 0; ++attempt) {
+      QTcpServer probe;
+      if (!probe.listen(QHostAddress::Any, 0) || probe.serverPort() + count > 65535) continue;
+      const uint16_t start = probe.serverPort();
+      probe.close();
+      servers.clear();
+      bool all = true;
+      for (int i = 0; i < count && all; ++i) {
+        servers.push_back(std::make_unique<QTcpServer>());
+        all = servers.back()->listen(QHostAddress::Any, static_cast<uint16_t>(start + i));
+      }
+      if (all) first = start;
+    }
   }
 };
 
@@ -427,23 +458,133 @@ TEST(LobbyWindow, ClosingBeforeAGameEndsTheProgram) {
     EXPECT_FALSE(lobby.window.isVisible());
     EXPECT_EQ(quit.size(), running ? 0 : 1) << running;
   }
+  // Ctrl+Q, the main window's "Выход", closes the lobby too; Escape does not.
+  Lobby lobby;
+  QSignalSpy quit(&lobby.window, &TMPForm::quitRequested);
+  lobby.window.show();
+  QTest::keyClick(&lobby.window, Qt::Key_Escape);
+  EXPECT_TRUE(lobby.window.isVisible());
+  QTest::keyClick(lobby.Find<QLineEdit>("EditName"), Qt::Key_Q, Qt::ControlModifier);
+  EXPECT_FALSE(lobby.window.isVisible());
+  EXPECT_EQ(quit.size(), 1);
 }
 
+// The lobby waits as a modal dialog does, but the main window stays open to
+// input: its close button and "Выход" must end the program while the lobby
+// is up.
+TEST(LobbyWindow, WaitsWithoutBlockingTheMainWindow) {
+  Lobby lobby;
+  QWidget main;
+  main.show();
+  int result = -2;
+  bool blocked = true;
+  QTimer::singleShot(0, &lobby.window, [&] {
+    blocked = QApplication::activeModalWidget() != nullptr;
+    lobby.window.accept();
+  });
+  result = lobby.window.exec();
+  EXPECT_EQ(result, QDialog::Accepted);
+  EXPECT_FALSE(blocked);
+  EXPECT_FALSE(lobby.window.isVisible());
+}
+
+// The server's port and the twenty after it are all taken: the box says so
+// and what to do, and the lobby is left in a state it can go on from.
 TEST(LobbyWindow, HandlerErrorIsShownInABox) {
-  QTcpServer busy;
-  ASSERT_TRUE(busy.listen(QHostAddress::Any, 0));
-  Lobby lobby(LoopbackOptions(busy.serverPort()));
+  auto taken = std::make_unique<TakenPorts>(21);
+  ASSERT_NE(taken->first, 0);
+  const uint16_t port = taken->first;
+  Lobby lobby(LoopbackOptions(port));
   lobby.window.show();
+  auto* host = lobby.Find<QRadioButton>("RadioButton1");
+  auto* start = lobby.Find<QPushButton>("DoStart");
   QString caption, text;
   test::AnswerNextDialog([&](QWidget* dialog) {
     caption = dialog->windowTitle();
     if (auto* box = qobject_cast<QMessageBox*>(dialog)) text = box->text();
     dialog->close();
   });
-  QTest::mouseClick(lobby.Find<QRadioButton>("RadioButton1"), Qt::LeftButton);
+  QTest::mouseClick(host, Qt::LeftButton);
   EXPECT_EQ(caption, QString::fromUtf8("Ошибка"));
-  EXPECT_TRUE(text.startsWith(QString::fromUtf8("Не удается открыть порт сервера"))) << text.toStdString();
+  EXPECT_TRUE(text.startsWith(QString::fromUtf8("Не удается открыть порт сервера: %1").arg(port)))
+      << text.toStdString();
+  EXPECT_TRUE(text.contains(QString::fromUtf8("четвертым параметром командной строки"))) << text.toStdString();
   EXPECT_FALSE(lobby.session.ServerListening());
+  // No half host: neither mode is marked and "Начать игру" is off.
+  EXPECT_EQ(lobby.session.form.mode, LobbyMode::None);
+  EXPECT_FALSE(lobby.session.game.IsHost);
+  EXPECT_FALSE(host->isChecked());
+  EXPECT_FALSE(start->isEnabled());
+
+  // The port freed, host mode is chosen again and works.
+  taken.reset();
+  ASSERT_TRUE(lobby.HostGame());
+  EXPECT_EQ(lobby.session.ServerPort(), port);
+  EXPECT_TRUE(host->isChecked());
+  EXPECT_TRUE(start->isEnabled());
+}
+
+// Another program on the game's port: the server opens on the next free one,
+// says so, and the game is set up and started as on its own port.
+TEST(LobbyWindow, ATakenPortGivesWayToTheNextFreeOne) {
+  TakenPorts taken(1);
+  ASSERT_NE(taken.first, 0);
+  Lobby lobby(LoopbackOptions(taken.first));
+  lobby.window.show();
+  ASSERT_TRUE(lobby.HostGame());
+  const uint16_t port = lobby.session.ServerPort();
+  EXPECT_GT(port, taken.first);
+  EXPECT_LE(port, taken.first + 20);
+  ASSERT_EQ(lobby.view.infos.size(), 1u);
+  const QString info = QStringFromCp1251(lobby.view.infos[0]);
+  EXPECT_TRUE(info.startsWith(QString::fromUtf8("Порт %1 занят другой программой, поэтому сервер открыт на порту %2.")
+                                  .arg(taken.first)
+                                  .arg(port)))
+      << info.toStdString();
+  auto* start = lobby.Find<QPushButton>("DoStart");
+  EXPECT_TRUE(start->isEnabled());
+  QTest::mouseClick(start, Qt::LeftButton);
+  EXPECT_TRUE(PumpUntil([&] { return lobby.session.game.GameRunning && lobby.session.game.LocalPlayer != nullptr; }));
+}
+
+// "Начать игру" with the own client alone begins a single-player game, which
+// nobody else can join: from then on its server listens on the loopback
+// address only, on the same port. With another player it stays open to the
+// network, where the others reach it.
+TEST(LobbyWindow, ASinglePlayerGameListensOnTheLoopbackAddressOnly) {
+  for (const bool alone : {true, false}) {
+    SCOPED_TRACE(alone ? "alone" : "with a guest");
+    Lobby lobby;
+    lobby.window.show();
+    ASSERT_TRUE(lobby.HostGame());
+    const uint16_t port = lobby.session.ServerPort();
+    EXPECT_EQ(lobby.session.ServerAddress(), QHostAddress(QHostAddress::Any));
+    std::unique_ptr<nettest::Instance> guest;
+    if (!alone) {
+      guest = std::make_unique<nettest::Instance>(lobby.dir.Path(), lobby.dir.PathOf("map/room.mmc"),
+                                                  SessionOptions{}, "Guest");
+      guest->Join(lobby.session);
+      ASSERT_TRUE(PumpUntil([&] { return lobby.session.received.slot_count == 2; }));
+    }
+    QTest::mouseClick(lobby.Find<QPushButton>("DoStart"), Qt::LeftButton);
+    ASSERT_TRUE(PumpUntil([&] { return lobby.session.game.GameRunning; }));
+    EXPECT_EQ(lobby.session.ServerPort(), port);
+    EXPECT_EQ(lobby.session.ServerAddress(),
+              QHostAddress(alone ? QHostAddress::LocalHost : QHostAddress::Any));
+    EXPECT_TRUE(lobby.session.ClientOpen());
+    if (!alone) {
+      EXPECT_TRUE(PumpUntil([&] { return guest->game().GameRunning; }));
+      continue;
+    }
+    // From another address of this machine, when it has one, nobody gets in.
+    for (const QHostAddress& address : QNetworkInterface::allAddresses()) {
+      if (address.isLoopback() || address.protocol() != QAbstractSocket::IPv4Protocol) continue;
+      QTcpSocket outsider;
+      outsider.connectToHost(address, port);
+      EXPECT_FALSE(outsider.waitForConnected(2000)) << address.toString().toStdString();
+      break;
+    }
+  }
 }
 
 }  // namespace

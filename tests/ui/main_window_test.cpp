@@ -1,6 +1,8 @@
 #include "ui/main_window.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QLabel>
@@ -9,19 +11,29 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
 
+#include <functional>
+#include <memory>
+
 #include "core/game/game.h"
 #include "core/game/message_log.h"
 #include "core/world/text.h"
 #include "core/world/digest.h"
+#include "core/settings/setup_file.h"
+#include "net/session.h"
 #include "tests/game/scenario.h"
 #include "tests/ui/ui_support.h"
 #include "ui/game_view.h"
+#include "ui/game_windows.h"
+#include "ui/lobby_window.h"
 #include "ui/status_panel_widget.h"
 #include "ui/window_host.h"
 
@@ -138,13 +150,14 @@ TEST(MainWindow, MenuCaptionsAndShortcuts) {
       {w.actionNames(), "Показывать имена...", QKeySequence(Qt::Key_Tab)},
       {w.actionSettings(), "Настройки...", QKeySequence(Qt::Key_F9)},
       {w.actionHide(), "Скрыть окно...", QKeySequence(Qt::Key_F5)},
+      {w.actionQuit(), "Выход", QKeySequence(Qt::CTRL | Qt::Key_Q)},
   };
   for (const auto& item : items) {
     EXPECT_EQ(item.action->text(), QString::fromUtf8(item.caption));
     EXPECT_EQ(item.action->shortcut(), item.shortcut) << item.caption;
   }
   const QList<QAction*> game = w.menuGame()->actions();
-  ASSERT_EQ(game.size(), 6);
+  ASSERT_EQ(game.size(), 8);
   EXPECT_EQ(game[0], w.actionRestart());
   EXPECT_EQ(game[1], w.actionOpen());
   EXPECT_EQ(game[2]->text(), QString::fromUtf8("Редактор кампании..."));
@@ -156,6 +169,14 @@ TEST(MainWindow, MenuCaptionsAndShortcuts) {
   EXPECT_EQ(game[5], w.actionNames());
   EXPECT_TRUE(w.actionNames()->isCheckable());
   EXPECT_FALSE(w.ShowNames());
+  EXPECT_TRUE(game[6]->isSeparator());
+  EXPECT_EQ(game[7], w.actionQuit());
+  // "Выход" closes the window, which ends the program.
+  QSignalSpy closing(&w, &TMain::Closing);
+  w.show();
+  w.actionQuit()->trigger();
+  EXPECT_EQ(closing.count(), 1);
+  EXPECT_FALSE(w.isVisible());
   EXPECT_EQ(w.menuService()->actions(), (QList<QAction*>{w.actionSettings(), w.actionHide()}));
   const QList<QAction*> view = w.menuView()->actions();
   ASSERT_EQ(view.size(), TMain::MaxScale);
@@ -186,6 +207,13 @@ TEST(MainWindow, ShortcutKeysRunTheMenuCommands) {
   ASSERT_TRUE(opened.wait(5000));
   w.Key(Qt::Key_F5);
   EXPECT_TRUE(w.main.isVisible());
+  // Ctrl+Q: "Выход".
+  QSignalSpy closing(&w.main, &TMain::Closing);
+  w.Key(Qt::Key_Q);
+  EXPECT_EQ(closing.count(), 0);
+  w.Key(Qt::Key_Q, Qt::ControlModifier);
+  EXPECT_EQ(closing.count(), 1);
+  EXPECT_FALSE(w.main.isVisible());
 }
 
 TEST(MainWindow, F5TogglesADedicatedServersWindow) {
@@ -255,17 +283,34 @@ TEST(MainWindow, MissingCampaignFileAsksWithTheOpenDialog) {
   Window w({QStringLiteral("/no/such/file.mmc")});
   QSignalSpy opened(&w.main, &TMain::CampaignOpened);
 
+  // A box says the named file is not there; the open dialog follows it.
   // Cancelled: nothing happens.
-  QString title, filter, folder;
-  test::AnswerNextDialog([&](QWidget* dialog) {
+  QString boxCaption, boxText, title, filter, folder;
+  const auto answerFiles = [&](QWidget* dialog) {
     auto* files = qobject_cast<QFileDialog*>(dialog);
-    ASSERT_NE(files, nullptr);
+    if (files == nullptr) {
+      dialog->close();
+      return;
+    }
     title = files->windowTitle();
     filter = files->nameFilters().join(';');
     folder = files->directory().absolutePath();
     files->reject();
+  };
+  test::AnswerNextDialog([&](QWidget* dialog) {
+    auto* box = qobject_cast<QMessageBox*>(dialog);
+    if (box == nullptr) {  // no box: the dialog came at once
+      answerFiles(dialog);
+      return;
+    }
+    boxCaption = box->windowTitle();
+    boxText = box->text();
+    test::AnswerNextDialog(answerFiles);
+    box->accept();
   });
   EXPECT_FALSE(w.main.N3Click(true));
+  EXPECT_EQ(boxCaption, QString::fromUtf8("Ошибка"));
+  EXPECT_EQ(boxText, QString::fromUtf8("Файл кампании не найден: /no/such/file.mmc"));
   EXPECT_EQ(title, QString::fromUtf8("Открыть кампанию"));
   EXPECT_EQ(filter, QString::fromUtf8("Файлы кампаний (*.mmc)"));
   EXPECT_EQ(QDir(folder), QDir(w.dir.File("map")));
@@ -273,7 +318,10 @@ TEST(MainWindow, MissingCampaignFileAsksWithTheOpenDialog) {
   EXPECT_TRUE(w.main.CampaignPathText().isEmpty());
 
   // A file chosen in the dialog is opened.
-  ChooseFile(w.Campaign());
+  test::AnswerNextDialog([&](QWidget* box) {
+    ChooseFile(w.Campaign());
+    box->close();
+  });
   EXPECT_TRUE(w.main.N3Click(true));
   EXPECT_EQ(w.main.CampaignPathText(), w.Campaign());
   EXPECT_EQ(opened.count(), 1);
@@ -482,6 +530,128 @@ TEST(MainWindow, DedicatedServerViewNeverDraws) {
   const QImage shown = view.grab().toImage();
   EXPECT_EQ(paints, 0);
   EXPECT_NE(shown.pixel(5, 5), qRgb(200, 10, 10));
+}
+
+// Hands the lobby to answer once it is up, from a polling timer that runs
+// inside the lobby's own wait. answer must see to it that the lobby closes.
+void AnswerLobby(std::function<void(TMPForm&)> answer) {
+  auto* poll = new QTimer(&App());
+  poll->setInterval(5);
+  QObject::connect(poll, &QTimer::timeout, poll, [poll, answer = std::move(answer)] {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+      auto* lobby = qobject_cast<TMPForm*>(widget);
+      if (lobby == nullptr || !lobby->isVisible()) continue;
+      poll->stop();
+      poll->deleteLater();
+      answer(*lobby);
+      return;
+    }
+  });
+  poll->start();
+}
+
+// Replaces what a line of the lobby holds, typed as a user types it.
+void TypeInto(TMPForm& lobby, const char* box, const QString& text) {
+  auto* edit = lobby.findChild<QLineEdit*>(QString::fromLatin1(box));
+  ASSERT_NE(edit, nullptr) << box;
+  edit->selectAll();
+  QTest::keyClicks(edit, text);
+}
+
+// The program's windows as main() makes them, in a game folder of their own
+// (settings beside the program), the campaign of parameter 1 open in the
+// lobby once the main window shows; the server on any free port.
+struct Program {
+  QApplication& app = App();
+  test::WindowGameDir dir;
+  std::unique_ptr<GameWindows> windows;
+
+  Program() {
+    dir.Write("map/t.mmc", scenario::Campaign({}, {"S 0 0 5 5"}));
+    windows = std::make_unique<GameWindows>(
+        QStringList{QStringLiteral("quorvex"), dir.File("map/t.mmc"), QStringLiteral("-1"), QStringLiteral("10"),
+                    QStringLiteral("0")},
+        dir.Exe(), false, dir.PathOf("password.key"));
+  }
+  TMain& main() { return windows->main(); }
+  // The lobby's fields as setup.dat keeps them now.
+  LobbyFields Kept() const { return ReadSetupFile(dir.Path(), dir.PathOf("password.key")).setup.lobby; }
+};
+
+// Closing the main window while the lobby is up (here by Ctrl+Q on the main
+// window, which a modal lobby would keep from it as it keeps the frame's
+// close button) ends the program: the lobby goes, the main window closes as
+// always, and what was typed into the lobby is kept in setup.dat.
+TEST(MainWindow, ClosedWhileTheLobbyIsUpTheProgramEndsAndKeepsTheLobbysFields) {
+  Program p;
+  QSignalSpy closing(&p.main(), &TMain::Closing);
+  bool answered = false, commandsOff = false, lobbyClosed = false;
+  AnswerLobby([&](TMPForm& lobby) {
+    TypeInto(lobby, "EditName", QStringLiteral("Ann"));
+    TypeInto(lobby, "EditIP", QStringLiteral("example.org:4100"));
+    TypeInto(lobby, "EditPassword", QStringLiteral("secret"));
+    // Meanwhile the main window's commands are off, all but "Выход".
+    commandsOff = !p.main().actionOpen()->isEnabled() && !p.main().actionRestart()->isEnabled() &&
+                  !p.main().actionSettings()->isEnabled() && p.main().actionQuit()->isEnabled();
+    QTest::keyClick(p.main().windowHandle(), Qt::Key_Q, Qt::ControlModifier);
+    lobbyClosed = !lobby.isVisible();
+    if (lobby.isVisible()) lobby.reject();  // the key did nothing: end the wait
+    answered = true;
+  });
+  p.main().show();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return answered; }, 20000));
+  EXPECT_TRUE(commandsOff);
+  EXPECT_TRUE(lobbyClosed);
+  EXPECT_EQ(closing.count(), 1);
+  EXPECT_FALSE(p.main().isVisible());
+  const LobbyFields kept = p.Kept();
+  EXPECT_EQ(kept.name, "Ann");
+  EXPECT_EQ(kept.address, "example.org:4100");
+  EXPECT_EQ(kept.password, "secret");
+}
+
+// A game begun in the lobby keeps the lobby's fields in setup.dat at once,
+// before the program ends in whatever way; the main window's commands come
+// back with the game.
+TEST(MainWindow, AGameBegunInTheLobbyKeepsTheLobbysFields) {
+  Program p;
+  Session& session = p.windows->session();
+  bool answered = false, described = false;
+  QPointer<QTimer> describe;
+  LobbyFields keptAtStart;
+  AnswerLobby([&](TMPForm& lobby) {
+    struct CloseOnFailure {
+      TMPForm& lobby;
+      ~CloseOnFailure() {
+        if (lobby.isVisible()) lobby.reject();
+      }
+    } closeOnFailure{lobby};
+    TypeInto(lobby, "EditName", QStringLiteral("Bea"));
+    TypeInto(lobby, "EditIP", QStringLiteral("10.1.2.3"));
+    lobby.findChild<QRadioButton*>(QStringLiteral("RadioButton1"))->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return session.received.slot_count == 1; }, 10000));
+    lobby.findChild<QCheckBox*>(QStringLiteral("CheckBox2"))->click();
+    // The host is shown the map's description as the game begins.
+    describe = test::AnswerNextDialog([&](QWidget* box) {
+      described = true;
+      box->close();
+    });
+    lobby.findChild<QPushButton*>(QStringLiteral("DoStart"))->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !lobby.isVisible(); }, 10000));
+    keptAtStart = p.Kept();
+    answered = true;
+  });
+  p.main().show();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return answered; }, 20000));
+  EXPECT_EQ(keptAtStart.name, "Bea");
+  EXPECT_EQ(keptAtStart.address, "10.1.2.3");
+  EXPECT_TRUE(keptAtStart.rosterLocked);
+  EXPECT_FALSE(keptAtStart.friendlyFire);
+  EXPECT_TRUE(p.main().actionRestart()->isEnabled());
+  EXPECT_TRUE(p.main().actionOpen()->isEnabled());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return described; }, 10000));
+  delete describe;  // no later test's box is taken for the description
+  p.main().close();
 }
 
 }  // namespace

@@ -33,6 +33,7 @@ inline constexpr const char* UsageText =
     "                    (default: quorvex beside quorvex-bot)\n"
     "  --game-dir DIR    where pic/ is (default: beside quorvex-bot, or its share folder)\n"
     "  --quiet           no progress lines, only the report\n"
+    "  --help, -h        this text;  --version  the program's version\n"
     "exit status: 0 every client stayed connected and in step and the bound was\n"
     "reached; 1 a disagreement, a broken connection or an error; 2 usage\n";
 

@@ -266,9 +266,16 @@ int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   std::vector<std::string> arguments;
   for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);
-  if (arguments.size() == 1 && (arguments[0] == "--help" || arguments[0] == "-h")) {
-    std::fputs(UsageText, stdout);
-    return 0;
+  // Asked anywhere on the line, these answer and run nothing.
+  for (const std::string& a : arguments) {
+    if (a == "--help" || a == "-h") {
+      std::fputs(UsageText, stdout);
+      return 0;
+    }
+    if (a == "--version") {
+      std::printf("quorvex-bot %s\n", QUORVEX_VERSION);
+      return 0;
+    }
   }
   std::string error;
   const std::optional<Options> options = ReadOptions(arguments, error);
