@@ -34,7 +34,7 @@ class SoundSink {
 // whose file is missing or unreadable stays silent.
 class QtSoundSink : public QObject, public SoundSink {
  public:
-  static constexpr int VoicesPerEffect = 4;
+  static constexpr int VoicesPerEffect = 6;
 
   // nullptr when there is no audio output to play on (the game made with
   // one stays silent instead of having Qt complain at every effect).

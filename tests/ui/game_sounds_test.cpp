@@ -268,27 +268,37 @@ std::vector<int16_t> ReadWav(const std::string& path) {
 }
 
 // Every effect starts and ends in silence and eases in and out of it: the
-// first and last samples are (all but) zero, and over the first and the last
-// millisecond no sample jumps from the one before by more than a sixteenth of
-// full scale. A waveform that starts or stops mid-swing is heard as a click.
+// first sample is (all but) zero, and so are the first and last samples of
+// the sound itself, and over its first and last millisecond no sample jumps
+// from the one before by more than a sixteenth of full scale: a waveform
+// that starts or stops mid-swing is heard as a click. After the sound comes
+// at least a fifth of a second of silence, which is all that the output cuts
+// off when it stops a finished effect.
 TEST(GameSounds, EveryEffectStartsAndEndsWithoutAClick) {
-  constexpr int kEdge = 22;  // a millisecond at 22050 Hz
+  constexpr int kRate = 22050;
+  constexpr int kEdge = kRate / 1000;
   constexpr int kSilence = 16;
   constexpr int kLargestStep = 32768 / 16;
+  constexpr size_t kQuietTail = kRate / 5;
   for (int e = 0; e < SoundEffectCount; ++e) {
     const std::string name = SoundFileName(static_cast<SoundEffect>(e));
     const std::vector<int16_t> s = ReadWav(test::BuiltGameDir() + "/sound/" + name);
-    if (s.size() < 4 * kEdge) {
-      ADD_FAILURE() << name << ": only " << s.size() << " samples";
+    // The sound: up to its last sample louder than silence.
+    size_t end = s.size();
+    while (end > 0 && std::abs(s[end - 1]) <= kSilence) --end;
+    if (end < 4 * kEdge) {
+      ADD_FAILURE() << name << ": only " << end << " samples of sound";
       continue;
     }
+    EXPECT_GE(s.size() - end, kQuietTail) << name << ": the sound ends " << s.size() - end
+                                          << " samples before the file";
     EXPECT_LE(std::abs(s.front()), kSilence) << name << " starts at " << s.front();
-    EXPECT_LE(std::abs(s.back()), kSilence) << name << " ends at " << s.back();
-    int worst = 0, where = 0;
-    for (int i = 0; i < kEdge; ++i) {
-      const size_t late = s.size() - 1 - static_cast<size_t>(i);
-      for (const auto& [step, at] : {std::pair{s[static_cast<size_t>(i) + 1] - s[static_cast<size_t>(i)], i},
-                                     std::pair{s[late] - s[late - 1], static_cast<int>(late)}}) {
+    EXPECT_LE(std::abs(s[end - 1]), kSilence * 8) << name << " stops at " << s[end - 1];
+    int worst = 0;
+    size_t where = 0;
+    for (size_t i = 0; i < kEdge; ++i) {
+      const size_t late = end - 1 - i;
+      for (const auto& [step, at] : {std::pair{s[i + 1] - s[i], i}, std::pair{s[late] - s[late - 1], late}}) {
         if (std::abs(step) > worst) {
           worst = std::abs(step);
           where = at;
@@ -296,7 +306,7 @@ TEST(GameSounds, EveryEffectStartsAndEndsWithoutAClick) {
       }
     }
     EXPECT_LE(worst, kLargestStep) << name << ": a step of " << worst << " at sample " << where << " of "
-                                   << s.size();
+                                   << end;
   }
 }
 

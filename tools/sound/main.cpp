@@ -15,6 +15,11 @@ constexpr int kRate = 22050;
 constexpr double kPi = 3.14159265358979323846;
 // The fade at each end of every effect.
 constexpr double kEdgeSeconds = 0.005;
+// The silence after every effect. The sound system takes an effect for
+// finished once it has handed its last samples to the output and then stops
+// the output, dropping what it still held (about a tenth of a second): what
+// is dropped must be silence, or the effect is cut off short with a click.
+constexpr double kQuietTailSeconds = 0.25;
 
 using Samples = std::vector<double>;
 
@@ -252,6 +257,7 @@ bool WriteWav(const std::string& path, Samples s, double level) {
     s[i] *= g;
     s[s.size() - 1 - i] *= g;
   }
+  s.resize(s.size() + static_cast<size_t>(kQuietTailSeconds * kRate), 0.0);
 
   std::vector<uint8_t> bytes;
   const auto u32 = [&bytes](uint32_t v) {
