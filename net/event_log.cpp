@@ -55,7 +55,7 @@ void AppendQuoted(std::string& out, std::string_view text) {
 std::string AddressKey(const std::string& address) {
   const std::string bare = address.substr(0, address.find('%'));
   std::optional<BanNetwork> network = ParseBanNetwork(bare);
-  if (!network) return address;
+  if (!network) return address.empty() ? std::string("?") : address;
   const bool v4 = BanEntryText(*network).find(':') == std::string::npos;
   if (!v4) {
     network->prefix = 64;

@@ -126,8 +126,15 @@ std::string OperatorConsole::Execute(std::string_view line, std::string_view fro
         return "cannot read the ban list " + bans_.Path() + "; nothing changed\n";
       case BanList::Change::WriteFailed:
         return "cannot write the ban list " + bans_.Path() + "; nothing changed\n";
-      case BanList::Change::Unchanged:
-        return *entry + (command == "ban" ? " is banned already\n" : " is not banned\n");
+      case BanList::Change::Unchanged: {
+        if (command == "unban") return *entry + " is not banned\n";
+        // The file may have had it by hand since the list was read: its
+        // connections go now.
+        const int32_t closed = session_.DropBanned("banned");
+        if (closed == 0) return *entry + " is banned already\n";
+        return *entry + " is banned already (" + std::to_string(closed) + " connection" + (closed == 1 ? "" : "s") +
+               " closed)\n";
+      }
       case BanList::Change::Done:
         break;
     }

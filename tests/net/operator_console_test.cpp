@@ -426,6 +426,17 @@ TEST_F(ServerConsole, BansListsTheListAndReloadReadsTheFileAgain) {
   EXPECT_NE(next.Start("", "").find("cannot read the ban list " + bans->Path()), std::string::npos);
 }
 
+// A ban the operator wrote into the file by hand counts at the next ban of
+// it: its connections are closed then, not left playing.
+TEST_F(ServerConsole, BanningAnAddressTheFileHasByHandClosesItsConnections) {
+  Instance& anna = Join("Anna");
+  ASSERT_TRUE(PumpUntil([&] { return server->roster.names[0] == "Anna"; }));
+  dir.Write("bans.txt", "127.0.0.1 # by hand\n");
+  EXPECT_EQ(Run("ban 127.0.0.1"), "127.0.0.1 is banned already (1 connection closed)\n");
+  ASSERT_TRUE(PumpUntil([&] { return !anna.view.errors.empty(); }));
+  EXPECT_EQ(Run("ban 127.0.0.1"), "127.0.0.1 is banned already\n");
+}
+
 // Each call: the bytes that arrive; each answer: the lines they complete
 // ("!" for a line refused as too long).
 TEST(ConsoleLines, LongLinesAreRefusedWholeAndNothingOfThemRuns) {
