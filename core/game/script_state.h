@@ -119,13 +119,13 @@ struct Script {
   std::vector<TArgData*> pendingArgs;
   int32_t depth = 0;       // nesting of statements and expressions
   bool running = false;    // a run is in progress (the interpreter is not re-entrant)
-  int64_t stepBudget = -1; // statements left before ScriptStepLimit; -1 = no limit
+  // Statements one run may execute (the start section, a command or event,
+  // the function headers at load); the next one stops the run with a script
+  // error. The constructor sets the game's own limit; a harness may lower it.
+  int32_t stepBudget = 0;
+  int32_t stepsLeft = 0;   // of the run in progress; below 0 once it ran out
   size_t maxStringLength = size_t{1} << 24;  // longest string a script may build
   std::unique_ptr<script::ScriptStack> stack;  // what runs run on; reserved at the first run
 };
-
-// Thrown when Script::stepBudget runs out. Not a GameError: `try` does not
-// catch it and RunCommand does not report it. Only harnesses set a budget.
-struct ScriptStepLimit {};
 
 }  // namespace quorvex

@@ -65,7 +65,7 @@ void ReportCommandError(Game& g, const std::string& message) {
 
 }  // namespace
 
-Script::Script() : stack(std::make_unique<ScriptStack>()) {
+Script::Script() : stepBudget(MaxStatements), stack(std::make_unique<ScriptStack>()) {
   OwnerVar = NewVar(*this);
   TargetVar = NewVar(*this);
   CanWalkVar = NewVar(*this);
@@ -92,7 +92,7 @@ void PrepareScript(Game& g) {
   s.ScriptFunctions.clear();
   s.RunText = s.ScriptText;
   s.ScriptPos = 0;
-  StartRunCommand(s);
+  StartRun(s);
   s.stack->Run([&] {
     const LocalsMark mark(s);  // a bracket call in a header may declare locals
     const int32_t length = TextLength(s);
@@ -123,7 +123,7 @@ void RunCommand(Game& g, TMazeObject* owner, TMazeObject* target, const std::str
   s.ScriptPos = static_cast<int32_t>(s.ScriptText.size()) + 2;
   s.OwnerVar->ref = owner != nullptr ? RefToObject(owner->self) : ScriptRef{};
   s.TargetVar->ref = target != nullptr ? RefToObject(target->self) : ScriptRef{};
-  StartRunCommand(s);
+  StartRun(s);
   s.stack->Run([&] {
     try {
       RunFromPos(g);
@@ -141,7 +141,7 @@ void RunStartSection(Game& g) {
   if (s.running) return;
   const RunningGuard running(s);
   s.ScriptPos = 1;
-  StartRunCommand(s);
+  StartRun(s);
   s.stack->Run([&] { RunFromPos(g); });
 }
 

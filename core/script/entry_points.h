@@ -18,6 +18,11 @@ void ClearScript(Game& g);
 // Builds ScriptFunctions from ScriptText and resets the three built-in
 // globals. Throws GameError ("(%d) Достигнут конец скрипта" for a header
 // without ";").
+//
+// Each run below, and the headers read here, may execute
+// Script::stepBudget statements; the next one stops it with the script error
+// "(%d) Скрипт остановлен: выполнено %d операторов без завершения", which
+// leaves the run as any other error does.
 void PrepareScript(Game& g);
 
 // Runs an event text with owner and target bound (either may be null). An

@@ -30,6 +30,20 @@ inline constexpr int32_t MaxDepth = 20000;
 inline constexpr size_t StackPerLevel = 4096;
 inline constexpr size_t StackReserve = size_t{8} << 20;
 
+// Statements one run may execute (Script::stepBudget) before it is stopped
+// with TooManyStatements, so that a script that never ends cannot hang the
+// game: every machine counts the same statements and stops at the same one.
+// What counts is every statement read, the empty one that ends a block or a
+// run included. The shipped campaigns' busiest run reads a few dozen, and a
+// recursive fill over a whole level about a hundred thousand; a runaway run
+// still ends within a second.
+inline constexpr int32_t MaxStatements = 10'000'000;
+
+// What a statement that fails inside a `try` costs of those: an error is far
+// dearer than a statement (it unwinds what it leaves), and a script that
+// fails and tries again for ever must stop about as soon as one that loops.
+inline constexpr int32_t CaughtErrorCost = 256;
+
 // ---- Errors -------------------------------------------------------------
 
 enum class Msg {
@@ -62,6 +76,7 @@ enum class Msg {
   PlayerMember,
   PlayerMemberWrite,
   TooManyObjects,
+  TooManyStatements,  // "(%d) ... %d": the position and the limit
 };
 
 // Throws a GameError with the message filled in: the first %d is ScriptPos,
@@ -259,8 +274,10 @@ void SkipValueText(Game& g);
 // ---- Statements ---------------------------------------------------------
 
 int ExecStatement(Game& g, bool& flag);
-// Called as a run begins, before its first statement (see CommandScope).
-void StartRunCommand(Script& s);
+// Called as a run begins, before its first statement: gives the run its
+// statements (stepBudget) and keeps the word the last run left (see
+// CommandScope).
+void StartRun(Script& s);
 void RunFromPos(Game& g);
 void SkipStatement(Game& g, bool stopAtClose);
 

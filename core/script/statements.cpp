@@ -228,13 +228,17 @@ int ExecWhile(Game& g, Keyword kw) {
 // ---- try and the conditions -----------------------------------------------------
 
 // The failed statement is not rolled back: ScriptPos stays where the error
-// was detected and execution goes on from there.
+// was detected and execution goes on from there. A run that has used up its
+// statements is not caught: it ends whole. A caught error counts as
+// CaughtErrorCost statements.
 int ExecTry(Game& g, Keyword kw, bool& flag) {
   Script& s = g.script;
   flag = kw == Keyword::Try;
   try {
     return ExecStatement(g, s.ScratchFlag);
   } catch (const GameError& e) {
+    if (s.stepsLeft < 0) throw;
+    s.stepsLeft -= CaughtErrorCost;
     s.ErrorMessage = e.what();
     flag = !flag;
     return kind_none;
@@ -323,7 +327,7 @@ int CallFunction(Game& g, std::string_view name) {
 // commandKept, since the text it views may go before it is read again.
 // (Until a `try` that caught the error ends, no statement starts; so only a
 // run's outermost statements can give back a word left in commandKept, and
-// StartRunCommand moves it aside, into commandBefore, first.)
+// StartRun moves it aside, into commandBefore, first.)
 class CommandScope {
  public:
   CommandScope(Script& s, std::string_view word) : s_(s), saved_(s.CurrentCommand) {
@@ -416,7 +420,9 @@ Keyword FindKeyword(std::string_view word) {
 int ExecStatement(Game& g, bool& flag) {
   Script& s = g.script;
   DepthGuard guard(g);
-  if (s.stepBudget >= 0 && s.stepBudget-- == 0) throw ScriptStepLimit{};
+  // Once a run has used its statements every further one fails too, so
+  // nothing of the run goes on past the first failure, whatever catches it.
+  if (--s.stepsLeft < 0) Raise(g, Msg::TooManyStatements, {}, s.stepBudget);
   const int32_t length = TextLength(s);
   // Once the word has begun, every character either ends it or belongs to
   // it, so the word is one stretch of RunText: viewing it there saves
@@ -462,7 +468,8 @@ int ExecStatement(Game& g, bool& flag) {
   return result;
 }
 
-void StartRunCommand(Script& s) {
+void StartRun(Script& s) {
+  s.stepsLeft = s.stepBudget;
   if (s.CurrentCommand.data() == s.commandBefore.data()) return;
   s.commandBefore.assign(s.CurrentCommand);
   s.CurrentCommand = s.commandBefore;

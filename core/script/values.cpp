@@ -48,11 +48,12 @@ const char* MessageTemplate(Msg msg) {
     case Msg::PlayerMember: return "(%d) Недопустимый аргумент TPlayer: %s";
     case Msg::PlayerMemberWrite: return "(%d) Недопустимый или доступный только для чтения аргумент TPlayer: %s";
     case Msg::TooManyObjects: return "(%d) create_obj: В игре уже %d объектов, больше нельзя";
+    case Msg::TooManyStatements: return "(%d) Скрипт остановлен: выполнено %d операторов без завершения";
   }
   return "(%d)";
 }
 
-constexpr size_t MessageCount = static_cast<size_t>(Msg::TooManyObjects) + 1;
+constexpr size_t MessageCount = static_cast<size_t>(Msg::TooManyStatements) + 1;
 
 // The templates in the game's code page, converted once.
 const std::string& MessageText(Msg msg) {
