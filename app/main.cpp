@@ -165,6 +165,8 @@ struct ServerOperation {
     quorvex::Session& session = windows.session();
     session.events = &log;
     session.bans = &bans;
+    if (switches.maxPerAddress) session.limits.perAddress = *switches.maxPerAddress;
+    if (switches.idleKickSeconds) session.limits.idleKickSeconds = *switches.idleKickSeconds;
     console = std::make_unique<quorvex::OperatorConsole>(session, log, bans, [this, &windows] { Stop(windows); });
     if (const std::string error = console->Start(passwordFile, quorvex::DefaultPasswordKeyPath()); !error.empty()) {
       quorvex::PrintServerError(log.format(), error);

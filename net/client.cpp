@@ -19,7 +19,7 @@ void Session::DoConnectClick() {
   QuietDisconnect = true;
   Client1Disconnect();
   QuietDisconnect = false;
-  const ServerAddress address =
+  const quorvex::ServerAddress address =
       ParseAddress(form.address, static_cast<uint16_t>(std::clamp(options.port, 0, 65535)));
   Connect(address.host, address.port);
 }

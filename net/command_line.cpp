@@ -69,6 +69,8 @@ std::string TakeServerSwitches(QStringList& arguments, ServerSwitches& switches)
       continue;
     }
     std::string* target = nullptr;
+    std::optional<int32_t>* count = nullptr;  // a switch whose value is a count
+    std::string countText;
     if (a == QStringLiteral("--log-format")) {
       target = &switches.logFormat;
     } else if (a == QStringLiteral("--control")) {
@@ -77,12 +79,21 @@ std::string TakeServerSwitches(QStringList& arguments, ServerSwitches& switches)
       target = &switches.banList;
     } else if (a == QStringLiteral("--password-file")) {
       target = &switches.passwordFile;
+    } else if (a == QStringLiteral("--max-per-address") || a == QStringLiteral("--idle-kick")) {
+      count = a == QStringLiteral("--idle-kick") ? &switches.idleKickSeconds : &switches.maxPerAddress;
+      target = &countText;
     } else {
       return "unknown switch " + a.toStdString();
     }
     if (i + 1 >= arguments.size() || arguments[i + 1].isEmpty()) return a.toStdString() + " needs a value";
     *target = arguments[++i].toLocal8Bit().toStdString();
     switches.any = true;
+    if (count != nullptr) {
+      bool ok = false;
+      const int value = QString::fromStdString(countText).toInt(&ok);
+      if (!ok || value < 0) return a.toStdString() + " is a whole number of 0 or more, not " + countText;
+      *count = value;
+    }
   }
   if (switches.logFormat != "text" && switches.logFormat != "json") {
     return "--log-format is text or json, not " + switches.logFormat;

@@ -43,6 +43,12 @@ struct ServerSwitches {
   std::string control;       // empty: no control socket
   std::string banList;       // empty: the default file
   std::string passwordFile;  // empty: the default file
+  // --max-per-address N: connections one address may hold (0: no limit;
+  // loopback is not counted); --idle-kick SECONDS: a player of the running
+  // game who sends no input word that long is disconnected (0: never).
+  // nullopt: the session's defaults.
+  std::optional<int32_t> maxPerAddress;
+  std::optional<int32_t> idleKickSeconds;
   bool any = false;          // some switch was given
 };
 

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 
 #include "core/play/tick.h"
 #include "core/world/errors.h"
@@ -27,7 +28,39 @@ constexpr int CloseGraceMs = 5000;
 // cannot keep the game from its ticks.
 constexpr int AcceptBurst = 64;
 
+// What one connection may cost the server in one turn of the event loop:
+// the bytes of its messages handled at one go (some ninety hellos, or
+// thousands of input words, far above what a player sends in a tick). What
+// is left waits for the next turn, after the other connections and the
+// tick. The socket itself holds at most PeerReadBuffer bytes; past that the
+// system holds the rest and the sender has to wait.
+constexpr size_t PeerReadBudget = 8 * 1024;
+constexpr qint64 PeerReadBuffer = 64 * 1024;
+// A player in the lobby says hello again whenever its name, side or
+// character changes; more than this many hellos in a second are not read
+// into the roster at once: the latest of them is, when the second is over.
+constexpr int32_t HellosPerSecond = 4;
+constexpr int64_t HelloWindowMs = 1000;
+
+// Wrong passwords from one address: the first FreeGuesses are refused one by
+// one; each further one holds the address back (its hellos are refused
+// unread) for twice as long as the one before, from a second up to
+// MaxGuessDelayMs; LockoutGuesses within GuessWindowMs hold it back for
+// LockoutMs. A right password forgets the address's wrong ones.
+constexpr int32_t FreeGuesses = 5;
+constexpr int32_t LockoutGuesses = 20;
+constexpr int64_t MaxGuessDelayMs = 60 * 1000;
+constexpr int64_t LockoutMs = 5 * 60 * 1000;
+constexpr int64_t GuessWindowMs = 10 * 60 * 1000;
+// The most addresses remembered for their wrong passwords.
+constexpr size_t MaxGuessRecords = 4096;
+
 }  // namespace
+
+int64_t Session::NowMs() const {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
 
 uint16_t Session::ServerPort() const {
   return server_ != nullptr && server_->isListening() ? server_->serverPort() : 0;
@@ -114,6 +147,14 @@ size_t Session::QueuedBytes() const {
   return total;
 }
 
+size_t Session::PendingBytes() const {
+  size_t total = 0;
+  for (const auto& [id, peer] : peers_) {
+    total += peer.pending.size() - peer.pendingAt + static_cast<size_t>(peer.socket->bytesAvailable());
+  }
+  return total;
+}
+
 // Takes the connections waiting in the listening queue.
 void Session::AcceptPending() {
   for (int n = 0; n < AcceptBurst && acceptNotifier_ != nullptr; ++n) {
@@ -148,14 +189,33 @@ void Session::Server1Accept(QTcpSocket* socket) {
   socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
   const int32_t id = nextPeerId_++;
   const QHostAddress address = PlainAddress(socket->peerAddress());
-  peers_[id] = Peer{socket, false, false, address.toString().toStdString(),
-                    QDateTime::currentMSecsSinceEpoch(), false, {}};
-  Event("connection", {{"connection", id}, {"address", peers_[id].address}});
+  const std::string addressText = address.toString().toStdString();
+  if (HeldBack(addressText)) {
+    // An address that keeps guessing passwords: refused unheard, and the
+    // event log, which has named it once, does not hear of every try.
+    socket->abort();
+    socket->deleteLater();
+    return;
+  }
+  const bool tooMany = TooManyFrom(address);
+  Peer& peer = peers_[id];
+  peer.socket = socket;
+  peer.address = addressText;
+  peer.connectedAtMs = QDateTime::currentMSecsSinceEpoch();
+  peer.quiet = Watched(addressText);
+  if (!peer.quiet) Event("connection", {{"connection", id}, {"address", peer.address}});
   if (bans != nullptr && bans->Banned(address)) {
     // Refused before it can say anything: as if the socket had failed.
     ClosePeer(id, "banned", true);
     return;
   }
+  if (tooMany) {
+    ClosePeer(id, "too many connections from the address", true);
+    return;
+  }
+  // Past this the system keeps what the peer sends, and a peer that sends
+  // faster than the server reads waits for it.
+  socket->setReadBufferSize(PeerReadBuffer);
   QObject::connect(socket, &QTcpSocket::readyRead, &anchor_,
                    [this, id] { RunGuarded([&] { Server1ClientRead(id); }); });
   QObject::connect(socket, &QTcpSocket::disconnected, &anchor_,
@@ -205,22 +265,47 @@ bool Session::ConnectedPlayer() const {
   return false;
 }
 
+// Handles the whole messages connection id has sent, up to the read budget;
+// a turn of its own later takes up what is left.
 void Session::Server1ClientRead(int32_t id) {
   batching_ = true;
-  while (ReadPeerMessage(id)) {
+  size_t taken = 0;
+  while (taken < PeerReadBudget) {
+    const size_t size = ReadPeerMessage(id);
+    if (size == 0) break;
+    taken += size;
   }
   batching_ = false;
   if (broadcastPending_) {
     broadcastPending_ = false;
     BroadcastState(false);
   }
+  auto it = peers_.find(id);
+  if (it == peers_.end()) return;
+  Peer& peer = it->second;
+  // What has been handled leaves the tick's buffer; a buffer a flood made
+  // large goes back to the system.
+  peer.pending.erase(0, peer.pendingAt);
+  peer.pendingAt = 0;
+  if (peer.pending.empty() && peer.pending.capacity() > 4096) std::string().swap(peer.pending);
+  if (taken < PeerReadBudget || peer.readLater) return;
+  peer.readLater = true;
+  QTimer::singleShot(0, &anchor_, [this, id] {
+    RunGuarded([&] {
+      auto later = peers_.find(id);
+      if (later == peers_.end()) return;
+      later->second.readLater = false;
+      Server1ClientRead(id);
+    });
+  });
 }
 
-// Reads and handles the next whole message of connection id. False when
-// fewer bytes than that message has arrived, or the connection is gone.
-bool Session::ReadPeerMessage(int32_t id) {
+// Reads and handles the next whole message of connection id; returns its
+// size. 0 when fewer bytes than that message have arrived, or the
+// connection is gone.
+size_t Session::ReadPeerMessage(int32_t id) {
   auto it = peers_.find(id);
-  if (it == peers_.end()) return false;
+  if (it == peers_.end()) return 0;
   Peer& peer = it->second;
   const int32_t slot = SlotOf(id);
   size_t size = HelloSize;
@@ -229,26 +314,27 @@ bool Session::ReadPeerMessage(int32_t id) {
   } else if (InRunningGame(slot)) {
     size = InputSize;
   }
-  if (peer.pending.size() + static_cast<size_t>(peer.socket->bytesAvailable()) < size) return false;
+  const size_t early = peer.pending.size() - peer.pendingAt;
+  if (early + static_cast<size_t>(peer.socket->bytesAvailable()) < size) return 0;
   // The bytes the tick read first, then the socket's.
   Bytes bytes(size);
-  const size_t early = std::min(size, peer.pending.size());
-  std::copy_n(peer.pending.begin(), early, bytes.begin());
-  peer.pending.erase(0, early);
-  const auto rest = static_cast<qint64>(size - early);
-  if (rest > 0 && peer.socket->read(reinterpret_cast<char*>(bytes.data() + early), rest) != rest) return false;
+  const size_t fromPending = std::min(size, early);
+  std::copy_n(peer.pending.begin() + static_cast<std::ptrdiff_t>(peer.pendingAt), fromPending, bytes.begin());
+  peer.pendingAt += fromPending;
+  const auto rest = static_cast<qint64>(size - fromPending);
+  if (rest > 0 && peer.socket->read(reinterpret_cast<char*>(bytes.data() + fromPending), rest) != rest) return 0;
   if (peer.helloRest) {
     // The rest of a hello sent during the game: read and dropped.
     peer.helloRest = false;
-    return true;
+    return size;
   }
   if (size == InputSize) {
     HostInput(slot, *DecodeInput(bytes));
     if (*DecodeInput(bytes) == HelloKind) peer.helloRest = true;
-    return true;
+    return size;
   }
   HostHello(id, *DecodeHello(bytes));
-  return peers_.count(id) != 0;
+  return peers_.count(id) != 0 ? size : 0;
 }
 
 // While the game timer runs, the connections of the players in the running
@@ -297,7 +383,9 @@ void Session::ReadPlayersAtTick() {
     const auto fd = static_cast<int>(peer.socket->socketDescriptor());
     char chunk[4096];
     size_t taken = 0;
-    while (fd >= 0 && taken < TickReadLimit) {
+    // A peer that sends faster than its messages are handled leaves its
+    // bytes to the system.
+    while (fd >= 0 && taken < TickReadLimit && peer.pending.size() - peer.pendingAt < TickReadLimit) {
       const ssize_t n = ::recv(fd, chunk, sizeof chunk, MSG_DONTWAIT);
       if (n > 0) {
         peer.pending.append(chunk, static_cast<size_t>(n));
@@ -328,33 +416,150 @@ void Session::HostInput(int32_t slot, uint16_t word) {
 }
 
 void Session::HostHello(int32_t id, const Hello& hello) {
+  auto it = peers_.find(id);
+  if (it == peers_.end()) return;
+  Peer& peer = it->second;
   int32_t slot = SlotOf(id);
   const bool known = slot >= 0;
-  if (!known) {
-    const char* refusal = nullptr;
-    if (hello.password != form.password) {
-      refusal = "wrong password";
-    } else {
-      for (int32_t i = 0; i < MaxSlots && slot < 0; ++i) {
-        if (game.SlotSockets[i] < 0) slot = i;
-      }
-      if (slot < 0) refusal = "roster full";
-    }
-    if (refusal != nullptr) {
-      Event("hello_refused", {{"connection", id}, {"name", Utf8FromCp1251(hello.name)}, {"reason", refusal}});
+  if (known) {
+    if (!form.noChanges && HelloNow(id, hello)) ApplyHello(id, slot, hello, false);
+    return;
+  }
+  if (HeldBack(peer.address)) {
+    // A connection opened before its address was held back.
+    peer.quiet = true;
+    ClosePeer(id, "wrong password");
+    return;
+  }
+  const char* refusal = nullptr;
+  if (hello.password != form.password) {
+    refusal = "wrong password";
+    if (CountWrongPassword(peer.address)) {
+      peer.quiet = true;
       ClosePeer(id, refusal);
       return;
     }
-    game.SlotSockets[slot] = id;
-  } else if (form.noChanges) {
+  } else {
+    for (int32_t i = 0; i < MaxSlots && slot < 0; ++i) {
+      if (game.SlotSockets[i] < 0) slot = i;
+    }
+    if (slot < 0) refusal = "roster full";
+  }
+  if (refusal != nullptr) {
+    Event("hello_refused", {{"connection", id}, {"name", Utf8FromCp1251(hello.name)}, {"reason", refusal}});
+    ClosePeer(id, refusal);
     return;
   }
+  guesses_.erase(peer.address);
+  game.SlotSockets[slot] = id;
+  ApplyHello(id, slot, hello, true);
+}
+
+// Whether a hello of a connection that holds a slot goes into the roster
+// now. Past the allowance of the second, the latest hello waits for its end.
+bool Session::HelloNow(int32_t id, const Hello& hello) {
+  Peer& peer = peers_.at(id);
+  const int64_t now = NowMs();
+  if (now - peer.helloWindowMs >= HelloWindowMs) {
+    peer.helloWindowMs = now;
+    peer.hellosInWindow = 0;
+  }
+  if (peer.hellosInWindow < HellosPerSecond) {
+    peer.hellosInWindow += 1;
+    return true;
+  }
+  const bool scheduled = peer.laterHello.has_value();
+  peer.laterHello = hello;
+  if (scheduled) return false;
+  const auto wait = static_cast<int>(std::max<int64_t>(1, peer.helloWindowMs + HelloWindowMs - now));
+  QTimer::singleShot(wait, &anchor_, [this, id] {
+    RunGuarded([&] {
+      auto it = peers_.find(id);
+      if (it == peers_.end() || !it->second.laterHello) return;
+      const Hello later = *it->second.laterHello;
+      it->second.laterHello.reset();
+      HostHello(id, later);
+    });
+  });
+  return false;
+}
+
+// Counts a wrong password from address. True when the address is held back
+// from this try on: the event log names it once, and its tries are not
+// logged one by one.
+bool Session::CountWrongPassword(const std::string& address) {
+  const int64_t now = NowMs();
+  if (guesses_.size() >= MaxGuessRecords && guesses_.count(address) == 0) {
+    // Forget the addresses whose window is over, or else the oldest.
+    std::erase_if(guesses_, [&](const auto& entry) {
+      return entry.second.heldUntilMs <= now && now - entry.second.firstMs > GuessWindowMs;
+    });
+    if (guesses_.size() >= MaxGuessRecords) {
+      auto oldest = std::min_element(guesses_.begin(), guesses_.end(), [](const auto& a, const auto& b) {
+        return a.second.firstMs < b.second.firstMs;
+      });
+      guesses_.erase(oldest);
+    }
+  }
+  Guesses& g = guesses_[address];
+  if (g.wrong == 0 || (now - g.firstMs > GuessWindowMs && g.heldUntilMs <= now)) g = Guesses{0, now, 0, false};
+  g.wrong += 1;
+  if (g.wrong <= FreeGuesses) return false;
+  const int32_t doubling = std::min(g.wrong - FreeGuesses - 1, 16);
+  const int64_t delay =
+      g.wrong >= LockoutGuesses ? LockoutMs : std::min<int64_t>(MaxGuessDelayMs, int64_t{1000} << doubling);
+  g.heldUntilMs = now + delay;
+  if (!g.reported) {
+    g.reported = true;
+    Event("password_guessing", {{"address", address}, {"tries", g.wrong}});
+  }
+  return true;
+}
+
+// Whether hellos from address are refused unheard now.
+bool Session::HeldBack(const std::string& address) const {
+  auto it = guesses_.find(address);
+  return it != guesses_.end() && it->second.heldUntilMs > NowMs();
+}
+
+// Whether address is known for guessing passwords: its connections are not
+// logged one by one.
+bool Session::Watched(const std::string& address) const {
+  auto it = guesses_.find(address);
+  return it != guesses_.end() && it->second.reported;
+}
+
+// Whether address holds as many connections as it may.
+bool Session::TooManyFrom(const QHostAddress& address) const {
+  if (limits.perAddress <= 0 || (address.isLoopback() && !limits.loopbackCounts)) return false;
+  const std::string text = address.toString().toStdString();
+  int32_t count = 0;
+  for (const auto& [id, peer] : peers_) count += peer.address == text ? 1 : 0;
+  return count >= limits.perAddress;
+}
+
+// A dedicated server's players who have sent no input word for the idle
+// limit lose their connection.
+void Session::KickIdlePlayers() {
+  if (limits.idleKickSeconds <= 0 || !game.ServerMode || !game.GameRunning) return;
+  const int64_t ticks = int64_t{limits.idleKickSeconds} * 1000 / std::max(1, game.Speed);
+  std::vector<int32_t> idle;
+  for (int32_t i = 0; i < MaxSlots && i < static_cast<int32_t>(game.Players.size()); ++i) {
+    const TPlayer* p = game.Players[i].get();
+    if (p != nullptr && InRunningGame(i) && p->idle >= ticks) idle.push_back(i);
+  }
+  for (const int32_t slot : idle) Disconnect(slot, "idle");
+}
+
+// A hello of the connection that holds slot goes into the roster.
+// first: the hello that took the slot.
+void Session::ApplyHello(int32_t id, int32_t slot, const Hello& hello, bool first) {
   roster.names[slot] = hello.name;
   roster.chars[slot] = static_cast<uint16_t>(hello.character);
   roster.sides[slot] = 0;
   const uint8_t side = HelloSide(hello.side);
   if (SideFits(side)) roster.sides[slot] = side;
-  if (!known) {
+  if (first) {
     Event("hello_accepted", {{"connection", id},
                              {"slot", slot},
                              {"name", Utf8FromCp1251(hello.name)},
@@ -409,7 +614,9 @@ void Session::ClosePeer(int32_t id, const std::string& why, bool discardQueued) 
   if (it == peers_.end()) return;
   QTcpSocket* socket = it->second.socket;
   const int32_t slot = SlotOf(id);
-  if (slot >= 0) {
+  if (it->second.quiet) {
+    // An address guessing passwords: named once in the log already.
+  } else if (slot >= 0) {
     Event("disconnection", {{"connection", id},
                             {"address", it->second.address},
                             {"slot", slot},

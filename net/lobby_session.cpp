@@ -60,6 +60,8 @@ void Session::Init() {
 
 Session::~Session() {
   StopRecording();
+  // The connections close with the server, each in the event log.
+  StopServer();
   // A borrowed game goes back to its own host.
   if (ownGame_ == nullptr && game.host == this) game.host = previousHost_;
   // No signal of a socket or timer reaches the half-destroyed session.
@@ -82,7 +84,6 @@ void Session::RunGuarded(const std::function<void()>& handler) {
 // --- Host of the core ---
 
 void Session::ShowError(const std::string& caption, const std::string& text) { view.ShowError(caption, text); }
-void Session::ShowInfo(const std::string& caption, const std::string& text) { view.ShowInfo(caption, text); }
 std::string Session::InputBox(const std::string& caption, const std::string& prompt,
                               const std::string& defaultText) {
   std::string answer = view.InputBox(caption, prompt, defaultText);

@@ -154,6 +154,7 @@ std::string OperatorConsole::Execute(std::string_view line, std::string_view fro
     return command == "lock" ? "roster locked\n" : "roster unlocked\n";
   }
   if (command == "restart" && argument.empty()) {
+    if (session_.Restarting()) return "a restart is under way\n";
     if (!g.GameRunning) return "no game is running\n";
     session_.restartReason = "operator";
     session_.N2Click(true);

@@ -34,6 +34,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,23 @@ inline constexpr int32_t DefaultHelloTimeoutMs = 10000;
 // descriptor left, say): the waiting connection stays in the queue, and
 // trying again at once would only spin.
 inline constexpr int32_t AcceptPauseMs = 250;
+// The most connections one address may hold by default: a few players
+// behind one router, not a whole roster taken by one machine.
+inline constexpr int32_t DefaultConnectionsPerAddress = 4;
+
+// What one peer may take of a server: connections per address and how long
+// a player may stay in the game without playing.
+struct PeerLimits {
+  // The most connections one address holds at once, slotted or not; 0 for
+  // no limit. Connections from the server's own machine (loopback) are not
+  // counted unless loopbackCounts is set: bots and tests on one machine fill
+  // a whole roster.
+  int32_t perAddress = DefaultConnectionsPerAddress;
+  bool loopbackCounts = false;
+  // A dedicated server disconnects a player of the running game who has
+  // sent no input word for this many seconds ("idle"); 0 never.
+  int32_t idleKickSeconds = 0;
+};
 
 // The command line's part in a session.
 struct SessionOptions {
@@ -87,6 +105,7 @@ struct SessionOptions {
   // Whether the games are recorded into replay files (bots that only test a
   // server keep nothing).
   bool record = true;
+  PeerLimits limits;
 };
 
 // One connection of the server, as the operator's console shows it.
@@ -196,6 +215,9 @@ class Session : public Host {
   // Closes every connection the ban list refuses now (after a ban); returns
   // how many.
   int32_t DropBanned(const std::string& why);
+  // The bytes the server has taken from its connections and not yet handled
+  // (its own buffers, not the system's).
+  size_t PendingBytes() const;
 
   // --- The tick (tick_driver.cpp) ---
 
@@ -210,6 +232,9 @@ class Session : public Host {
   // lobby has set up: reloads the campaign and starts it.
   void N2Click(bool withSender);
   bool GameTimerRunning() const { return timerEnabled_; }
+  // True from a restart's tick until its start has gone out: another
+  // restart asked for meanwhile is not run.
+  bool Restarting() const { return restarting_; }
   bool WaitTimerRunning() const { return waitEnabled_; }
   size_t TickMessageLength() const { return tickLength_; }
 
@@ -260,6 +285,9 @@ class Session : public Host {
   // Why the next restart happens, for the event log ("match over" when the
   // match limit restarts the game).
   std::string restartReason = "menu";
+  // The limits on every peer: options.limits at first; a dedicated server's
+  // switches set them before anybody connects.
+  PeerLimits limits = options.limits;
 
  private:
   struct Peer {
@@ -271,8 +299,28 @@ class Session : public Host {
     // Read by the tick (ReadPlayersAtTick) instead of as its bytes arrive.
     bool readAtTick = false;
     // Bytes the tick read that do not yet make a whole message; they came
-    // before anything the socket itself holds.
+    // before anything the socket itself holds. pendingAt: where the next
+    // message begins in it.
     std::string pending;
+    size_t pendingAt = 0;
+    // Its disconnection is not logged (an address guessing passwords is
+    // logged once, not per try).
+    bool quiet = false;
+    // A read turn is due for what the last one left over its budget.
+    bool readLater = false;
+    // The hellos of a connection that holds a slot: how many in the second
+    // since helloWindowMs, and the latest one past the allowance, which the
+    // roster takes when the second is over.
+    int64_t helloWindowMs = 0;
+    int32_t hellosInWindow = 0;
+    std::optional<Hello> laterHello;
+  };
+  // Wrong passwords from one address.
+  struct Guesses {
+    int32_t wrong = 0;         // wrong passwords since firstMs
+    int64_t firstMs = 0;       // when the first of them came (NowMs)
+    int64_t heldUntilMs = 0;   // hellos from the address are refused until then
+    bool reported = false;     // the event log has named the address
   };
 
   // lobby_session.cpp
@@ -312,7 +360,15 @@ class Session : public Host {
   void PeerError(int32_t id);
   void AcceptPending();
   void PauseAccepting();
-  bool ReadPeerMessage(int32_t id);
+  size_t ReadPeerMessage(int32_t id);
+  void ApplyHello(int32_t id, int32_t slot, const Hello& hello, bool first);
+  bool HelloNow(int32_t id, const Hello& hello);
+  bool CountWrongPassword(const std::string& address);
+  bool HeldBack(const std::string& address) const;
+  bool Watched(const std::string& address) const;
+  bool TooManyFrom(const QHostAddress& address) const;
+  void KickIdlePlayers();
+  int64_t NowMs() const;
   void ReadPlayersAtTick();
   void ReadAtTick(Peer& peer, bool atTick);
   void ReadAsBytesArrive();
@@ -342,6 +398,7 @@ class Session : public Host {
   QSocketNotifier* acceptNotifier_ = nullptr;
   QTimer acceptPause_;
   std::map<int32_t, Peer> peers_;  // by connection id, in order
+  std::map<std::string, Guesses> guesses_;  // by address
   int32_t nextPeerId_ = 1;
   QPointer<QTcpSocket> client_;
   bool clientActive_ = false;  // opened and not yet handled as disconnected
@@ -349,6 +406,7 @@ class Session : public Host {
   // A burst of hellos from one read answers with one broadcast.
   bool batching_ = false;
   bool broadcastPending_ = false;
+  bool restarting_ = false;
   size_t tickLength_ = TickHeaderSize;
   std::unique_ptr<ReplayRecorder> recorder_;
   std::string recordingPath_;

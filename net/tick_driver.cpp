@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QTimer>
 
 #include "core/play/tick.h"
 #include "core/rules/start.h"
@@ -28,6 +29,8 @@ namespace {
 constexpr int RestartPauseMs = 30;
 // How long the host waits at most for its own client to take the restart.
 constexpr int RestartPatienceMs = 2000;
+// How often a map's description box looks again whether the step is over.
+constexpr int InfoRetryMs = 20;
 
 }  // namespace
 
@@ -35,8 +38,14 @@ void Session::Timer1Timer(bool fromTimer) {
   // A script's dialog is open (its event loop delivers our timer): no tick
   // may run a script inside the running one.
   if (ScriptRunning(game)) return;
+  // Between a restart's tick and its start nothing else may go out: the
+  // clients read the next message as the start's roster.
+  if (restarting_) return;
   const bool hostTick = game.IsHost && fromTimer;
-  if (hostTick) ReadPlayersAtTick();
+  if (hostTick) {
+    ReadPlayersAtTick();
+    KickIdlePlayers();
+  }
 
   if (hostTick && MatchOver(game)) {
     restartReason = "match over";
@@ -123,7 +132,15 @@ void Session::N2Click(bool withSender) {
   }
   const std::string reason = restartReason;
   restartReason = "menu";
+  // The pause below serves the event loop, which may bring another restart
+  // (the operator's, as the match ends): the game restarts once.
+  if (restarting_) return;
   if (!((game.IsHost && ClientOpen()) || game.ServerMode) || !game.GameRunning) return;
+  restarting_ = true;
+  struct Restarted {
+    bool& flag;
+    ~Restarted() { flag = false; }
+  } restarted{restarting_};
   Event("restart", {{"reason", reason}, {"tick", game.TickCount}});
   game.LastTick.flags |= TickRestart;
   StopGameTimer();
@@ -161,6 +178,32 @@ void Session::BeginGame(const GameSetup& setup) {
     ~Started() { recorder.Started(game); }
   } started{*recorder_, game};
   StartGame(game, setup, false);
+}
+
+// The map's description box (an ordinary host's, at every map start). A map
+// starts inside a world step or a game's start, and a box runs an event loop
+// of its own: what that loop serves would fall into the middle of the step
+// on this machine alone. A window's paint, for one, draws the pauses of its
+// animations from the game's generator, so the rest of the step (the start
+// section's random numbers) would differ from every other machine's. The
+// box therefore waits until no step runs; while it is up the host's timer is
+// held, and every machine waits for the reader.
+void Session::ShowInfo(const std::string& caption, const std::string& text) {
+  // A step under way: the own client is handling a message, or a script's
+  // dialog is open.
+  const int wait = clientReading_ || ScriptRunning(game) ? InfoRetryMs : 0;
+  QTimer::singleShot(wait, &anchor_, [this, caption, text] {
+    RunGuarded([&] {
+      if (clientReading_ || ScriptRunning(game)) {
+        ShowInfo(caption, text);
+        return;
+      }
+      const bool running = timerEnabled_;
+      if (running) StopGameTimer();
+      view.ShowInfo(caption, text);
+      if (running && !timerEnabled_ && game.GameRunning) StartGameTimer();
+    });
+  });
 }
 
 std::string Session::RecordingPath() const { return recordingPath_; }

@@ -219,6 +219,7 @@ TEST(DedicatedServer, ConsoleOnStandardInputAndCleanStops) {
     // Every line but the window system's notes is an event in JSON.
     std::vector<std::string> events;
     std::set<std::string> accepted;
+    std::set<std::string> stopped;  // the players whose connection the stop closed
     for (const QByteArray& line : QByteArray::fromStdString(test::WithoutSanitizerNotes(server.readAllStandardError().toStdString())).split('\n')) {
       if (line.isEmpty() || line.startsWith("QStandardPaths:")) continue;
       QJsonParseError error{};
@@ -227,12 +228,17 @@ TEST(DedicatedServer, ConsoleOnStandardInputAndCleanStops) {
       EXPECT_TRUE(event.value("time").toString().endsWith('Z')) << line.toStdString();
       events.push_back(event.value("event").toString().toStdString());
       if (events.back() == "hello_accepted") accepted.insert(event.value("name").toString().toStdString());
+      if (events.back() == "disconnection" && event.value("reason").toString() == QStringLiteral("server stopped")) {
+        stopped.insert(event.value("name").toString().toStdString());
+      }
       if (events.back() == "stop") {
         EXPECT_EQ(event.value("reason").toString(),
                   stop == Stop::Quit ? QStringLiteral("quit") : stop == Stop::Term ? QStringLiteral("SIGTERM") : QStringLiteral("SIGINT"));
       }
     }
     EXPECT_EQ(accepted, (std::set<std::string>{"Second", "Visitor"}));
+    // Kicked and banned before a quit; still playing at a signal.
+    EXPECT_EQ(stopped, stop == Stop::Quit ? std::set<std::string>{} : (std::set<std::string>{"Second", "Visitor"}));
     std::vector<const char*> expectedEvents = {"listening", "start", "connection", "hello_accepted", "restart", "ban", "stop"};
     if (stop == Stop::Quit) expectedEvents.push_back("kick");
     for (const char* expected : expectedEvents) {

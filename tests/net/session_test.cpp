@@ -518,9 +518,10 @@ TEST_F(NetSession, HostSurvivesBadPeers) {
   EXPECT_TRUE((*host)->game.GameRunning);
 }
 
-// One lobby connection reads nothing while another sends hellos back to
-// back, each answered by a roster broadcast: what waits for the silent one
-// must stay bounded (it is closed), while the players keep their ticks.
+// One lobby connection reads nothing while the roster is broadcast over and
+// over (the host's option boxes change, another connection sends hellos
+// back to back): what waits for the silent one must stay bounded (it is
+// closed), while the players keep their ticks.
 TEST_F(NetSession, PeerThatDoesNotReadCannotGrowTheHostsQueues) {
   auto host = MakeHost();
   auto a = MakeClient(*host, "A");
@@ -546,6 +547,7 @@ TEST_F(NetSession, PeerThatDoesNotReadCannotGrowTheHostsQueues) {
   clock.start();
   while (clock.elapsed() < 4000) {
     flood.Send(burst);
+    (*host)->OptionsChanged();
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     most = std::max(most, (*host)->QueuedBytes());
     flood.got.clear();
@@ -686,6 +688,57 @@ TEST_F(NetSession, HostOutOfDescriptorsPausesAccepting) {
     EXPECT_LT(wakeUps, 100);
   }
   EXPECT_TRUE(PumpUntil([&] { return (*host)->ConnectionCount() == before + Waiting; }));
+}
+
+// The host's view while a map's description box is up, as a person reads
+// it: the box's event loop runs, and the window behind it is painted, each
+// paint drawing the pauses of animations from the game's generator.
+struct ReadingView : HeadlessView {
+  Session* session = nullptr;
+  int boxes = 0;
+  bool timerHeld = true;
+  void ShowInfo(const std::string&, const std::string&) override {
+    boxes += 1;
+    timerHeld = timerHeld && !session->GameTimerRunning();
+    for (int i = 0; i < 5; ++i) {
+      (void)Random(session->game, 1000);
+      PumpFor(10);
+    }
+  }
+};
+
+// The box shows when the start is over, not in its middle: the start
+// section's random numbers are the same on every machine however long the
+// host reads, and all play on in step. Meanwhile the host's timer rests.
+TEST_F(NetSession, MapDescriptionBoxDoesNotPartTheMachines) {
+  dir.Write("map/room.mmc.txt", "local player, 'p', [player 0];\r\nmov p.gold, [random 1000000];\r\n");
+  ReadingView view;
+  SessionOptions options;
+  options.manualTimers = true;
+  options.port = 0;
+  Session host(test::ShippedCatalogue(), view, options);
+  view.session = &host;
+  host.game.GameDir = dir.Path();
+  host.game.ExeDigest = nettest::TestExeDigest();
+  host.form.name = "Host";
+  host.OpenCampaign(Room());
+  host.SetMode(LobbyMode::Host);
+  ASSERT_TRUE(PumpUntil([&] { return host.received.slot_count == 1; }));
+  auto client = Make("C");
+  client->Join(host);
+  ASSERT_TRUE(PumpUntil([&] { return host.roster.slot_count == 2; }));
+  host.DoStartClick();
+  ASSERT_TRUE(PumpUntil([&] { return view.boxes == 1 && (*client)->game.GameRunning && host.GameTimerRunning(); }));
+  EXPECT_TRUE(view.timerHeld);
+  ASSERT_NE(FindPlayer(host.game, 0), nullptr);
+  EXPECT_NE(FindPlayer(host.game, 0)->gold, 0);  // the start section ran
+  for (int32_t n = 1; n <= 5; ++n) {
+    host.Timer1Timer(true);
+    ASSERT_TRUE(PumpUntil([&] { return host.game.TickCount == n && (*client)->game.TickCount == n; })) << n;
+    ASSERT_EQ(WorldHash(host.game), WorldHash((*client)->game)) << "tick " << n;
+  }
+  EXPECT_TRUE(view.errors.empty()) << (view.errors.empty() ? "" : view.errors.back().second);
+  EXPECT_TRUE(client->view.errors.empty()) << client->LastError();
 }
 
 // Every player's keys feed the lockstep: the host through its own timer, the
