@@ -247,7 +247,7 @@ TEST(DedicatedServer, ConsoleOnStandardInputAndCleanStops) {
 
     // The log of the game it was playing, with the statistics, and its replay.
     QDir logs(QString::fromStdString(test::BuiltGameDir() + "/Log"));
-    const QStringList saved = logs.entryList({QStringLiteral("* server %1.mmc.*").arg(QString::fromStdString(stem))}, QDir::Files);
+    const QStringList saved = logs.entryList({QStringLiteral("*_server_%1.mmc*").arg(QString::fromStdString(stem))}, QDir::Files);
     QByteArray text;
     bool replay = false;
     for (const QString& name : saved) {
@@ -335,6 +335,10 @@ TEST(DedicatedServer, RefusesBadServerSwitches) {
       {{campaign, QStringLiteral("100"), QStringLiteral("--control")}, "--control needs a value"},
       {{campaign, QStringLiteral("100"), QStringLiteral("--fast")}, "unknown switch --fast"},
       {{campaign, QStringLiteral("--log-format"), QStringLiteral("json")}, "are for a dedicated server"},
+      {{campaign, QStringLiteral("100"), QStringLiteral("--idle-kick"), QStringLiteral("soon")},
+       "--idle-kick is a whole number of 0 or more, not soon"},
+      {{campaign, QStringLiteral("100"), QStringLiteral("--max-per-address"), QStringLiteral("-1")},
+       "--max-per-address is a whole number of 0 or more, not -1"},
   };
   for (const auto& [arguments, message] : cases) {
     QProcess server;
@@ -343,6 +347,26 @@ TEST(DedicatedServer, RefusesBadServerSwitches) {
     EXPECT_EQ(server.exitCode(), 2) << arguments.join(' ').toStdString();
     EXPECT_TRUE(server.readAllStandardError().contains(message)) << message.toStdString();
   }
+}
+
+// --idle-kick: a connection that took a slot and never plays leaves the
+// game after the limit, and the event log says why.
+TEST(DedicatedServer, IdleKickDisconnectsAPlayerWhoNeverPlays) {
+  QProcess server;
+  const uint16_t port = StartServer(server, test::BuiltGameDir() + "/map/arena_cross.mmc", QStringLiteral("1000"),
+                                    {QStringLiteral("--idle-kick"), QStringLiteral("1"), QStringLiteral("--log-format"),
+                                     QStringLiteral("json")});
+  ASSERT_NE(port, 0) << server.readAllStandardError().toStdString();
+  nettest::RawPeer idle(port);
+  ASSERT_TRUE(idle.Connected());
+  idle.Send(EncodeHello(nettest::HelloOf("Idle", 1)));
+  // The idle match of 3 ticks brings it into the game, 25 ticks of 40 ms
+  // without a word take it out.
+  EXPECT_TRUE(PumpUntil([&] { return idle.Closed(); }, 15000));
+  server.kill();
+  server.waitForFinished(10000);
+  const QByteArray events = server.readAllStandardError();
+  EXPECT_TRUE(events.contains("\"name\":\"Idle\",\"reason\":\"idle\"")) << events.toStdString();
 }
 
 TEST(DedicatedServer, NeedsAnExistingCampaign) {
