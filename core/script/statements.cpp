@@ -71,6 +71,11 @@ constexpr std::array<bool, 256> WordStops = [] {
 }();
 bool IsWordStop(char c) { return WordStops[static_cast<unsigned char>(c)]; }
 
+// Out of the statement path, which keeps it short.
+[[noreturn, gnu::cold, gnu::noinline]] void RaiseTooManyStatements(Game& g) {
+  Raise(g, Msg::TooManyStatements, {}, g.script.stepBudget);
+}
+
 std::string_view KeywordText(Keyword kw) {
   for (const KeywordName& k : Keywords) {
     if (k.keyword == kw) return k.name;
@@ -422,7 +427,7 @@ int ExecStatement(Game& g, bool& flag) {
   DepthGuard guard(g);
   // Once a run has used its statements every further one fails too, so
   // nothing of the run goes on past the first failure, whatever catches it.
-  if (--s.stepsLeft < 0) Raise(g, Msg::TooManyStatements, {}, s.stepBudget);
+  if (--s.stepsLeft < 0) [[unlikely]] RaiseTooManyStatements(g);
   const int32_t length = TextLength(s);
   // Once the word has begun, every character either ends it or belongs to
   // it, so the word is one stretch of RunText: viewing it there saves
