@@ -64,6 +64,9 @@ ReplayWindow::ReplayWindow(const std::string& path, const std::string& gameDir,
   slider_->setObjectName(QStringLiteral("ReplaySlider"));
   slider_->setRange(0, replay_.steps);
   position_ = new QLabel(this);
+  note_ = new QLabel(this);
+  note_->setObjectName(QStringLiteral("ReplayNote"));
+  note_->setWordWrap(true);
 
   auto* top = new QHBoxLayout;
   top->addWidget(panel_);
@@ -81,6 +84,7 @@ ReplayWindow::ReplayWindow(const std::string& path, const std::string& gameDir,
   layout->addLayout(top);
   layout->addWidget(log_);
   layout->addLayout(controls);
+  layout->addWidget(note_);
 
   connect(play_, &QPushButton::clicked, this, [this] { Playing() ? Pause() : Play(); });
   connect(step_, &QPushButton::clicked, this, [this] { StepForward(); });
@@ -98,6 +102,8 @@ ReplayWindow::ReplayWindow(const std::string& path, const std::string& gameDir,
     if (!seeker_->ScanAhead(100)) scan_.stop();
   });
   scan_.start(0);
+  note_->setText(NoteText());
+  note_->setVisible(!note_->text().isEmpty());
   Render();
 }
 
@@ -190,6 +196,18 @@ QString ReplayWindow::PositionText() const {
     text += Utf8(" - расхождение с записью на такте %1").arg(mismatch->step);
   }
   return text;
+}
+
+QString ReplayWindow::NoteText() const {
+  if (replay_.damage) {
+    return Utf8("Дальше такта %1 запись не читается: ").arg(replay_.steps) +
+           QStringFromCp1251(replay_.damage->message);
+  }
+  if (!replay_.ended) {
+    return Utf8("Запись обрывается после такта %1: игра не закрыла её (программа была прервана).")
+        .arg(replay_.steps);
+  }
+  return QString();
 }
 
 QString ReplayWindow::PanelText() const { return panel_->text(); }

@@ -11,6 +11,11 @@
 // read for the picture (the paint's animation frames aside, which the world
 // hash leaves out), so the recorded hashes are still checked on the way and a
 // desync shows in the position line.
+//
+// A recording that is damaged, or cut off inside a block, plays up to the
+// damage, and a note under the controls says after which tick it ends and
+// where in the file (block and offset); a recording cut off at a block's end
+// (the game never closed it) is noted too.
 #pragma once
 
 #include <QTimer>
@@ -66,6 +71,9 @@ class ReplayWindow : public QWidget {
   const ReplaySeeker& Seeker() const { return *seeker_; }
   const QImage& Picture() const { return view_.OffscreenBitmap; }
   QString PositionText() const;
+  // What the note says about the end of the recording (empty: it ended as
+  // recorded).
+  QString NoteText() const;
   // The status panel and the message log as shown.
   QString PanelText() const;
   QString LogText() const;
@@ -100,6 +108,7 @@ class ReplayWindow : public QWidget {
   QComboBox* player_ = nullptr;
   QSlider* slider_ = nullptr;
   QLabel* position_ = nullptr;
+  QLabel* note_ = nullptr;
 };
 
 }  // namespace quorvex

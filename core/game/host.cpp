@@ -35,6 +35,9 @@ LocalDateTime HeadlessHost::LocalNow() {
   out.hour = now.time().hour();
   out.minute = now.time().minute();
   out.second = now.time().second();
+  out.year = now.date().year();
+  out.month = now.date().month();
+  out.day = now.date().day();
   return out;
 }
 

@@ -15,6 +15,7 @@ struct TimeOfDay {
 struct LocalDateTime {
   std::string shortDate;  // the system's short date format, Windows-1251
   int hour = 0, minute = 0, second = 0;
+  int year = 0, month = 0, day = 0;
 };
 
 class Host {

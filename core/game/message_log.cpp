@@ -44,33 +44,58 @@ void WriteStatistics(Game& g) {
   g.host->LogChanged();
 }
 
-std::string LogFileName(const std::string& shortDate, int hour, int minute, int second,
-                        bool serverMode, const std::string& campaignFileName) {
-  std::string date = shortDate;
-  for (char& c : date) {
-    if (c == '/' || c == '\\' || c == ':' || c == '*' || c == '?' || c == '"' || c == '<' ||
+std::string GameFileStem(const LocalDateTime& at, bool serverMode, const std::string& campaignFileName) {
+  std::string campaign = campaignFileName;
+  for (char& c : campaign) {
+    if (c == ' ' || c == '/' || c == '\\' || c == ':' || c == '*' || c == '?' || c == '"' || c == '<' ||
         c == '>' || c == '|' || static_cast<unsigned char>(c) < 32) {
-      c = '.';
+      c = '_';
     }
   }
-  const std::string kind = serverMode ? "server " : "game ";
-  return date + " " +
-         Format("%d-%d%d %d%d %s.txt", hour, minute / 10, minute % 10, second / 10, second % 10,
-                (kind + campaignFileName).c_str());
+  return Format("%04d-%02d-%02d_%02d-%02d-%02d_%s_", at.year, at.month, at.day, at.hour, at.minute, at.second,
+                serverMode ? "server" : "game") +
+         campaign;
+}
+
+std::string FreeFileStem(const std::string& folder, const std::string& stem) {
+  const QString dir = QString::fromStdString(folder) + QStringLiteral("/");
+  for (int n = 1;; ++n) {
+    const std::string candidate = n == 1 ? stem : stem + "_" + std::to_string(n);
+    const QString base = dir + QStringFromCp1251(candidate);
+    if (!QFileInfo::exists(base + QStringLiteral(".txt")) && !QFileInfo::exists(base + QStringLiteral(".qvr"))) {
+      return candidate;
+    }
+  }
 }
 
 std::string LogFolder(const Game& g) { return (g.UserDir.empty() ? g.GameDir : g.UserDir) + "/Log"; }
 
+void BeginLog(Game& g) {
+  g.log.fileOwned = !g.log.nextFile.empty();
+  if (g.log.fileOwned) {
+    g.log.file = std::move(g.log.nextFile);
+    g.log.nextFile.clear();
+    return;
+  }
+  const std::string campaign = Cp1251FromQString(QFileInfo(QString::fromStdString(g.CampaignPath)).fileName());
+  const std::string stem = GameFileStem(g.host->LocalNow(), g.ServerMode, campaign);
+  g.log.file = LogFolder(g) + "/" + QStringFromCp1251(stem).toStdString() + ".txt";
+}
+
 void SaveLog(Game& g) {
-  const LocalDateTime now = g.host->LocalNow();
   if (g.log.text.empty()) return;
-  const std::string campaign =
-      Cp1251FromQString(QFileInfo(QString::fromStdString(g.CampaignPath)).fileName());
-  const QString folder = QString::fromStdString(LogFolder(g));
-  const QString path = folder + QStringLiteral("/") +
-                       QStringFromCp1251(LogFileName(now.shortDate, now.hour, now.minute,
-                                                     now.second, g.ServerMode, campaign));
+  if (g.log.file.empty()) BeginLog(g);
+  QFileInfo info(QString::fromStdString(g.log.file));
+  const QString folder = info.absolutePath();
   QDir().mkpath(folder);  // a fresh game folder has none yet; failing here fails the open below
+  if (!g.log.fileOwned) {
+    // Another game that began in the same second may have the name already.
+    const std::string stem = Cp1251FromQString(info.completeBaseName());
+    const std::string free = FreeFileStem(folder.toStdString(), stem);
+    g.log.file = (folder + QStringLiteral("/") + QStringFromCp1251(free) + QStringLiteral(".txt")).toStdString();
+    g.log.fileOwned = true;
+  }
+  const QString path = QString::fromStdString(g.log.file);
   QFile file(path);
   if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
       file.write(g.log.text.data(), static_cast<qint64>(g.log.text.size())) !=

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/game/host.h"
+
 namespace quorvex {
 
 struct Game;
@@ -14,6 +16,16 @@ struct TPlayer;
 
 struct MessageLog {
   std::string text;  // Windows-1251, CR LF line ends
+  // The file the text is saved to (full path), named from the moment its
+  // game began; empty: named when it is saved.
+  std::string file;
+  // The file is this log's own: a recording gave it, or it was saved once.
+  // Else, when it is first saved, a name another game took in the same
+  // second gets the next free suffix (_2, _3, ...).
+  bool fileOwned = false;
+  // The file the next game's log takes: a recording opened for that game
+  // gives its own name, so the two pair up (empty: named from the clock).
+  std::string nextFile;
 };
 
 // Appends text (first letter raised to upper case) and CR LF to the log,
@@ -30,17 +42,27 @@ std::string StatisticsLine(const TPlayer& p);
 // Appends the statistics line of every existing player, in slot order.
 void WriteStatistics(Game& g);
 
-// The log file's name (no directory) for a moment and a campaign file name.
-std::string LogFileName(const std::string& shortDate, int hour, int minute, int second,
-                        bool serverMode, const std::string& campaignFileName);
+// The name, without folder and extension, of the log and the recording of a
+// game that began at `at`: "2026-12-15_11-54-00_game_x.mmc" ("server" on a
+// dedicated server), so that the names sort by time. Blanks and characters
+// that file names cannot hold become '_'.
+std::string GameFileStem(const LocalDateTime& at, bool serverMode, const std::string& campaignFileName);
+
+// `stem` when neither stem.txt nor stem.qvr is in `folder`, else the first
+// such of stem_2, stem_3, ...
+std::string FreeFileStem(const std::string& folder, const std::string& stem);
 
 // The folder of the text logs and replays: UserDir/Log, or GameDir/Log
 // without a UserDir.
 std::string LogFolder(const Game& g);
 
-// Writes the log to UserDir/Log/<LogFileName> (GameDir/Log/ without a
-// UserDir) when it holds at least one line, making the Log folder when it is
-// missing. Throws GameError when the file cannot be written.
+// Names the log file of the game that begins now (the name a recording gave,
+// else one from the clock); the text goes there when the game ends.
+void BeginLog(Game& g);
+
+// Writes the log to its file (in LogFolder) when it holds at least one line,
+// making the Log folder when it is missing; a log begun before any game is
+// named now. Throws GameError when the file cannot be written.
 void SaveLog(Game& g);
 
 }  // namespace quorvex

@@ -117,10 +117,22 @@ void ReplayRecorder::BeforeStep(const Game& g, const TickMessage& message) {
 void ReplayRecorder::AfterStep(const Game& g) {
   if (!started_) return;
   steps_ += 1;
-  expectedTicks_ = g.TickCount;
   if (g.MapStarts != mapStartsBefore_) Add(ReplayMapStart{steps_, g.CurrentMapIndex});
   mapStartsBefore_ = g.MapStarts;
-  if (steps_ % ReplayHashEvery == 0) Hash(g);
+  // The host may drop connections within the step: the winning step of a
+  // campaign played alone closes the own client, and the host, left without
+  // connections, sets its count back to 0. The world hash taken now sees
+  // that, so the new connections and count go first, and this step's hash
+  // after them checks the world as the host left it.
+  const uint16_t mask = ConnectionMask(g);
+  const bool hostChanged = mask != connections_;
+  if (hostChanged) {
+    connections_ = mask;
+    Add(ReplayConnections{mask});
+    Add(ReplayTickCount{g.TickCount});
+  }
+  expectedTicks_ = g.TickCount;
+  if (hostChanged || steps_ % ReplayHashEvery == 0) Hash(g);
 }
 
 void ReplayRecorder::Answer(const std::string& text) {
@@ -157,35 +169,28 @@ uint16_t ConnectionMask(const Game& g) {
   return mask;
 }
 
-std::string ReplayFileName(const std::string& shortDate, int hour, int minute, int second,
-                           bool serverMode, const std::string& campaignFileName) {
-  std::string name = LogFileName(shortDate, hour, minute, second, serverMode, campaignFileName);
-  name.resize(name.size() - 4);  // ".txt"
-  return name + ".qvr";
-}
-
-std::unique_ptr<ReplayRecorder> OpenRecording(const Game& g, MachineKind machine) {
-  const LocalDateTime now = g.host->LocalNow();
+std::unique_ptr<ReplayRecorder> OpenRecording(Game& g, MachineKind machine) {
   const std::string campaign =
       Cp1251FromQString(QFileInfo(QString::fromStdString(g.CampaignPath)).fileName());
-  const QString folder = QString::fromStdString(LogFolder(g));
-  QDir().mkpath(folder);
-  const QString name = QStringFromCp1251(
-      ReplayFileName(now.shortDate, now.hour, now.minute, now.second, g.ServerMode, campaign));
-  const QString stem = name.left(name.size() - 4);
+  const std::string folder = LogFolder(g);
+  QDir().mkpath(QString::fromStdString(folder));
+  const std::string stem = GameFileStem(g.host->LocalNow(), g.ServerMode, campaign);
   const ReplayHeader header = ReplayHeaderOf(g, machine);
-  // Several machines of one folder may start in the same second.
-  for (int n = 1; n <= 100; ++n) {
-    const QString path = folder + QStringLiteral("/") +
-                         (n == 1 ? name : stem + QStringLiteral(" (%1).qvr").arg(n));
-    if (QFileInfo::exists(path)) continue;
+  // Several machines of one folder may start in the same second; the name
+  // may also be taken between the look and the creation.
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const QString base = QString::fromStdString(folder) + QStringLiteral("/") +
+                         QStringFromCp1251(FreeFileStem(folder, stem));
+    const QString path = base + QStringLiteral(".qvr");
     try {
-      return std::make_unique<ReplayRecorder>(path.toStdString(), header);
+      auto recorder = std::make_unique<ReplayRecorder>(path.toStdString(), header);
+      g.log.nextFile = (base + QStringLiteral(".txt")).toStdString();
+      return recorder;
     } catch (const GameError&) {
       if (!QFileInfo::exists(path)) break;  // not a name taken in between: the folder refuses
     }
   }
-  std::fprintf(stderr, "quorvex: cannot record the game into %s\n", folder.toLocal8Bit().constData());
+  std::fprintf(stderr, "quorvex: cannot record the game into %s\n", folder.c_str());
   return nullptr;
 }
 

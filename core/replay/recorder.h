@@ -70,14 +70,11 @@ ReplayHeader ReplayHeaderOf(const Game& g, MachineKind machine);
 // The bits of the slots whose client is connected on the host.
 uint16_t ConnectionMask(const Game& g);
 
-// The recording's file name (no folder) for a moment and a campaign file
-// name: the text log's name with the extension .qvr.
-std::string ReplayFileName(const std::string& shortDate, int hour, int minute, int second,
-                           bool serverMode, const std::string& campaignFileName);
-
-// Starts a recording of g in GameDir/Log (made when missing), named after the
-// clock as the text logs are; " (2)", " (3)"... are added to a name that is
-// taken. nullptr, after one line on stderr, when no file can be created.
-std::unique_ptr<ReplayRecorder> OpenRecording(const Game& g, MachineKind machine);
+// Starts a recording of g in its log folder (made when missing), named as
+// the text log of the game about to start: GameFileStem of the moment, with
+// the suffix FreeFileStem gives when the name is taken, and ".qvr". That
+// game's log takes the same name with ".txt". nullptr, after one line on
+// stderr, when no file can be created.
+std::unique_ptr<ReplayRecorder> OpenRecording(Game& g, MachineKind machine);
 
 }  // namespace quorvex

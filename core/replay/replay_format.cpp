@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 
 #include "core/world/errors.h"
 #include "core/world/text.h"
@@ -222,6 +223,73 @@ class BlockReader {
   size_t pos_ = 0;
 };
 
+// qUncompress says on the terminal that it met damaged data; the reader says
+// it itself, with the block and its place. Other messages go on as before.
+class QuietUncompress {
+ public:
+  QuietUncompress() : lock_(mutex_) { previous_ = qInstallMessageHandler(&Handler); }
+  ~QuietUncompress() { qInstallMessageHandler(previous_); }
+  QuietUncompress(const QuietUncompress&) = delete;
+  QuietUncompress& operator=(const QuietUncompress&) = delete;
+
+ private:
+  static void Handler(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (message.startsWith(QLatin1String("qUncompress"))) return;
+    if (previous_ != nullptr) previous_(type, context, message);
+  }
+  static inline std::mutex mutex_;
+  static inline QtMessageHandler previous_ = nullptr;
+  std::lock_guard<std::mutex> lock_;
+};
+
+// Reads the block at `pos` (block number `block`) into `replay`, record by
+// record; returns its size in the file. Throws GameError naming the block and
+// its offset when it is cut off or damaged: the records read before stay.
+size_t ReadBlock(const std::string& bytes, size_t pos, int32_t block, Replay& replay, bool& haveHeader) {
+  const int64_t offset = static_cast<int64_t>(pos);
+  auto where = [&] { return Format(U(" (блок %d, смещение %lld).").c_str(), block, static_cast<long long>(offset)); };
+  if (bytes.size() - pos < 4) throw GameError(U("Запись обрывается в заголовке блока") + where());
+  uint32_t length = 0;
+  for (int i = 0; i < 4; ++i) length |= uint32_t{static_cast<uint8_t>(bytes[pos + i])} << (8 * i);
+  if (length < 4 || length > MaxReplayBlock) throw GameError(U("Запись повреждена: неверная длина блока") + where());
+  if (bytes.size() - pos - 4 < length) throw GameError(U("Запись обрывается внутри блока") + where());
+  const char* packed = bytes.data() + pos + 4;
+  // The unpacked length leads the packed bytes (big-endian); a damaged one
+  // must not make us allocate without limit.
+  const uint32_t unpackedLength = uint32_t{static_cast<uint8_t>(packed[0])} << 24 |
+                                  uint32_t{static_cast<uint8_t>(packed[1])} << 16 |
+                                  uint32_t{static_cast<uint8_t>(packed[2])} << 8 |
+                                  uint32_t{static_cast<uint8_t>(packed[3])};
+  if (unpackedLength > MaxReplayBlock) throw GameError(U("Запись повреждена: неверная длина блока") + where());
+  QByteArray records;
+  {
+    const QuietUncompress quiet;
+    records = qUncompress(reinterpret_cast<const uchar*>(packed), static_cast<qsizetype>(length));
+  }
+  if (records.isEmpty() || static_cast<uint32_t>(records.size()) != unpackedLength) {
+    throw GameError(U("Запись повреждена: блок не распаковывается") + where());
+  }
+  BlockReader reader(records, block, offset);
+  while (!reader.AtEnd()) {
+    ReplayRecord record = reader.Record();
+    if (replay.ended) reader.Damaged("запись после конца записи");
+    if (auto* header = std::get_if<ReplayHeader>(&record)) {
+      if (haveHeader) reader.Damaged("второй заголовок");
+      replay.header = std::move(*header);
+      haveHeader = true;
+      continue;
+    }
+    if (!haveHeader) reader.Damaged("нет заголовка");
+    if (std::holds_alternative<ReplayEnd>(record)) {
+      replay.ended = true;
+      continue;
+    }
+    if (std::holds_alternative<ReplayTick>(record)) ++replay.steps;
+    replay.records.push_back(std::move(record));
+  }
+  return 4 + length;
+}
+
 }  // namespace
 
 void EncodeRecord(const ReplayRecord& record, std::string& out) { std::visit(Encoder{out}, record); }
@@ -255,45 +323,15 @@ Replay ParseReplay(const std::string& bytes) {
   size_t pos = ReplayPreambleSize;
   for (int32_t block = 1; pos < bytes.size(); ++block) {
     const int64_t offset = static_cast<int64_t>(pos);
-    auto where = [&] {
-      return Format(U(" (блок %d, смещение %lld).").c_str(), block, static_cast<long long>(offset));
-    };
-    if (bytes.size() - pos < 4) throw GameError(U("Запись обрывается в заголовке блока") + where());
-    uint32_t length = 0;
-    for (int i = 0; i < 4; ++i) length |= uint32_t{static_cast<uint8_t>(bytes[pos + i])} << (8 * i);
-    if (length < 4 || length > MaxReplayBlock) throw GameError(U("Запись повреждена: неверная длина блока") + where());
-    if (bytes.size() - pos - 4 < length) throw GameError(U("Запись обрывается внутри блока") + where());
-    const char* packed = bytes.data() + pos + 4;
-    // The unpacked length leads the packed bytes (big-endian); a damaged one
-    // must not make us allocate without limit.
-    const uint32_t unpackedLength = uint32_t{static_cast<uint8_t>(packed[0])} << 24 |
-                                    uint32_t{static_cast<uint8_t>(packed[1])} << 16 |
-                                    uint32_t{static_cast<uint8_t>(packed[2])} << 8 |
-                                    uint32_t{static_cast<uint8_t>(packed[3])};
-    if (unpackedLength > MaxReplayBlock) throw GameError(U("Запись повреждена: неверная длина блока") + where());
-    const QByteArray records = qUncompress(reinterpret_cast<const uchar*>(packed), static_cast<qsizetype>(length));
-    if (records.isEmpty() || static_cast<uint32_t>(records.size()) != unpackedLength) {
-      throw GameError(U("Запись повреждена: блок не распаковывается") + where());
+    try {
+      pos += ReadBlock(bytes, pos, block, replay, haveHeader);
+    } catch (const GameError& e) {
+      // Nothing can be shown without the header; after it, everything read
+      // so far is the recording.
+      if (!haveHeader) throw;
+      replay.damage = ReplayDamage{block, offset, e.what()};
+      break;
     }
-    BlockReader reader(records, block, offset);
-    while (!reader.AtEnd()) {
-      ReplayRecord record = reader.Record();
-      if (replay.ended) reader.Damaged("запись после конца записи");
-      if (auto* header = std::get_if<ReplayHeader>(&record)) {
-        if (haveHeader) reader.Damaged("второй заголовок");
-        replay.header = std::move(*header);
-        haveHeader = true;
-        continue;
-      }
-      if (!haveHeader) reader.Damaged("нет заголовка");
-      if (std::holds_alternative<ReplayEnd>(record)) {
-        replay.ended = true;
-        continue;
-      }
-      if (std::holds_alternative<ReplayTick>(record)) ++replay.steps;
-      replay.records.push_back(std::move(record));
-    }
-    pos += 4 + length;
   }
   if (!haveHeader) Fail("Запись пуста: в файле нет ни одного блока.");
   return replay;

@@ -12,7 +12,8 @@
 //                         stream with its own Adler-32 check)
 // The writer appends one whole block at a time and flushes it, so a game that
 // is killed leaves every block written before; only the last few steps of the
-// last unfinished block are lost.
+// last unfinished block are lost. A block that is cut off or damaged ends the
+// recording there: every block before it is still read.
 //
 // Records inside the blocks: one byte of kind, then its fields. Texts are a
 // 16-bit length and Windows-1251 bytes.
@@ -36,6 +37,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -127,17 +129,30 @@ std::string ReplayPreamble();
 // records are too large for one block.
 std::string PackBlock(const std::string& records);
 
+// Where a recording stops being readable: a block cut off or damaged.
+struct ReplayDamage {
+  int32_t block = 0;    // counting from 1
+  int64_t offset = 0;   // of the block in the file
+  std::string message;  // what is wrong and where, Windows-1251
+};
+
 // A whole recording as read back.
 struct Replay {
   ReplayHeader header;
   std::vector<ReplayRecord> records;  // after the header, in file order
   bool ended = false;                 // the End record was there
   int32_t steps = 0;                  // Tick records
+  // The records end before the damage when there is one; `steps` is then
+  // the last tick read whole.
+  std::optional<ReplayDamage> damage;
 };
 
-// Reads a recording from its bytes. Throws GameError naming what is wrong and
-// where (the block number and its offset in the file) for a file that is not
-// a recording, of a newer format, cut off inside a block, or damaged.
+// Reads a recording from its bytes. A block cut off or damaged ends it: the
+// records read before are kept and `damage` names the block, its offset in
+// the file and what is wrong. Throws GameError, naming what is wrong and
+// where, for a file that is not a recording, of another format version, or
+// damaged before its header could be read. Qt's own warnings about data that
+// does not unpack are kept off the terminal.
 Replay ParseReplay(const std::string& bytes);
 // Reads the file; throws GameError when it cannot be read or parsed.
 Replay ReadReplayFile(const std::string& path);

@@ -175,6 +175,21 @@ void ReplayRun::Play(const ReplayRecord& record) {
   }
 }
 
+// The host changes its connections and count between steps, or within one
+// (a campaign finished alone closes the own client): changes made within a
+// step are followed by that step's hash before any other step or start.
+bool ReplayRun::ChangedDuringStep(size_t from) const {
+  const auto& records = replay_.records;
+  for (size_t i = from; i < records.size(); ++i) {
+    const ReplayRecord& record = records[i];
+    if (const auto* hash = std::get_if<ReplayHash>(&record)) return hash->step == steps_;
+    if (!std::holds_alternative<ReplayTickCount>(record) && !std::holds_alternative<ReplayConnections>(record)) {
+      return false;
+    }
+  }
+  return false;
+}
+
 bool ReplayRun::Step() {
   const auto& records = replay_.records;
   bool stepped = false;
@@ -216,7 +231,8 @@ bool ReplayRun::Step() {
                     game_->CurrentMapIndex));
       }
     } else if (stepped && (std::holds_alternative<ReplayTickCount>(record) ||
-                           std::holds_alternative<ReplayConnections>(record))) {
+                           std::holds_alternative<ReplayConnections>(record)) &&
+               !ChangedDuringStep(next_)) {
       break;  // set before the next step
     } else {
       ++next_;

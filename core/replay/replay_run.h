@@ -125,6 +125,7 @@ class ReplayRun {
   void QueueAnswers();
   void StartGame(const ReplayStart& start);
   void Note(const std::string& what);
+  bool ChangedDuringStep(size_t from) const;
 
   const Replay& replay_;
   QTemporaryDir logs_;

@@ -159,6 +159,7 @@ void StartGame(Game& g, const GameSetup& setup, bool keepPlayers) {
     unsaved = e.what();
   }
   g.log.text.clear();
+  BeginLog(g);
   g.host->LogChanged();
   if (!unsaved.empty() && !g.logSaveFailureReported) {
     g.logSaveFailureReported = true;

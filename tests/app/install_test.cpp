@@ -11,6 +11,11 @@
 #include <map>
 #include <string>
 
+#include "core/game/game.h"
+#include "core/play/headless_game.h"
+#include "core/play/tick.h"
+#include "core/replay/recorder.h"
+#include "core/rules/start.h"
 #include "core/world/digest.h"
 #include "tests/net/net_fixture.h"
 
@@ -208,6 +213,68 @@ TEST_F(InstalledGame, RunsFromAnotherFolderWritingNothingIntoThePrefix) {
 
   EXPECT_TRUE(before == Listing(prefix)) << "the prefix changed";
   EXPECT_TRUE(QDir(Elsewhere()).isEmpty()) << "the working folder changed";
+}
+
+// The installed simulator steps a recording again from anywhere: the
+// catalogue and the recording's campaign come from the share folder, as for
+// a run.
+TEST_F(InstalledGame, SimulatorReplaysFromTheShareFolder) {
+  ASSERT_EQ(installRun->status, 0) << installRun->err;
+  const std::string share = prefix.toStdString() + "/share/quorvex";
+  const QString folder = QString::fromStdString(tree->PathOf("recordings"));
+  QDir().mkpath(folder);
+  const std::string recording = tree->PathOf("recordings/first.qvr");
+  {
+    HeadlessHost host;
+    Game g(test::ShippedCatalogue(), host);
+    g.GameDir = folder.toStdString();
+    g.CampaignPath = share + "/map/first.mmc";
+    g.IsHost = true;
+    g.GameRunning = true;
+    g.SlotSockets[0] = 1;
+    LoadCampaign(g);
+    ReplayRecorder recorder(recording, ReplayHeaderOf(g, MachineKind::Host));
+    GameSetup setup;
+    setup.roster.push_back(LobbySlot{"Hero", 1, 0, 1});
+    recorder.Start(g, setup, false);
+    StartGame(g, setup, false);
+    recorder.Started(g);
+    HeadlessSetup headless;
+    StepInputs walk = NoInputs();
+    walk[0] = MakeInputWord(InputMoveOnly, DirRight);
+    for (int n = 1; n <= 30; ++n) {
+      const TickMessage message = HeadlessTick(g, headless, n, walk);
+      recorder.BeforeStep(g, message);
+      WorldStep(g, message);
+      recorder.AfterStep(g);
+    }
+    recorder.Close(g);
+  }
+  const ProgramRun run = RunIn(Elsewhere(), prefix + "/bin/quorvex-sim",
+                               {QStringLiteral("--replay"), QString::fromStdString(recording)}, UserEnvironment());
+  EXPECT_EQ(run.status, 0) << run.out << run.err;
+  EXPECT_NE(run.err.find("30 ticks replayed, 2 recorded hashes matched"), std::string::npos) << run.err;
+  EXPECT_TRUE(QDir(Elsewhere()).isEmpty()) << "the working folder changed";
+}
+
+// The installed simulator says how it is used and which version it is.
+TEST_F(InstalledGame, SimulatorAnswersHelpAndVersion) {
+  ASSERT_EQ(installRun->status, 0) << installRun->err;
+  const QString sim = prefix + "/bin/quorvex-sim";
+  const ProgramRun version = RunIn(Elsewhere(), sim, {QStringLiteral("--version")}, UserEnvironment());
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, std::string("quorvex-sim ") + QUORVEX_VERSION + "\n");
+  EXPECT_EQ(version.err, "");
+  for (const QStringList& arguments : {QStringList{QStringLiteral("--help")}, QStringList{QStringLiteral("-h")},
+                                       QStringList{QStringLiteral("--replay"), QStringLiteral("x.qvr"),
+                                                   QStringLiteral("--help")}}) {
+    const ProgramRun help = RunIn(Elsewhere(), sim, arguments, UserEnvironment());
+    const std::string what = arguments.join(' ').toStdString();
+    EXPECT_EQ(help.status, 0) << what;
+    EXPECT_EQ(help.out.rfind("usage: quorvex-sim [options] CAMPAIGN.mmc\n", 0), 0u) << what << "\n" << help.out;
+    EXPECT_NE(help.out.find("usage: quorvex-sim --replay FILE"), std::string::npos) << what;
+    EXPECT_EQ(help.err, "") << what;
+  }
 }
 
 }  // namespace

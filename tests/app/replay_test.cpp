@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
 
@@ -16,6 +17,7 @@
 #include "core/play/headless_game.h"
 #include "core/game/world_hash.h"
 #include "core/replay/recorder.h"
+#include "core/replay/replay_format.h"
 #include "tests/net/net_fixture.h"
 
 namespace quorvex {
@@ -63,11 +65,15 @@ std::string Recording(Instance& m) {
   return path;
 }
 
-void ExpectEveryRecordingReplays(const std::vector<std::string>& recordings, int32_t minimumTicks) {
+// `campaign`: the campaign file to give when it is not one of the game's own.
+void ExpectEveryRecordingReplays(const std::vector<std::string>& recordings, int32_t minimumTicks,
+                                 const std::string& campaign = std::string()) {
   const std::set<std::string> paths(recordings.begin(), recordings.end());
   EXPECT_EQ(paths.size(), recordings.size());  // no machine writes over another's file
   for (const std::string& path : paths) {
-    const ProgramRun run = RunSim({QStringLiteral("--replay"), QString::fromStdString(path)});
+    QStringList arguments{QStringLiteral("--replay"), QString::fromStdString(path)};
+    if (!campaign.empty()) arguments << QString::fromStdString(campaign);
+    const ProgramRun run = RunSim(arguments);
     EXPECT_EQ(run.status, 0) << path << "\n" << run.out << run.err;
     EXPECT_EQ(run.out.find("desync"), std::string::npos) << run.out;
     // "PATH: N ticks replayed, H recorded hashes matched"
@@ -195,6 +201,53 @@ TEST_F(Recordings, DedicatedServerAndClientsEachRecordAGameThatReplays) {
   ExpectEveryRecordingReplays({Recording(*ded), recordingA, recordingB}, 200);
 }
 
+// A campaign played alone to its last goal: the winning step closes the
+// game's own client, and the host, left without connections, sets its count
+// back to 0 within that step. The recording of it verifies all the same.
+TEST_F(Recordings, ACampaignPlayedToItsEndVerifies) {
+  // One map; the figure walks right into the goal four cells away.
+  dir.Write("map/goal.mmc", "Goal\r\n~\r\n#\r\nO 24 0 6 2 0 0 0 0 0 0\r\nS 0 0 2 2\r\n$\r\n");
+  Instance solo(dir.Path(), dir.PathOf("map/goal.mmc"), SessionOptions{}, "Solo");
+  solo.Host();
+  ASSERT_TRUE(PumpUntil([&] { return solo->received.slot_count == 1; }));
+  solo->DoStartClick();
+  ASSERT_TRUE(PumpUntil([&] { return solo.game().GameRunning; }));
+  const std::string finished = Cp1251FromUtf8("Quorvex v0.15: Кампания пройдена!");
+  // The walk begins so that the goal is reached in a step whose hash is
+  // recorded.
+  constexpr int32_t WalkFrom = 19;
+  int32_t won = 0;
+  for (int32_t n = 1; n <= 2 * ReplayHashEvery && won == 0; ++n) {
+    solo.view.heldWord = n >= WalkFrom ? MakeInputWord(InputMoveOnly, DirRight) : NoInput;
+    solo->Timer1Timer(true);
+    PumpFor(2);
+    if (solo.view.caption == finished) {
+      won = n;
+    } else {
+      ASSERT_EQ(solo.game().TickCount, n);
+    }
+  }
+  ASSERT_EQ(won, ReplayHashEvery);
+  EXPECT_EQ(solo.game().TickCount, 0);  // the host's count, set back as its client left
+  EXPECT_TRUE(solo.view.errors.empty()) << solo.LastError();
+  const std::string path = Recording(solo);
+  const Replay replay = ReadReplayFile(path);
+  EXPECT_EQ(replay.steps, won);
+  ExpectEveryRecordingReplays({path}, won, dir.PathOf("map/goal.mmc"));
+}
+
+// The records of a recording file: where each block begins.
+std::vector<size_t> BlockOffsets(const std::string& bytes) {
+  std::vector<size_t> offsets;
+  for (size_t pos = ReplayPreambleSize; pos + 4 <= bytes.size();) {
+    offsets.push_back(pos);
+    uint32_t length = 0;
+    for (int i = 0; i < 4; ++i) length |= uint32_t{static_cast<uint8_t>(bytes[pos + i])} << (8 * i);
+    pos += 4 + length;
+  }
+  return offsets;
+}
+
 // One machine of a one-slot game: it starts and steps as a host does and
 // records as a session does; its input boxes answer `answer`.
 class AnsweringHost : public HeadlessHost {
@@ -281,6 +334,47 @@ TEST_F(Recordings, CompareNamesTheTickAndTheObjectWhereTwoMachinesPart) {
                                   QStringLiteral("--game-dir"), QString::fromStdString(test::BuiltGameDir())});
   EXPECT_EQ(same.status, 0) << same.out << same.err;
   EXPECT_EQ(same.out, "the recordings agree for 60 ticks\n");
+}
+
+// A flipped byte in a late block: the simulator steps and checks everything
+// before it, then names the damage, and says with its exit status that the
+// file is damaged. The unpacking's own complaint stays off the terminal.
+TEST_F(Recordings, ADamagedRecordingReplaysUpToTheDamage) {
+  dir.Write("map/altar.mmc", AltarCampaign);
+  dir.Write("map/altar.mmc.txt", AltarScript);
+  const std::string path = dir.PathOf("map/a.qvr");
+  RecordAltarGame(dir, "abc", path, 60);
+  QFile file(QString::fromStdString(path));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  std::string bytes = file.readAll().toStdString();
+  file.close();
+  // Blocks: the header; the start and its hash; steps 1-25 and their hash;
+  // steps 26-50 and theirs; the rest and the end mark.
+  const std::vector<size_t> blocks = BlockOffsets(bytes);
+  ASSERT_EQ(blocks.size(), 5u);
+  const size_t at = blocks[3] + 20;
+  bytes[at] = static_cast<char>(bytes[at] ^ 0x10);
+  test::TempGameDir damaged;
+  damaged.Write("a.qvr", bytes);
+  const QString game = QString::fromStdString(test::BuiltGameDir());
+
+  const ProgramRun run = RunSim({QStringLiteral("--replay"), QString::fromStdString(damaged.PathOf("a.qvr")),
+                                 QStringLiteral("--game-dir"), game, QString::fromStdString(dir.PathOf("map/altar.mmc"))});
+  EXPECT_EQ(run.status, 5) << run.out << run.err;
+  EXPECT_EQ(run.out, "damaged at block 4 (offset " + std::to_string(blocks[3]) + ") after tick 25\n") << run.err;
+  EXPECT_NE(run.err.find("25 ticks replayed, 2 recorded hashes matched"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("Запись повреждена: блок не распаковывается (блок 4, смещение " + std::to_string(blocks[3]) +
+                         ")."),
+            std::string::npos)
+      << run.err;
+  EXPECT_EQ(run.err.find("qUncompress"), std::string::npos) << run.err;
+
+  // Cut off inside its last block (a killed game): the same, for what is there.
+  damaged.Write("b.qvr", bytes.substr(0, blocks[3] + 7));
+  const ProgramRun cut = RunSim({QStringLiteral("--replay"), QString::fromStdString(damaged.PathOf("b.qvr")),
+                                 QStringLiteral("--game-dir"), game, QString::fromStdString(dir.PathOf("map/altar.mmc"))});
+  EXPECT_EQ(cut.status, 5) << cut.out << cut.err;
+  EXPECT_NE(cut.err.find("Запись обрывается внутри блока (блок 4"), std::string::npos) << cut.err;
 }
 
 // The campaign a recording names must be the one it was played with.

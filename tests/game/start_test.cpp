@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace quorvex::scenario {
 namespace {
@@ -183,10 +184,13 @@ TEST(Start, MapChangeGoesOnWhateverBecomesOfTheLog) {
       EXPECT_TRUE(s.host.timerRunning) << c.name;
       EXPECT_EQ(s.Log(), "Map start\r\n") << c.name;  // the new map's start section ran
     }
-    // (Both saves may fall into the same second and so into one file.)
+    // Each map's log has a file of its own, named from the moment the map
+    // began (_2 when both began in the same second).
     const QStringList saved = QDir(log).entryList(QDir::Files);
-    EXPECT_EQ(!saved.isEmpty(), c.saved) << c.name;
-    for (const QString& file : saved) EXPECT_TRUE(file.endsWith(QStringLiteral(" game t.mmc.txt")));
+    EXPECT_EQ(saved.size(), c.saved ? 2 : 0) << c.name;
+    const QRegularExpression name(
+        QStringLiteral("^\\d{4}-\\d\\d-\\d\\d_\\d\\d-\\d\\d-\\d\\d_game_t\\.mmc(_2)?\\.txt$"));
+    for (const QString& file : saved) EXPECT_TRUE(name.match(file).hasMatch()) << file.toStdString();
     if (c.userFolder) {
       EXPECT_FALSE(QFileInfo::exists(gameLog)) << c.name;
     }

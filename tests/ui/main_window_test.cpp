@@ -406,7 +406,7 @@ TEST(MainWindow, ClosingWritesTheStatisticsAndSavesTheLog) {
 
   const QStringList logs = QDir(w.dir.File("Log")).entryList(QDir::Files);
   ASSERT_EQ(logs.size(), 1);
-  EXPECT_TRUE(logs[0].endsWith(QStringLiteral(" game t.mmc.txt"))) << logs[0].toStdString();
+  EXPECT_TRUE(logs[0].endsWith(QStringLiteral("_game_t.mmc.txt"))) << logs[0].toStdString();
   QFile file(QDir(w.dir.File("Log")).filePath(logs[0]));
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   const std::string text = Utf8FromCp1251(file.readAll().toStdString());

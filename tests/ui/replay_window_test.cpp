@@ -3,6 +3,8 @@
 #include "ui/replay_window.h"
 
 #include <QComboBox>
+#include <QFile>
+#include <QLabel>
 #include <QSlider>
 
 #include "core/play/tick.h"
@@ -149,18 +151,69 @@ TEST(ReplayWindow, ShowsTheChosenPlayersView) {
   EXPECT_FALSE(w.Run().Mismatch().has_value());
 }
 
-TEST(ReplayWindow, ADamagedRecordingIsRefused) {
+// Where each block of a recording file begins.
+std::vector<size_t> BlockOffsets(const std::string& bytes) {
+  std::vector<size_t> offsets;
+  for (size_t pos = ReplayPreambleSize; pos + 4 <= bytes.size();) {
+    offsets.push_back(pos);
+    uint32_t length = 0;
+    for (int i = 0; i < 4; ++i) length |= uint32_t{static_cast<uint8_t>(bytes[pos + i])} << (8 * i);
+    pos += 4 + length;
+  }
+  return offsets;
+}
+
+// A damaged recording plays up to the damage, and the note under the
+// controls says after which tick and where in the file; one cut off at a
+// block's end (a game that never closed it) is noted too.
+TEST(ReplayWindow, PlaysUpToTheDamageAndSaysWhereItIs) {
   test::App();
   Recorded r;
+  {
+    ReplayWindow whole(r.path, r.dir.Path(), test::ShippedCatalogue());
+    EXPECT_EQ(whole.NoteText(), QString());
+  }
   QFile file(QString::fromStdString(r.path));
-  ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-  file.resize(file.size() - 3);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const std::string bytes = file.readAll().toStdString();
   file.close();
-  try {
-    ReplayWindow w(r.path, r.dir.Path(), test::ShippedCatalogue());
-    ADD_FAILURE() << "opened";
-  } catch (const GameError& e) {
-    EXPECT_EQ(Utf8FromCp1251(e.what()).rfind("Запись обрывается внутри блока (блок ", 0), 0u) << Utf8FromCp1251(e.what());
+  // The header; the start; steps 1-25, 26-50, then 51-60 and the end mark.
+  const std::vector<size_t> blocks = BlockOffsets(bytes);
+  ASSERT_EQ(blocks.size(), 5u);
+  std::string flipped = bytes;
+  flipped[blocks[3] + 20] = static_cast<char>(flipped[blocks[3] + 20] ^ 0x10);
+  const QString fourth = QString::number(blocks[3]);
+  struct Case {
+    const char* what;
+    std::string bytes;
+    int32_t last;
+    QString note;
+  };
+  const Case cases[] = {
+      {"a flipped byte", flipped, 25,
+       QString::fromUtf8("Дальше такта 25 запись не читается: Запись повреждена: блок не распаковывается (блок 4, "
+                         "смещение %1).")
+           .arg(fourth)},
+      {"cut inside a block", bytes.substr(0, blocks[3] + 7), 25,
+       QString::fromUtf8("Дальше такта 25 запись не читается: Запись обрывается внутри блока (блок 4, смещение %1).")
+           .arg(fourth)},
+      {"cut at a block's end", bytes.substr(0, blocks[4]), 50,
+       QString::fromUtf8("Запись обрывается после такта 50: игра не закрыла её (программа была прервана).")},
+  };
+  for (const Case& c : cases) {
+    const std::string path = r.dir.PathOf("Log/damaged.qvr");
+    r.dir.Write("Log/damaged.qvr", c.bytes);
+    ReplayWindow w(path, r.dir.Path(), test::ShippedCatalogue());
+    EXPECT_EQ(w.LastTick(), c.last) << c.what;
+    EXPECT_EQ(w.NoteText(), c.note) << c.what;
+    const auto* note = w.findChild<QLabel*>(QStringLiteral("ReplayNote"));
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(note->text(), c.note) << c.what;
+    EXPECT_TRUE(note->isVisibleTo(&w)) << c.what;
+    w.JumpTo(c.last);
+    EXPECT_EQ(w.Tick(), c.last) << c.what;
+    EXPECT_EQ(AnnIn(w), r.annAt[c.last - 1]) << c.what;
+    EXPECT_FALSE(w.Run().Mismatch().has_value()) << c.what;
   }
 }
 

@@ -82,10 +82,67 @@ TEST(MessageLog, StatisticsLineAndScore) {
   EXPECT_EQ(Score(p), 2 + 6 + 2 - 1 - 2 - 2);
 }
 
-TEST(MessageLog, LogFileNames) {
-  EXPECT_EQ(LogFileName("15.12.2026", 9, 5, 7, false, "x.mmc"), "15.12.2026 9-05 07 game x.mmc.txt");
-  EXPECT_EQ(LogFileName("12/15/26", 23, 59, 0, true, "a b.mmc"),
-            "12.15.26 23-59 00 server a b.mmc.txt");
+// Names sort by the moment the game began and hold no blanks.
+TEST(MessageLog, GameFileStems) {
+  struct Case {
+    LocalDateTime at;
+    bool server;
+    std::string campaign, stem;
+  };
+  const Case cases[] = {
+      {{"15.12.2026", 9, 5, 7, 2026, 12, 15}, false, "x.mmc", "2026-12-15_09-05-07_game_x.mmc"},
+      {{"1/2/27", 23, 59, 0, 2027, 1, 2}, true, "a b.mmc", "2027-01-02_23-59-00_server_a_b.mmc"},
+      {{"", 0, 0, 0, 2026, 3, 4}, false, W("поле:1?.mmc"), W("2026-03-04_00-00-00_game_поле_1_.mmc")},
+  };
+  for (const Case& c : cases) EXPECT_EQ(GameFileStem(c.at, c.server, c.campaign), c.stem) << c.stem;
+}
+
+// A host whose clock is set by the test.
+class ClockHost : public HeadlessHost {
+ public:
+  LocalDateTime LocalNow() override { return now; }
+  LocalDateTime now{"15.12.2026", 11, 54, 0, 2026, 12, 15};
+};
+
+std::string ReadFile(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return "(missing)";
+  return file.readAll().toStdString();
+}
+
+// The log's name is fixed when its game begins, though it is written when
+// the game ends; two games that begin in the same second get _2.
+TEST(MessageLog, LogIsNamedFromTheStartOfItsGame) {
+  test::TempGameDir dir;
+  ClockHost host;
+  Game a(std::make_shared<const Catalogue>(), host), b(std::make_shared<const Catalogue>(), host);
+  for (Game* g : {&a, &b}) {
+    g->GameDir = dir.Path();
+    g->CampaignPath = dir.PathOf("map/first.mmc");
+    BeginLog(*g);
+  }
+  host.now.minute = 58;
+  host.now.second = 31;
+  LogMessage(a, nullptr, "a");
+  LogMessage(b, nullptr, "b");
+  SaveLog(b);
+  SaveLog(a);
+  SaveLog(b);  // saved again: the same file
+  const QString log = QString::fromStdString(dir.PathOf("Log/"));
+  EXPECT_EQ(QDir(log).entryList(QDir::Files),
+            (QStringList{"2026-12-15_11-54-00_game_first.mmc.txt", "2026-12-15_11-54-00_game_first.mmc_2.txt"}));
+  EXPECT_EQ(ReadFile(log + "2026-12-15_11-54-00_game_first.mmc.txt"), "B\r\n");
+  EXPECT_EQ(ReadFile(log + "2026-12-15_11-54-00_game_first.mmc_2.txt"), "A\r\n");
+
+  // A name taken by a recording (another game's) is not a log's either.
+  dir.Write("Log/2026-12-15_11-58-31_game_first.mmc.qvr", "");
+  Game c(std::make_shared<const Catalogue>(), host);
+  c.GameDir = dir.Path();
+  c.CampaignPath = dir.PathOf("map/first.mmc");
+  BeginLog(c);
+  LogMessage(c, nullptr, "c");
+  SaveLog(c);
+  EXPECT_EQ(ReadFile(log + "2026-12-15_11-58-31_game_first.mmc_2.txt"), "C\r\n");
 }
 
 TEST(MessageLog, SaveLogWritesTheWholeText) {
@@ -99,7 +156,8 @@ TEST(MessageLog, SaveLogWritesTheWholeText) {
   SaveLog(f.game);
   const QStringList files = QDir(QString::fromStdString(dir.PathOf("Log"))).entryList(QDir::Files);
   ASSERT_EQ(files.size(), 1);
-  EXPECT_TRUE(files[0].endsWith(QStringLiteral(" game x.mmc.txt"))) << files[0].toStdString();
+  EXPECT_TRUE(files[0].endsWith(QStringLiteral("_game_x.mmc.txt"))) << files[0].toStdString();
+  EXPECT_FALSE(files[0].contains(QLatin1Char(' '))) << files[0].toStdString();
   QFile file(QString::fromStdString(dir.PathOf("Log/")) + files[0]);
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   EXPECT_EQ(file.readAll().toStdString(), W("Привет\r\n"));
@@ -107,10 +165,12 @@ TEST(MessageLog, SaveLogWritesTheWholeText) {
   // A game folder without Log gets one; a file named Log stands in the way.
   const QString missing = QString::fromStdString(dir.PathOf("missing"));
   f.game.GameDir = dir.PathOf("missing");
+  BeginLog(f.game);
   SaveLog(f.game);
   EXPECT_EQ(QDir(missing + QStringLiteral("/Log")).entryList(QDir::Files).size(), 1);
   ASSERT_TRUE(QDir(missing + QStringLiteral("/Log")).removeRecursively());
   dir.Write("missing/Log", "not a folder");
+  BeginLog(f.game);
   EXPECT_THROW(SaveLog(f.game), GameError);
 }
 

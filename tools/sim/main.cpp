@@ -52,7 +52,8 @@ constexpr const char* UsageText =
     "A map goal reached prints \"goal STEP MAP NAME\" on stderr (MAP counts from 0).\n"
     "exit status: 0 ran; 1 the catalogue, campaign or start section failed; 2 usage;\n"
     "3 --expect-goal and no map goal was reached\n"
-    "Recordings: quorvex-sim --replay FILE ..., --compare A.qvr B.qvr ... (--replay alone lists their options)\n";
+    "Recordings: quorvex-sim --replay FILE ..., --compare A.qvr B.qvr ... (below)\n"
+    "  --help            this text; --version: the program's version\n";
 
 struct Options {
   std::string gameDir;
@@ -208,9 +209,28 @@ InputTable ReadInputs(const Options& o) {
   return table;
 }
 
+// --help and --version answer before anything else is read; true when one
+// was asked (its answer is printed).
+bool AnswersHelpOrVersion(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--help" || arg == "-h") {
+      std::fputs(UsageText, stdout);
+      std::fputs(quorvex::sim::ReplayUsage(), stdout);
+      return true;
+    }
+    if (arg == "--version") {
+      std::printf("quorvex-sim %s\n", QUORVEX_VERSION);
+      return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (AnswersHelpOrVersion(argc, argv)) return 0;
   QCoreApplication app(argc, argv);
   if (quorvex::sim::WantsReplayCommand(argc, argv)) return quorvex::sim::RunReplayCommand(argc, argv);
   const Options options = ParseOptions(argc, argv);

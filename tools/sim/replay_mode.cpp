@@ -17,6 +17,7 @@
 #include "core/replay/replay_format.h"
 #include "core/replay/replay_run.h"
 #include "core/replay/world_diff.h"
+#include "core/settings/game_folders.h"
 #include "core/world/catalogue.h"
 #include "core/world/errors.h"
 #include "core/world/text.h"
@@ -37,8 +38,11 @@ constexpr const char* UsageText =
     "                    worlds differ and what differs there\n"
     "  CAMPAIGN.mmc      the campaign to use; default: the recording's campaign file found\n"
     "                    beside the recording, else in the game folder's map/\n"
+    "A damaged recording (a block cut off or that does not unpack) is stepped up to\n"
+    "the damage; the line \"damaged at block B (offset O) after tick T\" on stdout names it.\n"
     "exit status: 0 every hash matched / the recordings agree; 1 a file failed;\n"
-    "2 usage; 4 desync (the line \"desync at tick T\" on stdout)\n";
+    "2 usage; 4 desync (the line \"desync at tick T\" on stdout); 5 the recording is\n"
+    "damaged, and what it holds before the damage matched\n";
 
 constexpr size_t DifferenceLimit = 60;
 
@@ -60,7 +64,8 @@ struct Options {
 
 Options ParseOptions(int argc, char** argv) {
   Options o;
-  o.gameDir = QCoreApplication::applicationDirPath().toStdString();
+  // The game's files: beside the program, or its share folder when installed.
+  o.gameDir = FindGameFolders(QCoreApplication::applicationDirPath().toStdString()).share;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     auto value = [&]() -> std::string {
@@ -126,10 +131,18 @@ Loaded Load(const std::string& path, const Options& o, std::shared_ptr<const Cat
 }
 
 void NoteCutOff(const Loaded& l) {
-  if (!l.replay.ended) {
+  if (l.replay.damage) {
+    std::fprintf(stderr, "%s: %s\n", l.path.c_str(), Utf8FromCp1251(l.replay.damage->message).c_str());
+  } else if (!l.replay.ended) {
     std::fprintf(stderr, "%s: the recording has no end mark (the game was cut off); it holds %d ticks\n",
                  l.path.c_str(), l.replay.steps);
   }
+}
+
+// The line that names the damage, after the part before it was checked.
+void PrintDamage(const ::quorvex::Replay& r) {
+  std::printf("damaged at block %d (offset %lld) after tick %d\n", r.damage->block,
+              static_cast<long long>(r.damage->offset), r.steps);
 }
 
 int Replay(const Options& o, std::shared_ptr<const Catalogue> catalogue) {
@@ -154,6 +167,11 @@ int Replay(const Options& o, std::shared_ptr<const Catalogue> catalogue) {
   }
   std::fprintf(stderr, "%s: %d ticks replayed, %d recorded hashes matched\n", l.path.c_str(), run.StepsDone(),
                run.HashesChecked());
+  if (l.replay.damage) {
+    std::fflush(stdout);
+    PrintDamage(l.replay);
+    return ExitDamaged;
+  }
   return 0;
 }
 
@@ -253,6 +271,8 @@ int Compare(const Options& o, std::shared_ptr<const Catalogue> catalogue) {
 }
 
 }  // namespace
+
+const char* ReplayUsage() { return UsageText; }
 
 bool WantsReplayCommand(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
