@@ -275,6 +275,15 @@ TEST_F(InstalledGame, SimulatorAnswersHelpAndVersion) {
     EXPECT_NE(help.out.find("usage: quorvex-sim --replay FILE"), std::string::npos) << what;
     EXPECT_EQ(help.err, "") << what;
   }
+  // An option's value is not a switch: this runs the campaign with the
+  // object command "--help" (a script error of its own), and prints no usage.
+  const ProgramRun command = RunIn(Elsewhere(), sim,
+                                   {prefix + "/share/quorvex/map/first.mmc", QStringLiteral("--command"),
+                                    QStringLiteral("--help"), QStringLiteral("--log")},
+                                   UserEnvironment());
+  EXPECT_EQ(command.status, 0) << command.err;
+  EXPECT_EQ(command.out.find("usage:"), std::string::npos) << command.out;
+  EXPECT_NE(command.out.find("Добро пожаловать"), std::string::npos) << command.out;
 }
 
 }  // namespace

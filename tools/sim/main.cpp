@@ -212,8 +212,16 @@ InputTable ReadInputs(const Options& o) {
 // --help and --version answer before anything else is read; true when one
 // was asked (its answer is printed).
 bool AnswersHelpOrVersion(int argc, char** argv) {
+  // The options whose values follow them: a value is never taken for a switch.
+  static const std::map<std::string, int> values = {
+      {"--game-dir", 1}, {"--slots", 1},   {"--sides", 1},  {"--local", 1},  {"--seed", 1},   {"--ticks", 1},
+      {"--input", 1},    {"--command", 1}, {"--map", 1},    {"--replay", 1}, {"--until", 1}, {"--compare", 2}};
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
+    if (const auto found = values.find(arg); found != values.end()) {
+      i += found->second;
+      continue;
+    }
     if (arg == "--help" || arg == "-h") {
       std::fputs(UsageText, stdout);
       std::fputs(quorvex::sim::ReplayUsage(), stdout);
