@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QNetworkInterface>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -531,7 +532,15 @@ TEST(LobbyWindow, ATakenPortGivesWayToTheNextFreeOne) {
   ASSERT_NE(taken.first, 0);
   Lobby lobby(LoopbackOptions(taken.first));
   lobby.window.show();
+  // No error box: one would be closed here and named below.
+  QString box;
+  QPointer<QTimer> closeBox = test::AnswerNextDialog([&](QWidget* dialog) {
+    box = dialog->windowTitle();
+    dialog->close();
+  });
   ASSERT_TRUE(lobby.HostGame());
+  EXPECT_EQ(box, QString());
+  delete closeBox;
   const uint16_t port = lobby.session.ServerPort();
   EXPECT_GT(port, taken.first);
   EXPECT_LE(port, taken.first + 20);
