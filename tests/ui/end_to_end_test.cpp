@@ -81,9 +81,10 @@ TEST(EndToEnd, ASinglePlayerGameBegunInTheLobbyWalksOnAKeyPress) {
   AnswerModal<QMessageBox>([](QMessageBox& box) { box.accept(); }, descriptionAnswered);
   windows.main().show();
 
-  ASSERT_TRUE(QTest::qWaitFor([&] { return game.GameRunning && game.LocalPlayer != nullptr; }, 20000));
+  // The description shows once the start is over, not inside it.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return game.GameRunning && game.LocalPlayer != nullptr && descriptionAnswered; },
+                              20000));
   EXPECT_TRUE(lobbyAnswered);
-  EXPECT_TRUE(descriptionAnswered);
   EXPECT_EQ(windows.main().CampaignPathText(), campaign);
   EXPECT_EQ(game.LocalPlayer->name, "Ann");
   const TMazeObject* figure = game.objects.Get(game.LocalPlayer->obj);

@@ -72,7 +72,9 @@ struct WindowSession {
     if (!PumpUntil([&] { return session->received.slot_count == 1; })) return false;
     QPointer<QTimer> answer = CloseDescription();
     session->DoStartClick();
-    const bool started = PumpUntil([&] { return game().LocalPlayer != nullptr && session->GameTimerRunning(); });
+    // The box shows once the start is over; answered, its poll is gone.
+    const bool started =
+        PumpUntil([&] { return answer.isNull() && game().LocalPlayer != nullptr && session->GameTimerRunning(); });
     delete answer;
     return started;
   }
@@ -213,7 +215,7 @@ TEST(WindowView, SinglePlayerDeathShowsTheGameOverNotice) {
   QPointer<QTimer> answer = WindowSession::CloseDescription();
   const QKeyEvent space(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
   EXPECT_TRUE(s.w.main.FormKeyDown(space));
-  ASSERT_TRUE(PumpUntil([&] { return s.session->GameTimerRunning(); }, 10000));
+  ASSERT_TRUE(PumpUntil([&] { return answer.isNull() && s.session->GameTimerRunning(); }, 10000));
   delete answer;
   ASSERT_TRUE(s.Tick());
   EXPECT_NE(s.Figure()->act, act_destroy);
