@@ -13,7 +13,6 @@ packages=(
   libbenchmark-dev               # the benchmarks
   liblua5.4-dev                  # the benchmarks' yardstick: the interpreter is timed against Lua 5.4
   xvfb xauth                     # a virtual display where there is none
-  imagemagick xdotool            # screenshots of the game on that display, and clicks into it
   qt6-translations-l10n          # Qt's standard dialogs (open file, message boxes) in Russian
   python3                        # the campaign generators and the checks of the data files
   qt6-multimedia-dev             # the sound effects (Qt Multimedia)
