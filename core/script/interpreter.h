@@ -34,10 +34,11 @@ inline constexpr size_t StackReserve = size_t{8} << 20;
 // with TooManyStatements, so that a script that never ends cannot hang the
 // game: every machine counts the same statements and stops at the same one.
 // What counts is every statement read, the empty one that ends a block or a
-// run included. The shipped campaigns' busiest run reads a few dozen, and a
-// recursive fill over a whole level about a hundred thousand; a runaway run
-// still ends within a second.
-inline constexpr int32_t MaxStatements = 10'000'000;
+// run included. The shipped campaigns' busiest run reads 21, and a recursive
+// fill over all the cells of a level about a hundred thousand; a loop of a
+// million passes still fits, and a runaway run ends within a fraction of a
+// second.
+inline constexpr int32_t MaxStatements = 2'000'000;
 
 // What a statement that fails inside a `try` costs of those: an error is far
 // dearer than a statement (it unwinds what it leaves), and a script that

@@ -17,7 +17,7 @@ namespace {
 constexpr const char* Room =
     "Комната~\r\n#\r\nO 18 5 4 2 0 0 0 0 0 0 spin;\r\nO 7 0 3 3 5 0 0 0 0 0\r\nS 0 0 2 2\r\n$\r\n";
 
-const std::string Stopped = "Скрипт остановлен: выполнено 10000000 операторов без завершения";
+const std::string Stopped = "Скрипт остановлен: выполнено 2000000 операторов без завершения";
 
 TEST(EndlessScripts, StopAtTheLimitAndTheRunGoesOn) {
   struct Case {

@@ -14,19 +14,24 @@ namespace {
 
 using script::MaxStatements;
 
-const std::string Stopped =
-    "Скрипт остановлен: выполнено " + std::to_string(MaxStatements) + " операторов без завершения";
+std::string Stopped(int64_t limit) {
+  return "Скрипт остановлен: выполнено " + std::to_string(limit) + " операторов без завершения";
+}
 
 // "(N) " followed by the stop message, N a position inside the text run.
-void ExpectStop(const std::string& error, size_t runLength, const std::string& what) {
+void ExpectStop(const std::string& error, size_t runLength, int64_t limit, const std::string& what) {
   const size_t close = error.find(") ");
   ASSERT_TRUE(error.rfind("(", 0) == 0 && close != std::string::npos) << what << ": " << error;
   const int64_t pos = std::stoll(error.substr(1, close - 1));
   EXPECT_TRUE(pos >= 1 && pos <= static_cast<int64_t>(runLength)) << what << ": " << error;
-  EXPECT_EQ(error.substr(close + 2), Stopped) << what;
+  EXPECT_EQ(error.substr(close + 2), Stopped(limit)) << what;
 }
 
+// Each kind of run and each shape of a loop that never ends. They run with a
+// lower limit than the game's, which a run reaches the same way and sooner;
+// the next test holds the game's own.
 TEST(StatementLimit, EndlessRunsStopWithTheLimitErrorAndTheGameGoesOn) {
+  constexpr int32_t limit = 100'000;
   enum class Where { Load, StartSection, Command };
   struct Case {
     const char* what;
@@ -49,6 +54,7 @@ TEST(StatementLimit, EndlessRunsStopWithTheLimitErrorAndTheGameGoesOn) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ScriptWorld w;
+    w.g.script.stepBudget = limit;
     const std::string script = Cp1251FromUtf8(c.script);
     std::string error;
     if (c.where == Where::Load) {
@@ -69,7 +75,7 @@ TEST(StatementLimit, EndlessRunsStopWithTheLimitErrorAndTheGameGoesOn) {
       ASSERT_EQ(out.rfind("!", 0), 0u) << out;  // nothing logged, one error box
       error = out.substr(1);
     }
-    ExpectStop(error, script.size() + 1 + std::string(c.command).size(), c.what);
+    ExpectStop(error, script.size() + 1 + std::string(c.command).size(), limit, c.what);
     EXPECT_EQ(w.g.script.depth, 0);
     EXPECT_TRUE(w.g.script.ScriptLocals.empty());
     EXPECT_FALSE(ScriptRunning(w.g));
@@ -82,35 +88,29 @@ TEST(StatementLimit, EndlessRunsStopWithTheLimitErrorAndTheGameGoesOn) {
   }
 }
 
-// The count is exact: a run of MaxStatements statements completes, one more
-// stops at that statement, and each run starts its count afresh.
+// The game's own limit, counted exactly: the start section stops at the
+// statement past it, the same one on every machine, and the next run starts
+// its count afresh and may read all MaxStatements statements.
 TEST(StatementLimit, ARunCompletesUpToTheLimitAndStopsAtTheStatementPastIt) {
   ScriptWorld w;
-  ASSERT_EQ(w.Load("global int, 'i', 0; global int, 'n', 0;"), "");
-  RunStartSection(w.g);
-  // The loop is one statement, each pass one more, and the end of the run
-  // (read as an empty statement) one more.
-  const std::string atLimit = "loop i, 1, " + std::to_string(MaxStatements - 2) + ", inc n;";
-  w.Command(atLimit, nullptr);
-  w.Command(atLimit, nullptr);
-  w.Command("msg n;", nullptr);
-  EXPECT_EQ(w.Output(), std::to_string(2 * (MaxStatements - 2)));
-
-  // The start section stops at the same statement on every machine: two
-  // before the loop's passes, so n counts all but those two.
-  ScriptWorld first;
-  ScriptWorld second;
-  for (ScriptWorld* world : {&first, &second}) {
-    ASSERT_EQ(world->Load("global int, 'n', 0; while 1, inc n;"), "");
-    try {
-      RunStartSection(world->g);
-      ADD_FAILURE() << "the start section ended";
-    } catch (const GameError& e) {
-      EXPECT_EQ(Utf8FromCp1251(e.what()), "(28) " + Stopped);
-    }
-    world->Command("msg n;", nullptr);
-    EXPECT_EQ(world->Output(), std::to_string(MaxStatements - 2));
+  ASSERT_EQ(w.g.script.stepBudget, MaxStatements);
+  // Three statements before the loop's passes, so n counts all but three.
+  ASSERT_EQ(w.Load("global int, 'i', 0; global int, 'n', 0; while 1, inc n;"), "");
+  try {
+    RunStartSection(w.g);
+    ADD_FAILURE() << "the start section ended";
+  } catch (const GameError& e) {
+    EXPECT_EQ(Utf8FromCp1251(e.what()), "(48) " + Stopped(MaxStatements));
   }
+  w.Command("msg n;", nullptr);
+  EXPECT_EQ(w.Output(), std::to_string(MaxStatements - 3));
+
+  // mov, the loop, each pass and the end of the run (read as an empty
+  // statement): exactly MaxStatements.
+  w.g.log.text.clear();
+  w.Command("mov n, 0; loop i, 1, " + std::to_string(MaxStatements - 3) + ", inc n;", nullptr);
+  w.Command("msg n;", nullptr);
+  EXPECT_EQ(w.Output(), std::to_string(MaxStatements - 3));
 }
 
 // A harness may lower the limit. A try inside the run does not keep it
