@@ -4,6 +4,7 @@
 #include <ucontext.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <new>
 
@@ -51,11 +52,47 @@ void FinishSwitch(void* fakeStack, const void** bottomOld, size_t* sizeOld) {
 // thousands of levels deep) keep those marks, and it does not clear them for
 // a stack as large as this one. Left alone they would be taken for overflows
 // by a later run on the same stack, or on a new one mapped at the same
-// address. So the whole stack is cleared of them whenever no run is on it
-// (cheap: the sanitizer drops its pages rather than writing them).
-void ForgetFrames(void* bottom, size_t size) {
+// address. So the stack is cleared of them whenever no run is on it.
+//
+// Frames, and so their marks, lie only on pages that a run has touched, and a
+// run touches the stack from its top down, frame after frame: clearing from
+// the lowest page in memory up to the top clears them all. The pages are
+// looked at from the top down, and a stretch of GapPages pages that nothing
+// touched ends the search, since no frame leaves that much of itself
+// untouched. That makes a few pages for most runs, where clearing all of the
+// stack wrote megabytes of the sanitizer's records a run. A deep run leaves
+// megabytes of the stack in memory, which every later run would clear again:
+// once cleared they are handed back, all but the top KeptPages.
+void ForgetFrames(char* bottom, size_t size) {
 #ifdef QUORVEX_STACK_ASAN
-  __asan_unpoison_memory_region(bottom, size);
+  constexpr size_t GapPages = 64;
+  constexpr size_t KeptPages = 16;
+  const auto page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+  char* const top = bottom + size;
+  char* lowest = top;
+  size_t gap = 0;
+  unsigned char resident[512];  // the kernel sets bit 0 for a page in memory
+  for (char* at = top; at > bottom && gap < GapPages;) {
+    const size_t length = std::min(static_cast<size_t>(at - bottom), sizeof resident * page);
+    char* const from = at - length;
+    if (mincore(from, length, resident) != 0) {
+      lowest = bottom;  // the kernel cannot tell: all of it
+      break;
+    }
+    for (size_t i = length / page; i-- > 0 && gap < GapPages;) {
+      if ((resident[i] & 1) != 0) {
+        lowest = from + i * page;
+        gap = 0;
+      } else {
+        ++gap;
+      }
+    }
+    at = from;
+  }
+  __asan_unpoison_memory_region(lowest, static_cast<size_t>(top - lowest));
+  if (static_cast<size_t>(top - lowest) > KeptPages * page) {
+    madvise(lowest, static_cast<size_t>(top - KeptPages * page - lowest), MADV_DONTNEED);
+  }
 #else
   (void)bottom, (void)size;
 #endif

@@ -6,8 +6,13 @@
 // The input drives a small builder: cells, up to 64 objects, a few start
 // points and players, then up to 300 steps of input words. The catalogue is
 // empty, so every name and picture lookup takes the path of a missing type.
-// A script step budget and an object limit, set only here, keep each run
-// short.
+// Scripts run with the game's own statement limit (the commands below never
+// loop); an object limit, set only here, keeps each run short.
+//
+// Each input builds its world in a game that CopyGame has first made an exact
+// copy of an empty one, so that no input sees what an earlier one did, and
+// none pays for making a game again (the object pool's room, the script's
+// stack), which under the sanitizer cost more than most inputs' steps.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <QDir>
@@ -23,6 +28,7 @@
 #include "core/game/world_hash.h"
 #include "core/play/headless_game.h"
 #include "core/play/tick.h"
+#include "core/replay/world_copy.h"
 #include "core/rules/start.h"
 #include "core/script/entry_points.h"
 #include "core/world/cells.h"
@@ -61,19 +67,32 @@ std::string LogDir() {
   return dir;
 }
 
+// The empty game every input starts from, and the game it runs in.
+struct Worlds {
+  Worlds() {
+    start.GameDir = LogDir();
+    g.GameDir = LogDir();
+    ClearScript(start);
+    // Fire that spreads for ever or a script that makes walkers without end
+    // reach the game's object limit; a smaller limit than a real game's keeps
+    // each run short, and the path past the limit is the same.
+    start.objectLimit = 4096;
+  }
+
+  HeadlessHost startHost;
+  Game start{std::make_shared<const Catalogue>(), startHost};
+  HeadlessHost host;
+  Game g{std::make_shared<const Catalogue>(), host};
+};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzedDataProvider in(data, size);
-  HeadlessHost host;
-  Game g(std::make_shared<const Catalogue>(), host);
-  g.GameDir = LogDir();
-  ClearScript(g);
-  g.script.stepBudget = 20000;
-  // Fire that spreads for ever or a script that makes walkers without end
-  // reach the game's object limit; a smaller limit than a real game's keeps
-  // each run short, and the path past the limit is the same.
-  g.objectLimit = 4096;
+  static Worlds worlds;
+  worlds.host = HeadlessHost();
+  CopyGame(worlds.start, worlds.g);
+  Game& g = worlds.g;
 
   TMazeMaps& map = g.Maps.emplace_back();
   const int levels = in.ConsumeIntegralInRange(1, 3);
@@ -140,11 +159,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       StepInputs inputs = NoInputs();
       for (int slot = 0; slot < setup.slots; ++slot) inputs[slot] = in.ConsumeIntegral<uint16_t>();
       WorldStep(g, HeadlessTick(g, setup, n, inputs));
-      g.script.stepBudget = 20000;
     }
     WorldHash(g);
   } catch (const GameError&) {
-  } catch (const ScriptStepLimit&) {
   }
   return 0;
 }
