@@ -63,6 +63,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ReplaySeeker seeker(replay, catalogue, room, 8);
   const auto last = static_cast<int32_t>(hashes.size()) - 1;
   for (const int32_t to : {last, last / 2, last / 2 + 1, 0, last}) {
+    // A recording damaged in its first block holds no step: there is only
+    // tick 0 to jump to.
+    if (to > last) continue;
     seeker.JumpTo(to);
     if (seeker.Run().StepsDone() != to || WorldHash(seeker.Run().game()) != hashes[static_cast<size_t>(to)]) {
       __builtin_trap();
