@@ -478,6 +478,9 @@ bool Session::HelloNow(int32_t id, const Hello& hello) {
       if (it == peers_.end() || !it->second.laterHello) return;
       const Hello later = *it->second.laterHello;
       it->second.laterHello.reset();
+      // A game begun meanwhile has its roster: a hello of one of its players
+      // is dropped, as one sent during the game is.
+      if (InRunningGame(SlotOf(id))) return;
       HostHello(id, later);
     });
   });

@@ -304,6 +304,43 @@ TEST_F(ServerGuard, HelloFloodCostsTheServerABoundedShare) {
   for (auto& c : clients) EXPECT_TRUE(c->view.errors.empty()) << c->LastError();
 }
 
+// A hello held back for the end of its second is dropped when a game with
+// its sender begins meanwhile: the roster of a running game is fixed, and
+// a roster sent during it would be read by the players as ticks.
+TEST_F(ServerGuard, AHelloHeldBackIsDroppedWhenTheGameBegins) {
+  Session& s = StartServer();
+  Join("A");
+  ASSERT_TRUE(PumpUntil([&] { return s.roster.slot_count == 1; }));
+  ASSERT_TRUE(AllPlaying());
+
+  // A player who waits in the lobby for the next match renames itself more
+  // often than the roster takes it: the last name waits for the second's end.
+  FloodPeer late(s.ServerPort());
+  ASSERT_GE(late.fd, 0);
+  Bytes hellos;
+  for (const char* name : {"L1", "L2", "L3", "L4", "L5", "L6"}) {
+    const Bytes h = EncodeHello(nettest::HelloOf(name, 1));
+    hellos.insert(hellos.end(), h.begin(), h.end());
+  }
+  late.unsent = hellos;
+  ASSERT_TRUE(PumpUntil([&] { return late.Drain() && late.Flush(); }));
+  ASSERT_TRUE(PumpUntil([&] { return s.roster.names[1] == "L5"; }));
+
+  // The next match begins before that second is over, with the late player.
+  EXPECT_EQ(console->Execute("restart", "control"), "restarted\n");
+  ASSERT_TRUE(PumpUntil([&] { return clients[0]->game().GameRunning && clients[0]->game().TickCount == 0; }));
+  QElapsedTimer clock;
+  clock.start();
+  while (clock.elapsed() < 1300) {
+    Tick();
+    late.Drain();
+    PumpFor(40);
+  }
+  EXPECT_EQ(s.roster.names[1], "L5");
+  EXPECT_TRUE((*clients[0])->ClientOpen());
+  EXPECT_TRUE(clients[0]->view.errors.empty()) << clients[0]->LastError();
+}
+
 // Wrong passwords from one address: the first few are refused one by one,
 // then the address is held back (even a right password from it waits) and
 // the log names it once; another address gets in meanwhile, and after the
