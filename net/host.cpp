@@ -190,7 +190,9 @@ void Session::Server1Accept(QTcpSocket* socket) {
   const int32_t id = nextPeerId_++;
   const QHostAddress address = PlainAddress(socket->peerAddress());
   const std::string addressText = address.toString().toStdString();
-  if (HeldBack(addressText)) {
+  // A connection from this machine may be the host's own client, which a
+  // guesser on the same machine must not lock out: its hello decides.
+  if (!address.isLoopback() && HeldBack(addressText)) {
     // An address that keeps guessing passwords: refused unheard, and the
     // event log, which has named it once, does not hear of every try.
     socket->abort();
@@ -425,8 +427,9 @@ void Session::HostHello(int32_t id, const Hello& hello) {
     if (!form.noChanges && HelloNow(id, hello)) ApplyHello(id, slot, hello, false);
     return;
   }
-  if (HeldBack(peer.address)) {
-    // A connection opened before its address was held back.
+  if (HeldBack(peer.address) && !OwnClientsConnection(*peer.socket)) {
+    // A connection opened before its address was held back, or one from
+    // this machine that is not the host's own client.
     peer.quiet = true;
     ClosePeer(id, "wrong password");
     return;
@@ -517,6 +520,12 @@ bool Session::CountWrongPassword(const std::string& address) {
     Event("password_guessing", {{"address", address}, {"tries", g.wrong}});
   }
   return true;
+}
+
+bool Session::OwnClientsConnection(const QTcpSocket& socket) const {
+  return client_ != nullptr && client_->state() == QAbstractSocket::ConnectedState &&
+         socket.peerAddress().isLoopback() && socket.peerPort() == client_->localPort() &&
+         client_->peerPort() == socket.localPort();
 }
 
 // Whether hellos from address are refused unheard now.

@@ -365,6 +365,8 @@ class Session : public Host {
   bool HelloNow(int32_t id, const Hello& hello);
   bool CountWrongPassword(const std::string& address);
   bool HeldBack(const std::string& address) const;
+  // Whether socket is the server's end of this machine's own client.
+  bool OwnClientsConnection(const QTcpSocket& socket) const;
   bool Watched(const std::string& address) const;
   bool TooManyFrom(const QHostAddress& address) const;
   void KickIdlePlayers();

@@ -403,6 +403,32 @@ TEST_F(ServerGuard, PasswordGuessingIsSlowedAndLoggedOnce) {
   EXPECT_EQ(EventsNamed("password_guessing").size(), 1u);
 }
 
+// A guesser on the host's own machine does not lock the host out of its own
+// game: the host's own client, from the same loopback address, still takes
+// its slot when it connects again (a new lobby), while the guesser waits.
+TEST_F(ServerGuard, AGuesserOnTheHostsMachineDoesNotLockOutItsOwnClient) {
+  Instance host(dir.Path(), dir.PathOf("map/room.mmc"), SessionOptions{}, "Host");
+  host->form.password = "secret";
+  host.Host();
+  ASSERT_TRUE(PumpUntil([&] { return host->roster.slot_count == 1 && host->roster.names[0] == "Host"; }));
+  for (int tries = 0; tries < 20; ++tries) {
+    RawPeer guess(host->ServerPort());
+    ASSERT_TRUE(PumpUntil([&] { return guess.Connected() || guess.Closed(); }));
+    if (!guess.Closed()) guess.Send(EncodeHello(nettest::HelloOf("Guess", 1, "guess" + std::to_string(tries))));
+    ASSERT_TRUE(PumpUntil([&] { return guess.Closed(); }, 2000));
+  }
+  RawPeer held(host->ServerPort());
+  ASSERT_TRUE(PumpUntil([&] { return held.Connected() || held.Closed(); }));
+  if (!held.Closed()) held.Send(EncodeHello(nettest::HelloOf("Right", 1, "secret")));
+  EXPECT_TRUE(PumpUntil([&] { return held.Closed(); }, 2000)) << "the guessing address is held back";
+
+  host->SetMode(LobbyMode::None);
+  host.Host();
+  EXPECT_TRUE(PumpUntil([&] { return host->roster.slot_count == 1 && host->roster.names[0] == "Host"; }));
+  EXPECT_TRUE(host->ClientOpen());
+  EXPECT_TRUE(host.view.errors.empty()) << host.LastError();
+}
+
 // One address holds at most limits.perAddress connections, slotted or not;
 // a connection it closes makes room again, and other addresses are not held
 // back by it.
