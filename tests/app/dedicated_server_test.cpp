@@ -40,18 +40,7 @@ uint16_t StartServer(QProcess& server, const std::string& campaign, const QStrin
                QStringList{QString::fromStdString(campaign), matchTicks, QStringLiteral("3"), QStringLiteral("0"),
                            QStringLiteral("40")} +
                    switches);
-  if (!server.waitForStarted(10000)) return 0;
-  QByteArray out;
-  const QRegularExpression listening(QStringLiteral("quorvex: server on port (\\d+)"));
-  QRegularExpressionMatch match;
-  PumpUntil(
-      [&] {
-        out += server.readAllStandardOutput();
-        match = listening.match(QString::fromUtf8(out));
-        return match.hasMatch() || server.state() == QProcess::NotRunning;
-      },
-      20000);
-  return match.hasMatch() ? static_cast<uint16_t>(match.captured(1).toUInt()) : 0;
+  return nettest::ListeningPort(server);
 }
 
 // The shipped arena for everyone, full: sixteen clients of ours join the

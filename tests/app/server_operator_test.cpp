@@ -126,18 +126,7 @@ uint16_t Start(QProcess& server, const test::TempGameDir& dir, const QString& pa
                            QStringLiteral("40"), QStringLiteral("--log-format"), QStringLiteral("json"),
                            QStringLiteral("--password-file"), passwordFile, QStringLiteral("--ban-list"),
                            QString::fromStdString(dir.PathOf("bans.txt"))});
-  if (!server.waitForStarted(10000)) return 0;
-  QByteArray out;
-  const QRegularExpression listening(QStringLiteral("quorvex: server on port (\\d+)"));
-  QRegularExpressionMatch match;
-  PumpUntil(
-      [&] {
-        out += server.readAllStandardOutput();
-        match = listening.match(QString::fromUtf8(out));
-        return match.hasMatch() || server.state() == QProcess::NotRunning;
-      },
-      20000);
-  return match.hasMatch() ? static_cast<uint16_t>(match.captured(1).toUInt()) : 0;
+  return nettest::ListeningPort(server);
 }
 
 // A client that asks to join with password; true when it plays, false when

@@ -7,6 +7,8 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTcpServer>
 #include <QTcpSocket>
 
@@ -41,6 +43,23 @@ inline bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 5000) {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
   }
   return true;
+}
+
+// The port a started server program says it listens on ("quorvex: server on
+// port N" on its standard output); 0 when it stops or says nothing in 20 s.
+inline uint16_t ListeningPort(QProcess& server) {
+  if (!server.waitForStarted(10000)) return 0;
+  QByteArray out;
+  const QRegularExpression listening(QStringLiteral("quorvex: server on port (\\d+)"));
+  QRegularExpressionMatch match;
+  PumpUntil(
+      [&] {
+        out += server.readAllStandardOutput();
+        match = listening.match(QString::fromUtf8(out));
+        return match.hasMatch() || server.state() == QProcess::NotRunning;
+      },
+      20000);
+  return match.hasMatch() ? static_cast<uint16_t>(match.captured(1).toUInt()) : 0;
 }
 
 // Runs the event loop for a while (to see that something does not happen).
