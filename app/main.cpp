@@ -29,6 +29,7 @@
 
 #include "core/game/game.h"
 #include "core/settings/game_folders.h"
+#include "core/render/catalogue_pictures.h"
 #include "core/settings/password_protection.h"
 #include "core/world/catalogue.h"
 #include "core/world/errors.h"
@@ -200,7 +201,7 @@ QString ShareFolder() {
 int RunEditor(QApplication& app, const QString& campaign) {
   const QString gameDir = ShareFolder();
   try {
-    auto catalogue = std::make_shared<const quorvex::Catalogue>(quorvex::LoadCatalogue(gameDir.toStdString()));
+    auto catalogue = std::make_shared<const quorvex::Catalogue>(quorvex::LoadCatalogueWithPictures(gameDir.toStdString()));
     quorvex::editor::EditorWindow editor(catalogue, gameDir);
     editor.show();
     if (!campaign.isEmpty()) editor.OpenFile(campaign);
@@ -223,7 +224,7 @@ int WatchReplay(int argc, char** argv, const char* file) {
   quorvex::InstallQtTranslations(app);
   try {
     const std::string gameDir = ShareFolder().toStdString();
-    auto catalogue = std::make_shared<const quorvex::Catalogue>(quorvex::LoadCatalogue(gameDir));
+    auto catalogue = std::make_shared<const quorvex::Catalogue>(quorvex::LoadCatalogueWithPictures(gameDir));
     quorvex::ReplayWindow window(QString::fromLocal8Bit(file).toStdString(), gameDir, catalogue);
     window.show();
     return QApplication::exec();

@@ -14,13 +14,13 @@ QRgb RgbOfWindowsColour(uint32_t colour) {
               static_cast<int>((colour >> 16) & 0xFF));
 }
 
-QPixmap CharacterIcon(const TMazeType& type) {
+QPixmap CharacterIcon(const QImage& sheet) {
   // The copy pads a small sheet with black, which the mask then hides.
   QImage square(LobbyIconSize, LobbyIconSize, QImage::Format_RGB32);
   square.fill(Qt::black);
-  if (!type.sheet.isNull()) {
+  if (!sheet.isNull()) {
     QPainter painter(&square);
-    painter.drawImage(0, 0, type.sheet.convertToFormat(QImage::Format_RGB32), 0, 0, LobbyIconSize,
+    painter.drawImage(0, 0, sheet.convertToFormat(QImage::Format_RGB32), 0, 0, LobbyIconSize,
                       LobbyIconSize);
   }
   QPixmap icon = QPixmap::fromImage(square);

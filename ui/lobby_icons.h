@@ -2,6 +2,7 @@
 // sheet, and the side icons drawn in the side colours.
 #pragma once
 
+#include <QImage>
 #include <QPixmap>
 #include <QRgb>
 
@@ -9,16 +10,14 @@
 
 namespace quorvex {
 
-struct TMazeType;
-
 inline constexpr int LobbyIconSize = 16;
 
 // A Windows colour value 0x00BBGGRR as an opaque QRgb.
 QRgb RgbOfWindowsColour(uint32_t colour);
 
-// The top-left 16 x 16 pixels of the type's first frame, black transparent.
-// A sheet smaller than that leaves the missing pixels transparent.
-QPixmap CharacterIcon(const TMazeType& type);
+// The top-left 16 x 16 pixels of a type's sheet (its first frame), black
+// transparent. A sheet smaller than that leaves the missing pixels transparent.
+QPixmap CharacterIcon(const QImage& sheet);
 
 // Side 0..8: a shield in the side's colour (grey for side 0) with a dark rim.
 // An empty pixmap outside 0..8.

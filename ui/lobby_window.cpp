@@ -24,6 +24,7 @@
 #include <ctime>
 #include <vector>
 
+#include "core/render/catalogue_pictures.h"
 #include "core/world/catalogue.h"
 #include "core/world/text.h"
 #include "net/session.h"
@@ -230,9 +231,9 @@ void TMPForm::FillCharacterLists() {
   if (catalogue.ObjectTypes.empty()) return;
   std::vector<QIcon> icons;
   QStringList names;
-  for (const TMazeType& type : catalogue.ObjectTypes[0]) {
-    icons.emplace_back(CharacterIcon(type));
-    names.push_back(QStringFromCp1251(type.name));
+  for (size_t s = 0; s < catalogue.ObjectTypes[0].size(); ++s) {
+    icons.emplace_back(CharacterIcon(SheetOf(catalogue, 0, static_cast<int64_t>(s))));
+    names.push_back(QStringFromCp1251(catalogue.ObjectTypes[0][s].name));
   }
   std::vector<QComboBox*> lists{ComboBoxEx0};
   lists.insert(lists.end(), ComboBoxes.begin(), ComboBoxes.end());

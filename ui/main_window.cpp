@@ -28,6 +28,7 @@
 
 #include "core/game/game.h"
 #include "core/game/message_log.h"
+#include "core/render/catalogue_pictures.h"
 #include "core/rules/start.h"
 #include "core/world/catalogue.h"
 #include "core/world/digest.h"
@@ -225,7 +226,7 @@ void TMain::FormCreate(const QStringList& arguments, const QString& exePath) {
   const QString gameDir = QString::fromStdString(folders_.share);
   openFolder_ = gameDir + QStringLiteral("/map");
   if (openDialog1_ != nullptr) openDialog1_->setDirectory(openFolder_);
-  auto catalogue = std::make_shared<const Catalogue>(LoadCatalogue(gameDir.toStdString()));
+  auto catalogue = std::make_shared<const Catalogue>(LoadCatalogueWithPictures(gameDir.toStdString()));
 
   game_ = std::make_unique<Game>(std::move(catalogue), *host_);
   Game& g = *game_;

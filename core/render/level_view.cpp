@@ -12,6 +12,7 @@
 #include <limits>
 
 #include "core/game/game.h"
+#include "core/render/catalogue_pictures.h"
 #include "core/game/message_log.h"
 #include "core/world/cells.h"
 #include "core/world/groups.h"
@@ -297,19 +298,22 @@ LevelView::LevelView(std::shared_ptr<const Catalogue> cat)
       OffscreenBitmap(ViewWidth, ViewHeight, QImage::Format_RGB32),
       font(ViewFont()),
       metrics(font) {
-  assert(catalogue != nullptr);
+  assert(catalogue != nullptr && catalogue->pictures != nullptr);
+  const CataloguePictures& pictures = *catalogue->pictures;
   OffscreenBitmap.fill(0xFF000000u);
-  WallPicture = catalogue->WallPicture.convertToFormat(QImage::Format_RGB32);
-  FogPicture = catalogue->FogPicture.convertToFormat(QImage::Format_RGB32);
-  WaterPicture = catalogue->WaterPicture.convertToFormat(QImage::Format_RGB32);
-  MistPicture = BlackTransparent(catalogue->MistPicture);
+  WallPicture = pictures.WallPicture.convertToFormat(QImage::Format_RGB32);
+  FogPicture = pictures.FogPicture.convertToFormat(QImage::Format_RGB32);
+  WaterPicture = pictures.WaterPicture.convertToFormat(QImage::Format_RGB32);
+  MistPicture = BlackTransparent(pictures.MistPicture);
   MistFrames = catalogue->MistFrames;
   WaterFrames = catalogue->WaterFrames;
   sprites.reserve(catalogue->ObjectTypes.size());
-  for (const auto& group : catalogue->ObjectTypes) {
+  for (size_t t = 0; t < catalogue->ObjectTypes.size(); ++t) {
     auto& out = sprites.emplace_back();
-    out.reserve(group.size());
-    for (const TMazeType& type : group) out.push_back(BlackTransparent(type.sheet));
+    out.reserve(catalogue->ObjectTypes[t].size());
+    for (size_t s = 0; s < catalogue->ObjectTypes[t].size(); ++s) {
+      out.push_back(BlackTransparent(SheetOf(*catalogue, static_cast<int64_t>(t), static_cast<int64_t>(s))));
+    }
   }
 }
 

@@ -42,7 +42,8 @@ inline constexpr int LevelViewTop = 1;
 // converts no picture: sprite sheets and the mist strip get copies in which
 // black is transparent, the opaque pictures are kept as they are. Holds the
 // catalogue it was made from; give it the catalogue the game uses (objects
-// are drawn with this catalogue's types, names, sizes and frames).
+// are drawn with this catalogue's types, names, sizes and frames), loaded
+// with its pictures (LoadCatalogueWithPictures).
 struct LevelView {
   explicit LevelView(std::shared_ptr<const Catalogue> catalogue);
 

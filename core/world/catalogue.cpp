@@ -1,7 +1,6 @@
 #include "core/world/catalogue.h"
 
 #include <QFile>
-#include <QPainter>
 
 #include "core/world/errors.h"
 #include "core/world/file_names.h"
@@ -11,27 +10,6 @@
 
 namespace quorvex {
 namespace {
-
-// The folder of the catalogue and its pictures: "pic" under the game folder,
-// whatever the case of its name.
-QString PicFolder(const std::string& gameDir) {
-  const QString dir = QString::fromStdString(gameDir);
-  return FindInFolder(dir, QStringLiteral("pic"), true).value_or(dir + QStringLiteral("/pic"));
-}
-
-// A picture named by the catalogue: found inside the pic folder only, as
-// written or else without regard to case ("Hero.BMP", "sub\hero.bmp").
-QImage LoadPicture(const QString& picFolder, const std::string& cp1251Name) {
-  const QString name = QStringFromCp1251(cp1251Name);
-  const std::optional<QString> path = FindInFolder(picFolder, name);
-  QImage image;
-  if (path) image.load(*path);
-  if (image.isNull()) {
-    Fail("Не удалось загрузить рисунок: ",
-         Cp1251FromQString(path.value_or(picFolder + QLatin1Char('/') + name)));
-  }
-  return image.convertToFormat(QImage::Format_RGB32);
-}
 
 [[noreturn]] void FailAtLine(int line, const std::string& what) {
   Fail("Ошибка в файле objects.txt, строка ",
@@ -80,67 +58,40 @@ TMazeType ReadType(TextReader& in, const QString& picFolder) {
   in.Get();  // the separator before the name
   type.name = in.ReadLine();
 
-  const QImage picture = LoadPicture(picFolder, type.picture);
-  type.size = picture.height();
-  if (type.size <= 0 || picture.width() < type.size) {
+  const PictureSize picture = FindCataloguePicture(picFolder, type.picture).size;
+  type.size = picture.height;
+  if (type.size <= 0 || picture.width < type.size) {
     FailAtLine(line, Cp1251FromUtf8("рисунок уже своей высоты: ") + type.picture);
   }
-  type.frames = picture.width() / type.size;
-
-  type.sheet = QImage(picture.width(), 4 * type.size, QImage::Format_RGB32);
-  type.sheet.fill(0xFF000000u);
-  {
-    QPainter painter(&type.sheet);
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.drawImage(0, 0, picture);
-  }
-  for (int r = 1; r <= 3; ++r) {
-    bool used = false;
-    for (uint8_t row : type.dir_rows) used = used || row == r;
-    if (!used) continue;
-    for (int f = 0; f < type.frames; ++f) {
-      RotateSquare(type.sheet, f * type.size, 0, r, r * type.size, type.size);
-    }
-  }
+  type.frames = picture.width / type.size;
   return type;
 }
 
 }  // namespace
 
-void RotateSquare(QImage& image, int x, int srcY, int r, int dstY, int size) {
-  if (r < 0 || r > 3) return;
-  if (x < 0 || size <= 0 || x + size > image.width() || srcY < 0 || dstY < 0 ||
-      srcY + size > image.height() || dstY + size > image.height()) {
-    return;
-  }
-  // Read the whole square first: source and destination may overlap.
-  std::vector<QRgb> square(static_cast<size_t>(size) * size);
-  for (int v = 0; v < size; ++v) {
-    for (int u = 0; u < size; ++u) square[v * size + u] = image.pixel(x + u, srcY + v);
-  }
-  for (int v = 0; v < size; ++v) {
-    for (int u = 0; u < size; ++u) {
-      int du = u, dv = v;
-      switch (r) {
-        case 1: du = size - 1 - v; dv = u; break;
-        case 2: du = size - 1 - u; dv = size - 1 - v; break;
-        case 3: du = v; dv = size - 1 - u; break;
-        default: break;
-      }
-      image.setPixel(x + du, dstY + dv, square[v * size + u]);
-    }
-  }
+QString CataloguePicFolder(const std::string& gameDir) {
+  const QString dir = QString::fromStdString(gameDir);
+  return FindInFolder(dir, QStringLiteral("pic"), true).value_or(dir + QStringLiteral("/pic"));
+}
+
+void FailToLoadPicture(const QString& path) { Fail("Не удалось загрузить рисунок: ", Cp1251FromQString(path)); }
+
+CataloguePicture FindCataloguePicture(const QString& picFolder, const std::string& cp1251Name) {
+  const QString name = QStringFromCp1251(cp1251Name);
+  const std::optional<QString> path = FindInFolder(picFolder, name);
+  std::optional<PictureSize> size;
+  if (path) size = ReadPictureSize(*path);
+  if (!size) FailToLoadPicture(path.value_or(picFolder + QLatin1Char('/') + name));
+  return {*path, *size};
 }
 
 Catalogue LoadCatalogue(const std::string& gameDir) {
   Catalogue cat;
-  const QString pic = PicFolder(gameDir);
-  cat.WallPicture = LoadPicture(pic, "wall0.bmp");
-  cat.FogPicture = LoadPicture(pic, "fog0.bmp");
-  cat.MistPicture = LoadPicture(pic, "mist0.bmp");
-  cat.WaterPicture = LoadPicture(pic, "water0.bmp");
-  cat.MistFrames = cat.MistPicture.width() / CellSize;
-  cat.WaterFrames = cat.WaterPicture.width() / CellSize;
+  const QString pic = CataloguePicFolder(gameDir);
+  PictureSize background[4];
+  for (int i = 0; i < 4; ++i) background[i] = FindCataloguePicture(pic, BackgroundPictureFiles[i]).size;
+  cat.MistFrames = background[2].width / CellSize;
+  cat.WaterFrames = background[3].width / CellSize;
 
   QFile file(FindInFolder(pic, QStringLiteral("objects.txt")).value_or(QString()));
   if (!file.open(QIODevice::ReadOnly)) Fail("Не удалось открыть файл objects.txt");

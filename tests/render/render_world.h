@@ -8,12 +8,14 @@
 #include <QPainter>
 
 #include <initializer_list>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "core/game/create.h"
 #include "core/game/game.h"
+#include "core/render/catalogue_pictures.h"
 #include "core/render/level_view.h"
 #include "core/world/catalogue.h"
 #include "core/world/cells.h"
@@ -62,7 +64,14 @@ inline QImage Picture(int width, int height, QRgb fill) {
   return image;
 }
 
-// A type of frames size x size squares; picture() gives row 0.
+// The pictures of the types made by Type(), by the name Type() gives them.
+inline std::map<std::string, QImage>& TypePictures() {
+  static std::map<std::string, QImage> pictures;
+  return pictures;
+}
+
+// A type of frames size x size squares; row0 is its picture, whose sheet
+// TestCatalogue makes (MakeSheet) once every type is in place.
 inline TMazeType Type(const QImage& row0, int pauseMin, int pauseMax,
                       std::array<uint8_t, 4> dirRows, const std::string& utf8Name) {
   TMazeType type;
@@ -72,16 +81,8 @@ inline TMazeType Type(const QImage& row0, int pauseMin, int pauseMax,
   type.pause_max = pauseMax;
   type.dir_rows = dirRows;
   type.name = Cp1251FromUtf8(utf8Name);
-  type.sheet = QImage(row0.width(), 4 * type.size, QImage::Format_RGB32);
-  type.sheet.fill(0xFF000000u);
-  for (int y = 0; y < row0.height(); ++y) {
-    for (int x = 0; x < row0.width(); ++x) type.sheet.setPixel(x, y, row0.pixel(x, y));
-  }
-  for (int r = 1; r <= 3; ++r) {
-    for (int f = 0; f < type.frames; ++f) {
-      RotateSquare(type.sheet, f * type.size, 0, r, r * type.size, type.size);
-    }
-  }
+  type.picture = "picture" + std::to_string(TypePictures().size()) + ".bmp";
+  TypePictures()[type.picture] = row0;
   return type;
 }
 
@@ -110,19 +111,20 @@ inline QImage Strip(std::initializer_list<QRgb> colours) {
 inline std::shared_ptr<const Catalogue> TestCatalogue() {
   static const std::shared_ptr<const Catalogue> shared = [] {
     auto cat = std::make_shared<Catalogue>();
-    cat->WallPicture = Picture(24, 24, WallColour);
-    cat->FogPicture = Picture(24, 24, FogColour);
-    cat->WaterPicture = Picture(48, 24, WaterColour[0]);
+    auto pictures = std::make_shared<CataloguePictures>();
+    pictures->WallPicture = Picture(24, 24, WallColour);
+    pictures->FogPicture = Picture(24, 24, FogColour);
+    pictures->WaterPicture = Picture(48, 24, WaterColour[0]);
     for (int y = 0; y < 24; ++y) {
-      for (int x = 24; x < 48; ++x) cat->WaterPicture.setPixel(x, y, 0xFF000000u | WaterColour[1]);
+      for (int x = 24; x < 48; ++x) pictures->WaterPicture.setPixel(x, y, 0xFF000000u | WaterColour[1]);
     }
     cat->WaterFrames = 2;
     // Mist frames colour only their top-left 4 x 4 pixels; the rest is black.
-    cat->MistPicture = Picture(48, 24, 0);
+    pictures->MistPicture = Picture(48, 24, 0);
     for (int f = 0; f < 2; ++f) {
       for (int y = 0; y < 4; ++y) {
         for (int x = 0; x < 4; ++x) {
-          cat->MistPicture.setPixel(24 * f + x, y, 0xFF000000u | MistColour[f]);
+          pictures->MistPicture.setPixel(24 * f + x, y, 0xFF000000u | MistColour[f]);
         }
       }
     }
@@ -169,6 +171,11 @@ inline std::shared_ptr<const Catalogue> TestCatalogue() {
     // Switches show frame 1 while thrown.
     const QImage two = Strip({FrameColour(0), FrameColour(1)});
     cat->ObjectTypes[GroupSwitch][0] = Type(two, -1, -1, {0, 0, 0, 0}, "Switch");
+    for (const auto& group : cat->ObjectTypes) {
+      auto& sheets = pictures->sheets.emplace_back();
+      for (const TMazeType& type : group) sheets.push_back(MakeSheet(type, TypePictures().at(type.picture)));
+    }
+    cat->pictures = std::move(pictures);
     return std::shared_ptr<const Catalogue>(std::move(cat));
   }();
   return shared;

@@ -11,6 +11,9 @@
 #include <string>
 
 #include "core/game/game.h"
+#ifdef QUORVEX_TEST_DRAWS
+#include "core/render/catalogue_pictures.h"
+#endif
 #include "core/world/catalogue.h"
 #include "core/world/text.h"
 
@@ -81,10 +84,17 @@ inline std::string WithoutSanitizerNotes(const std::string& err) {
 // campaigns).
 inline std::string BuiltGameDir() { return QUORVEX_TEST_GAME_DIR; }
 
-// The shipped catalogue, loaded once per test program.
+// The shipped catalogue, loaded once per test program: with its pictures in
+// the programs that draw (built with QUORVEX_TEST_DRAWS, linking render),
+// without them in the others, which link no image library.
 inline std::shared_ptr<const Catalogue> ShippedCatalogue() {
+#ifdef QUORVEX_TEST_DRAWS
+  static const std::shared_ptr<const Catalogue> catalogue =
+      std::make_shared<const Catalogue>(LoadCatalogueWithPictures(BuiltGameDir()));
+#else
   static const std::shared_ptr<const Catalogue> catalogue =
       std::make_shared<const Catalogue>(LoadCatalogue(BuiltGameDir()));
+#endif
   return catalogue;
 }
 

@@ -24,6 +24,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/render/catalogue_pictures.h"
 #include "core/world/catalogue.h"
 #include "core/world/text.h"
 #include "net/headless_view.h"
@@ -337,7 +338,8 @@ TEST(LobbyWindow, CharacterListsShowGroupZeroWithIcons) {
     const QImage icon = own->itemIcon(static_cast<int>(i)).pixmap(16, 16).toImage().convertToFormat(
         QImage::Format_ARGB32);
     ASSERT_EQ(icon.size(), QSize(16, 16));
-    const QImage sheet = types[i].sheet.convertToFormat(QImage::Format_RGB32);
+    const QImage sheet =
+        SheetOf(*lobby.session.game.catalogue, 0, static_cast<int64_t>(i)).convertToFormat(QImage::Format_RGB32);
     for (int y = 0; y < 16; ++y) {
       for (int x = 0; x < 16; ++x) {
         const QRgb want = sheet.pixel(x, y);

@@ -64,7 +64,7 @@ TEST(Catalogue, ReadsGroupsAndTypes) {
   EXPECT_EQ(hero.pause_max, 40);
   EXPECT_EQ(hero.size, 24);
   EXPECT_EQ(hero.frames, 2);
-  EXPECT_EQ(hero.sheet.height(), 96);
+  EXPECT_EQ(cat.pictures, nullptr);  // the rules' catalogue reads no pixels
   EXPECT_EQ((std::array<uint8_t, 4>{0, 1, 2, 3}), hero.dir_rows);
 
   const TMazeType& odd = cat.ObjectTypes[0][1];
@@ -86,56 +86,6 @@ TEST(Catalogue, ReadsGroupsAndTypes) {
   EXPECT_EQ(KindCount(cat, 9), 0);
   EXPECT_EQ(cat.MistFrames, 3);
   EXPECT_EQ(cat.WaterFrames, 4);
-}
-
-TEST(Catalogue, RotatedRowsArePixelExact) {
-  CatalogueFixture f;
-  const Catalogue cat = f.Load("# 0\r\n* a.bmp 0 0 0 1 2 3 A\r\n");
-  const TMazeType& type = cat.ObjectTypes[0][0];
-  const int n = type.size;
-  for (int frame = 0; frame < type.frames; ++frame) {
-    const int x0 = frame * n;
-    for (int v = 0; v < n; ++v) {
-      for (int u = 0; u < n; ++u) {
-        const QRgb source = type.sheet.pixel(x0 + u, v);
-        ASSERT_EQ(type.sheet.pixel(x0 + n - 1 - v, n + u), source) << "r=1 " << u << "," << v;
-        ASSERT_EQ(type.sheet.pixel(x0 + n - 1 - u, 2 * n + n - 1 - v), source) << "r=2";
-        ASSERT_EQ(type.sheet.pixel(x0 + v, 3 * n + n - 1 - u), source) << "r=3";
-      }
-    }
-  }
-}
-
-TEST(Catalogue, OnlyUsedRotationsAreMade) {
-  CatalogueFixture f;
-  const Catalogue cat = f.Load("# 0\r\n* a.bmp 0 0 0 0 0 0 Still\r\n* a.bmp 0 0 0 2 0 2 Half\r\n");
-  auto rowIsBlack = [](const TMazeType& t, int row) {
-    for (int x = 0; x < t.sheet.width(); ++x) {
-      for (int y = row * t.size; y < (row + 1) * t.size; ++y) {
-        if ((t.sheet.pixel(x, y) & 0xFFFFFFu) != 0) return false;
-      }
-    }
-    return true;
-  };
-  const TMazeType& still = cat.ObjectTypes[0][0];
-  EXPECT_FALSE(rowIsBlack(still, 0));
-  EXPECT_TRUE(rowIsBlack(still, 1));
-  EXPECT_TRUE(rowIsBlack(still, 2));
-  EXPECT_TRUE(rowIsBlack(still, 3));
-  const TMazeType& half = cat.ObjectTypes[0][1];
-  EXPECT_TRUE(rowIsBlack(half, 1));
-  EXPECT_FALSE(rowIsBlack(half, 2));
-  EXPECT_TRUE(rowIsBlack(half, 3));
-}
-
-TEST(Catalogue, RotateSquareIgnoresOtherTurns) {
-  QImage image = Pattern(1, 4).scaled(4, 8);
-  const QImage before = image;
-  RotateSquare(image, 0, 0, 4, 4, 4);
-  RotateSquare(image, 0, 0, -1, 4, 4);
-  EXPECT_EQ(image, before);
-  RotateSquare(image, 0, 0, 0, 4, 4);
-  EXPECT_EQ(image.pixel(1, 6), image.pixel(1, 2));  // r = 0 copies unchanged
 }
 
 TEST(Catalogue, CharacterAfterHashIsAlwaysSkipped) {
@@ -189,6 +139,18 @@ TEST(Catalogue, MissingFilesAreReported) {
   TempGameDir noPictures;
   noPictures.Write("pic/objects.txt", "# 0\r\n");
   EXPECT_THROW(LoadCatalogue(noPictures.Path()), GameError);
+
+  // A file that is no picture, or whose header is cut short, is refused by
+  // name as a missing one is; so is a background picture.
+  f.dir.Write("pic/text.bmp", "just some text, not a picture");
+  f.dir.Write("pic/cut.bmp", "BM\x36\x00\x00\x00");
+  for (const char* name : {"text.bmp", "cut.bmp"}) {
+    EXPECT_EQ(f.LoadError("# 0\r\n* " + std::string(name) + " 0 0 0 0 0 0 A\r\n"),
+              "Не удалось загрузить рисунок: " + f.dir.PathOf("pic/" + std::string(name)))
+        << name;
+  }
+  f.dir.Write("pic/fog0.bmp", "not a picture");
+  EXPECT_EQ(f.LoadError("# 0\r\n"), "Не удалось загрузить рисунок: " + f.dir.PathOf("pic/fog0.bmp"));
 }
 
 // Pictures named as a case-insensitive file system lets authors name them:
@@ -261,7 +223,6 @@ TEST(Catalogue, FolderAndFixedNamesIgnoreCase) {
   ASSERT_EQ(cat.ObjectTypes.size(), 1u);
   EXPECT_EQ(cat.ObjectTypes[0][0].frames, 2);
   EXPECT_EQ(cat.WaterFrames, 4);
-  EXPECT_EQ(cat.WallPicture.width(), 24);
 }
 
 TEST(Catalogue, GarbageNeverCrashes) {
