@@ -320,10 +320,11 @@ TEST(EditorWindow, CheckListsProblemsAndJumpsToThem) {
   const int count = e.window.Check();
   QStringList texts;
   for (int i = 0; i < e.window.problems()->count(); ++i) texts << e.window.problems()->item(i)->text();
-  EXPECT_EQ(count, 5) << texts.join(QLatin1Char('\n')).toStdString();
+  EXPECT_EQ(count, 7) << texts.join(QLatin1Char('\n')).toStdString();
   for (const char* expected : {"точка старта (4, 3) уровня 0 стоит на стене", "переход на уровень 5, которого нет",
                                "объект 7.99 в (7, 7): такой группы или вида нет в каталоге",
-                               "объект 7.0 в (50, 2) лежит вне уровня", "Карта 2 «Two» не содержит точки старта"}) {
+                               "объект 7.0 в (50, 2) лежит вне уровня", "Карта 2 «Two» не содержит точки старта",
+                               "Карта 1 «One»: нет цели карты", "Карта 2 «Two»: нет цели карты"}) {
     EXPECT_EQ(texts.filter(U(expected)).size(), 1) << expected << "\n" << texts.join(QLatin1Char('\n')).toStdString();
   }
   // A click on the passage's problem shows its level with its cell marked.
