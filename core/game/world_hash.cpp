@@ -1,9 +1,11 @@
 #include "core/game/world_hash.h"
 
 #include <string>
+#include <type_traits>
 
 #include "core/game/game.h"
 #include "core/world/cells.h"
+#include "core/world/record_fields.h"
 
 namespace quorvex {
 namespace {
@@ -28,74 +30,78 @@ class Hasher {
   uint64_t hash_ = 0xCBF29CE484222325ull;
 };
 
-// A reference is hashed by what it designates, not by where it is stored.
-void Reference(Hasher& h, const Game& g, ObjRef ref) {
-  const TMazeObject* o = g.objects.Get(ref);
-  h.Int(o != nullptr ? 1 : 0);
-  if (o == nullptr) return;
-  h.Int(o->t);
-  h.Int(o->s);
-  h.Int(o->x);
-  h.Int(o->y);
-  h.Int(o->lv);
-  h.Int(o->mp);
-}
+// Feeds the shared fields of a record in its list's order: an integer as 8
+// bytes, a text as its length and bytes, an owner by its slot, a nested
+// record by its own list, a reference by what it designates, and a level's
+// head of chain by the objects of the chain.
+class WorldHasher {
+ public:
+  explicit WorldHasher(const Game& g) : g_(g) {}
 
-void Object(Hasher& h, const Game& g, const TMazeObject& o) {
-  for (int32_t v : {o.x, o.y, o.t, o.s, o.v0, o.v1, o.v2, o.v3, o.v4, o.v5}) h.Int(v);
-  h.Text(o.cmd);
-  h.Int(o.up);
-  // anim is left out: it advances with every paint, and a window repaints
-  // whenever its system asks.
-  for (int32_t v : {o.act, o.dir, o.w, o.wait, o.lv, o.mp}) h.Int(v);
-  h.Int(o.player != nullptr ? o.player->index : -1);
-  h.Int(o.roam);
-  h.Text(o.OnDamage);
-  Reference(h, g, o.next);
-}
-
-void Player(Hasher& h, const Game& g, const TPlayer& p) {
-  h.Text(p.name);
-  for (int32_t v : {int32_t{p.side}, int32_t{p.pic}, p.index}) h.Int(v);
-  const TStartPoint& sp = p.start_point;
-  for (int32_t v : {sp.side, sp.x, sp.y, sp.level, int32_t{sp.used}}) h.Int(v);
-  Reference(h, g, p.obj);
-  for (int32_t v : {p.armor, p.wand1, p.wand2, p.wand3, p.wand4, p.wand5, p.wand_type, p.mana,
-                    p.gold, p.def, p.oxy, p.invis, p.regen}) {
-    h.Int(v);
+  template <typename R>
+  void Record(const R& r) {
+    ForEachField<R>([&](const auto& field) {
+      if (!field.Hashed()) return;
+      using Type = typename std::decay_t<decltype(field)>::ValueType;
+      if constexpr (std::is_same_v<Type, ObjRef>) {
+        if (field.options.role == FieldRole::Walked) {
+          ForEachInChain(g_.objects, r.*field.member, [&](const TMazeObject& o) { Record(o); });
+        } else {
+          Reference(r.*field.member);
+        }
+      } else {
+        Value(r.*field.member);
+      }
+    });
   }
-  for (int32_t v : p.w) h.Int(v);
-  for (int32_t v : p.k) h.Int(v);
-  for (int32_t v : p.a) h.Int(v);
-  h.Text(p.OnDeath);
-  Reference(h, g, p.killer);
-}
+
+  // A map: its level count, its start points, then its levels.
+  void Map(const TMazeMaps& map) {
+    static_assert(FieldListLength<TMazeMaps> == 4, "hash the new field of a map here");
+    h.Int(map.level_count());
+    for (const TStartPoint& sp : map.starts) Record(sp);
+    for (const TMazeLevel& level : map.levels) Record(level);
+  }
+
+  Hasher h;
+
+ private:
+  void Value(int64_t v) { h.Int(v); }
+  void Value(const std::string& text) { h.Text(text); }
+  void Value(const TPlayer* owner) { h.Int(owner != nullptr ? owner->index : -1); }
+  void Value(const TStartPoint& sp) { Record(sp); }
+  template <size_t N>
+  void Value(const std::array<int32_t, N>& values) {
+    for (int32_t v : values) h.Int(v);
+  }
+  // Without the `seen` flag, which follows the local player's sight.
+  void Value(const std::array<uint32_t, CellCount>& cells) {
+    for (uint32_t cell : cells) h.Add(cell & ~CellSeen, 4);
+  }
+  // By what it designates, not by where it is stored.
+  void Reference(ObjRef ref) {
+    const TMazeObject* o = g_.objects.Get(ref);
+    h.Int(o != nullptr ? 1 : 0);
+    if (o == nullptr) return;
+    for (int32_t v : {o->t, o->s, o->x, o->y, o->lv, o->mp}) h.Int(v);
+  }
+
+  const Game& g_;
+};
 
 uint64_t Hash(const Game& g, bool seed) {
-  Hasher h;
-  h.Int(g.TickCount);
-  if (seed) h.Add(g.rng.seed, 4);
-  h.Int(g.MapIndex);
-  h.Int(g.CurrentMapIndex);
-  for (const TMazeMaps& map : g.Maps) {
-    h.Int(map.level_count());
-    for (const TStartPoint& sp : map.starts) {
-      for (int32_t v : {sp.side, sp.x, sp.y, sp.level, int32_t{sp.used}}) h.Int(v);
-    }
-    for (const TMazeLevel& level : map.levels) {
-      for (uint32_t cell : level.cells) h.Add(cell & ~CellSeen, 4);
-      h.Text(level.name);
-      h.Int(level.collapse);
-      Reference(h, g, level.creator);
-      ForEachInChain(g.objects, level.objects, [&](const TMazeObject& o) { Object(h, g, o); });
-    }
-  }
-  h.Int(static_cast<int64_t>(g.Players.size()));
+  WorldHasher w(g);
+  w.h.Int(g.TickCount);
+  if (seed) w.h.Add(g.rng.seed, 4);
+  w.h.Int(g.MapIndex);
+  w.h.Int(g.CurrentMapIndex);
+  for (const TMazeMaps& map : g.Maps) w.Map(map);
+  w.h.Int(static_cast<int64_t>(g.Players.size()));
   for (const auto& p : g.Players) {
-    h.Int(p ? 1 : 0);
-    if (p) Player(h, g, *p);
+    w.h.Int(p ? 1 : 0);
+    if (p) w.Record(*p);
   }
-  return h.Value();
+  return w.h.Value();
 }
 
 }  // namespace

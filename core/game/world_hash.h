@@ -9,11 +9,12 @@ namespace quorvex {
 struct Game;
 
 // Hashes the cells of every level (without the `seen` flag, which follows the
-// local player's sight), the objects of every level in chain order with
-// every field but the animation frame (it advances with each paint), the players with every field the world step shares (not the
-// connection, the idle counter, the pending input, the selected key and the
-// weapon keys, which each machine keeps for itself), the map and tick
-// counters and the random seed.
+// local player's sight), the start points, the objects of every level in
+// chain order and the players, each with every field its list in
+// core/world/record_fields.h marks as shared (not the animation frame, which
+// advances with each paint, nor the connection, the idle counter, the pending
+// input, the selected key and the weapon keys, which each machine keeps for
+// itself), the map and tick counters and the random seed.
 uint64_t WorldHash(const Game& g);
 
 // The same without the random seed: what recordings keep. A window paints at

@@ -1,7 +1,10 @@
 #include "core/game/world_json.h"
 
+#include <type_traits>
+
 #include "core/game/game.h"
 #include "core/world/cells.h"
+#include "core/world/record_fields.h"
 #include "core/world/text.h"
 
 namespace quorvex {
@@ -68,96 +71,130 @@ class JsonWriter {
   bool first_ = true;
 };
 
-void Reference(JsonWriter& json, const char* key, const Game& g, ObjRef ref) {
-  const TMazeObject* o = g.objects.Get(ref);
-  if (o == nullptr) {
-    json.Null(key);
-    return;
+// The dump's place of every field of R: the largest one.
+template <typename R>
+constexpr int LastPlace() {
+  int last = -1;
+  ForEachField<R>([&](const auto& field) { last = field.options.dump > last ? field.options.dump : last; });
+  return last;
+}
+
+// Writes records by their field lists, in the dump's order of keys. Fields
+// that share a place are one array under their key.
+class WorldWriter {
+ public:
+  WorldWriter(JsonWriter& json, const Game& g) : json_(json), g_(g) {}
+
+  template <typename R>
+  void Record(const char* key, const R& r) {
+    json_.Open('{', key);
+    for (int place = 0; place <= LastPlace<R>(); ++place) {
+      int sharing = 0;
+      ForEachField<R>([&](const auto& field) { sharing += field.options.dump == place ? 1 : 0; });
+      bool first = true;
+      ForEachField<R>([&](const auto& field) {
+        if (field.options.dump != place) return;
+        const std::string name(field.Key());
+        if (sharing == 1) {
+          Value(name.c_str(), r.*field.member, field.options.role);
+          return;
+        }
+        if (first) json_.Open('[', name.c_str());
+        first = false;
+        Value(nullptr, r.*field.member, field.options.role);
+      });
+      if (sharing > 1) json_.Close(']');
+      After(place, r);
+    }
+    json_.Close('}');
   }
-  json.Open('{', key);
-  json.Int("t", o->t);
-  json.Int("s", o->s);
-  json.Int("x", o->x);
-  json.Int("y", o->y);
-  json.Int("lv", o->lv);
-  json.Int("mp", o->mp);
-  json.Close('}');
-}
 
-void Object(JsonWriter& json, const Game& g, const TMazeObject& o) {
-  json.Open('{');
-  json.Int("x", o.x);
-  json.Int("y", o.y);
-  json.Int("t", o.t);
-  json.Int("s", o.s);
-  json.Text("name", TypeName(*g.catalogue, o.t, o.s));
-  json.Open('[', "v");
-  for (int d = 0; d < 6; ++d) json.Int(nullptr, o.V(d));
-  json.Close(']');
-  json.Text("cmd", o.cmd);
-  json.Int("up", o.up);
-  json.Int("anim", o.anim);
-  json.Int("act", o.act);
-  json.Int("dir", o.dir);
-  json.Int("w", o.w);
-  json.Int("wait", o.wait);
-  json.Int("player", o.player != nullptr ? o.player->index : -1);
-  json.Int("lv", o.lv);
-  json.Int("mp", o.mp);
-  json.Int("roam", o.roam);
-  json.Text("OnDamage", o.OnDamage);
-  json.Close('}');
-}
-
-// Non-zero entries of a 1024-entry array as {"index": count}.
-void Counts(JsonWriter& json, const char* key, const std::array<int32_t, PlayerArraySize>& values) {
-  json.Open('{', key);
-  for (size_t i = 0; i < values.size(); ++i) {
-    if (values[i] != 0) json.Int(std::to_string(i).c_str(), values[i]);
+ private:
+  // An object's catalogue name follows its kind.
+  template <typename R>
+  void After(int place, const R& r) {
+    if constexpr (std::is_same_v<R, TMazeObject>) {
+      if (place == std::get<3>(RecordFields<TMazeObject>::list).options.dump) {
+        json_.Text("name", TypeName(*g_.catalogue, r.t, r.s));
+      }
+    }
   }
-  json.Close('}');
-}
+  static_assert(std::get<3>(RecordFields<TMazeObject>::list).name == "s");
 
-void Player(JsonWriter& json, const Game& g, const TPlayer& p) {
-  json.Open('{');
-  json.Int("index", p.index);
-  json.Text("name", p.name);
-  json.Int("side", p.side);
-  json.Int("pic", p.pic);
-  json.Open('{', "start_point");
-  json.Int("side", p.start_point.side);
-  json.Int("level", p.start_point.level);
-  json.Int("x", p.start_point.x);
-  json.Int("y", p.start_point.y);
-  json.Close('}');
-  Reference(json, "obj", g, p.obj);
-  json.Int("armor", p.armor);
-  json.Int("selected", p.selected);
-  json.Open('[', "weapon_slots");
-  for (int32_t v : p.weapon_slots) json.Int(nullptr, v);
-  json.Close(']');
-  json.Open('[', "wands");
-  for (int i = 1; i <= 5; ++i) json.Int(nullptr, p.Wand(i));
-  json.Close(']');
-  json.Int("wand_type", p.wand_type);
-  json.Int("mana", p.mana);
-  json.Int("gold", p.gold);
-  json.Int("def", p.def);
-  json.Int("oxy", p.oxy);
-  json.Int("invis", p.invis);
-  json.Int("regen", p.regen);
-  Counts(json, "w", p.w);
-  Counts(json, "k", p.k);
-  Counts(json, "a", p.a);
-  json.Text("OnDeath", p.OnDeath);
-  Reference(json, "killer", g, p.killer);
-  json.Close('}');
-}
+  template <typename T>
+    requires std::is_integral_v<T>
+  void Value(const char* key, T v, FieldRole) {
+    json_.Int(key, v);
+  }
+  void Value(const char* key, const TStartPoint& sp, FieldRole) { Record(key, sp); }
+  void Value(const char* key, const std::string& text, FieldRole) { json_.Text(key, text); }
+  void Value(const char* key, const TPlayer* owner, FieldRole) {
+    json_.Int(key, owner != nullptr ? owner->index : -1);
+  }
+  // A reference by what it designates; a level's head of chain by the
+  // objects of the chain.
+  void Value(const char* key, const ObjRef& ref, FieldRole role) {
+    if (role == FieldRole::Walked) {
+      json_.Open('[', key);
+      ForEachInChain(g_.objects, ref, [&](const TMazeObject& o) { Record(nullptr, o); });
+      json_.Close(']');
+      return;
+    }
+    const TMazeObject* o = g_.objects.Get(ref);
+    if (o == nullptr) {
+      json_.Null(key);
+      return;
+    }
+    json_.Open('{', key);
+    json_.Int("t", o->t);
+    json_.Int("s", o->s);
+    json_.Int("x", o->x);
+    json_.Int("y", o->y);
+    json_.Int("lv", o->lv);
+    json_.Int("mp", o->mp);
+    json_.Close('}');
+  }
+  template <size_t N>
+  void Value(const char* key, const std::array<int32_t, N>& values, FieldRole) {
+    if constexpr (N == PlayerArraySize) {
+      // The counts of w, k and a: their non-zero entries as {"index": count}.
+      json_.Open('{', key);
+      for (size_t i = 0; i < values.size(); ++i) {
+        if (values[i] != 0) json_.Int(std::to_string(i).c_str(), values[i]);
+      }
+      json_.Close('}');
+    } else {
+      json_.Open('[', key);
+      for (int32_t v : values) json_.Int(nullptr, v);
+      json_.Close(']');
+    }
+  }
+  // The cells as rows, top first, of two hex digits (the flag byte) a cell.
+  void Value(const char* key, const std::array<uint32_t, CellCount>& cells, FieldRole) {
+    json_.Open('[', key);
+    for (int y = 1; y <= LevelHeight; ++y) {
+      std::string row;
+      for (int x = 1; x <= LevelWidth; ++x) row += Format("%02X", cells[CellIndex(x, y)] & 0xFF);
+      json_.Text(nullptr, row);
+    }
+    json_.Close(']');
+  }
+  template <typename T>
+  void Value(const char* key, const std::vector<T>& records, FieldRole) {
+    json_.Open('[', key);
+    for (const T& r : records) Record(nullptr, r);
+    json_.Close(']');
+  }
+
+  JsonWriter& json_;
+  const Game& g_;
+};
 
 }  // namespace
 
 std::string WorldJson(const Game& g) {
   JsonWriter json;
+  WorldWriter world(json, g);
   json.Open('{');
   json.Int("tick", g.TickCount);
   json.Int("seed", g.rng.seed);
@@ -165,47 +202,12 @@ std::string WorldJson(const Game& g) {
   json.Int("level", g.LevelIndex);
   json.Int("local", g.LocalPlayer != nullptr ? g.LocalPlayer->index : -1);
   json.Open('[', "maps");
-  for (const TMazeMaps& map : g.Maps) {
-    json.Open('{');
-    json.Text("name", map.name);
-    json.Text("description", map.description);
-    json.Open('[', "starts");
-    for (const TStartPoint& sp : map.starts) {
-      json.Open('{');
-      json.Int("side", sp.side);
-      json.Int("level", sp.level);
-      json.Int("x", sp.x);
-      json.Int("y", sp.y);
-      json.Int("used", sp.used);
-      json.Close('}');
-    }
-    json.Close(']');
-    json.Open('[', "levels");
-    for (const TMazeLevel& level : map.levels) {
-      json.Open('{');
-      json.Text("name", level.name);
-      json.Int("collapse", level.collapse);
-      Reference(json, "creator", g, level.creator);
-      json.Open('[', "cells");
-      for (int y = 1; y <= LevelHeight; ++y) {
-        std::string row;
-        for (int x = 1; x <= LevelWidth; ++x) row += Format("%02X", CellAt(level, x, y) & 0xFF);
-        json.Text(nullptr, row);
-      }
-      json.Close(']');
-      json.Open('[', "objects");
-      ForEachInChain(g.objects, level.objects, [&](const TMazeObject& o) { Object(json, g, o); });
-      json.Close(']');
-      json.Close('}');
-    }
-    json.Close(']');
-    json.Close('}');
-  }
+  for (const TMazeMaps& map : g.Maps) world.Record(nullptr, map);
   json.Close(']');
   json.Open('[', "players");
   for (const auto& p : g.Players) {
     if (p) {
-      Player(json, g, *p);
+      world.Record(nullptr, *p);
     } else {
       json.Null(nullptr);
     }
