@@ -357,87 +357,99 @@ int ExecPlayer(Game& g) {
 
 // ---- Reals ------------------------------------------------------------------
 
-int ExecReal(Game& g, Keyword kw) {
+int ExecArcSin(Game& g) {
   const long double r = ReadRealExpr(g);
-  switch (kw) {
-    case Keyword::Exp: return RealResult(g, std::exp(r));
-    case Keyword::Ln:
-      if (r <= 0) Raise(g, r == 0 ? Msg::DivisionByZero : Msg::InvalidReal);
-      return RealResult(g, std::log(r));
-    case Keyword::ArcSin: return RealResult(g, std::atan2(r, CheckReal(g, std::sqrt(1 - r * r))));
-    case Keyword::Sin: return RealResult(g, std::sin(r));
-    case Keyword::ArcCos: return RealResult(g, std::atan2(CheckReal(g, std::sqrt(1 - r * r)), r));
-    case Keyword::Cos: return RealResult(g, std::cos(r));
-    case Keyword::Abs: return RealResult(g, std::fabs(r));
-    case Keyword::Sqrt: return RealResult(g, std::sqrt(r));
-    case Keyword::Tg: return RealResult(g, std::tan(r));
-    case Keyword::ArcTg: return RealResult(g, std::atan(r));
-    case Keyword::Ctg: {
-      const long double t = std::tan(r);
-      if (t == 0) Raise(g, Msg::DivisionByZero);
-      return RealResult(g, 1 / t);
-    }
-    case Keyword::ArcCtg:
-      if (r == 0) Raise(g, Msg::DivisionByZero);
-      return RealResult(g, std::atan(1 / r));
-    default: return RealResult(g, r);
-  }
+  return RealResult(g, std::atan2(r, CheckReal(g, std::sqrt(1 - r * r))));
 }
+
+int ExecArcCos(Game& g) {
+  const long double r = ReadRealExpr(g);
+  return RealResult(g, std::atan2(CheckReal(g, std::sqrt(1 - r * r)), r));
+}
+
+int ExecLn(Game& g) {
+  const long double r = ReadRealExpr(g);
+  if (r <= 0) Raise(g, r == 0 ? Msg::DivisionByZero : Msg::InvalidReal);
+  return RealResult(g, std::log(r));
+}
+
+int ExecCtg(Game& g) {
+  const long double t = std::tan(ReadRealExpr(g));
+  if (t == 0) Raise(g, Msg::DivisionByZero);
+  return RealResult(g, 1 / t);
+}
+
+int ExecArcCtg(Game& g) {
+  const long double r = ReadRealExpr(g);
+  if (r == 0) Raise(g, Msg::DivisionByZero);
+  return RealResult(g, std::atan(1 / r));
+}
+
+// The absolute value; the minimum has no positive counterpart and stays as
+// it is.
+int ExecMod(Game& g) {
+  const int64_t x = ReadIntExpr(g);
+  return IntResult(g, x < 0 && x != std::numeric_limits<int64_t>::min() ? -x : x);
+}
+
+int ExecRandom(Game& g) {
+  return IntResult(g, static_cast<int32_t>(Random(g, static_cast<uint32_t>(ReadIntExpr(g)))));
+}
+
+// A handler that needs no flag: the built-ins never read or set it.
+template <int (*F)(Game&)>
+int Run(Game& g, bool&) {
+  return F(g);
+}
+
+// The built-ins, each a word and its handler: a new one is a row here.
+constexpr Word Builtins[] = {
+    {"swap", Run<ExecSwap>},
+    {"free", Run<ExecFree>},
+    {"int", [](Game& g, bool&) { return IntResult(g, ReadIntExpr(g)); }},
+    {"round", [](Game& g, bool&) { return IntResult(g, RealToInt(g, RoundHalfEven(ReadRealExpr(g)))); }},
+    {"trunc", [](Game& g, bool&) { return IntResult(g, RealToInt(g, std::trunc(ReadRealExpr(g)))); }},
+    {"exp", [](Game& g, bool&) { return RealResult(g, std::exp(ReadRealExpr(g))); }},
+    {"ln", Run<ExecLn>},
+    {"arcsin", Run<ExecArcSin>},
+    {"sin", [](Game& g, bool&) { return RealResult(g, std::sin(ReadRealExpr(g))); }},
+    {"arccos", Run<ExecArcCos>},
+    {"cos", [](Game& g, bool&) { return RealResult(g, std::cos(ReadRealExpr(g))); }},
+    {"abs", [](Game& g, bool&) { return RealResult(g, std::fabs(ReadRealExpr(g))); }},
+    {"sqrt", [](Game& g, bool&) { return RealResult(g, std::sqrt(ReadRealExpr(g))); }},
+    {"tg", [](Game& g, bool&) { return RealResult(g, std::tan(ReadRealExpr(g))); }},
+    {"arctg", [](Game& g, bool&) { return RealResult(g, std::atan(ReadRealExpr(g))); }},
+    {"ctg", Run<ExecCtg>},
+    {"arcctg", Run<ExecArcCtg>},
+    {"mod", Run<ExecMod>},
+    {"pi", [](Game& g, bool&) { return RealResult(g, Pi()); }},
+    {"len", [](Game& g, bool&) { return IntResult(g, static_cast<int64_t>(ReadString(g).size())); }},
+    {"str", Run<ExecStr>},
+    {"pos", Run<ExecPos>},
+    {"copy", Run<ExecCopy>},
+    {"del", Run<ExecDel>},
+    {"cut", Run<ExecCut>},
+    {"ins", Run<ExecIns>},
+    {"div", Run<ExecDiv>},
+    {"inc", [](Game& g, bool&) { return ExecIncDec(g, true); }},
+    {"dec", [](Game& g, bool&) { return ExecIncDec(g, false); }},
+    {"input_box", Run<ExecInputBox>},
+    {"char", Run<ExecChar>},
+    {"set_char", Run<ExecSetChar>},
+    {"mov", Run<ExecMov>, Form::Assign},
+    {"cmp", Run<ExecCmp>},
+    {"isequal", Run<ExecCmp>},
+    {"ismore", [](Game& g, bool&) { return ExecOrder(g, true); }},
+    {"isless", [](Game& g, bool&) { return ExecOrder(g, false); }},
+    {"random", Run<ExecRandom>},
+    {"create_obj", Run<ExecCreateObj>},
+    {"obj", Run<ExecObj>},
+    {"player", Run<ExecPlayer>},
+    {"v", [](Game& g, bool&) { return ReadName(g, false); }},
+};
 
 }  // namespace
 
-int ExecBuiltin(Game& g, Keyword kw) {
-  switch (kw) {
-    case Keyword::Swap: return ExecSwap(g);
-    case Keyword::Free: return ExecFree(g);
-    case Keyword::Int: return IntResult(g, ReadIntExpr(g));
-    case Keyword::Round: return IntResult(g, RealToInt(g, RoundHalfEven(ReadRealExpr(g))));
-    case Keyword::Trunc: return IntResult(g, RealToInt(g, std::trunc(ReadRealExpr(g))));
-    case Keyword::Exp:
-    case Keyword::Ln:
-    case Keyword::ArcSin:
-    case Keyword::Sin:
-    case Keyword::ArcCos:
-    case Keyword::Cos:
-    case Keyword::Abs:
-    case Keyword::Sqrt:
-    case Keyword::Tg:
-    case Keyword::ArcTg:
-    case Keyword::Ctg:
-    case Keyword::ArcCtg: return ExecReal(g, kw);
-    case Keyword::Mod: {
-      const int64_t x = ReadIntExpr(g);
-      // The minimum has no positive counterpart and stays as it is.
-      return IntResult(g, x < 0 && x != std::numeric_limits<int64_t>::min() ? -x : x);
-    }
-    case Keyword::Pi: return RealResult(g, Pi());
-    case Keyword::Len: return IntResult(g, static_cast<int64_t>(ReadString(g).size()));
-    case Keyword::Str: return ExecStr(g);
-    case Keyword::Pos: return ExecPos(g);
-    case Keyword::Copy: return ExecCopy(g);
-    case Keyword::Del: return ExecDel(g);
-    case Keyword::Cut: return ExecCut(g);
-    case Keyword::Ins: return ExecIns(g);
-    case Keyword::Div: return ExecDiv(g);
-    case Keyword::Inc: return ExecIncDec(g, true);
-    case Keyword::Dec: return ExecIncDec(g, false);
-    case Keyword::InputBox: return ExecInputBox(g);
-    case Keyword::Char: return ExecChar(g);
-    case Keyword::SetChar: return ExecSetChar(g);
-    case Keyword::Mov: return ExecMov(g);
-    case Keyword::Cmp:
-    case Keyword::IsEqual: return ExecCmp(g);
-    case Keyword::IsMore: return ExecOrder(g, true);
-    case Keyword::IsLess: return ExecOrder(g, false);
-    case Keyword::Random:
-      return IntResult(g, static_cast<int32_t>(Random(g, static_cast<uint32_t>(ReadIntExpr(g)))));
-    case Keyword::CreateObj: return ExecCreateObj(g);
-    case Keyword::Obj: return ExecObj(g);
-    case Keyword::Player: return ExecPlayer(g);
-    case Keyword::V: return ReadName(g, false);
-    default: break;
-  }
-  return kind_none;
-}
+std::span<const Word> BuiltinWords() { return Builtins; }
 
 }  // namespace quorvex::script

@@ -30,7 +30,7 @@ class RunningGuard {
   Script& s_;
 };
 
-void ResetBuiltin(TArgData* v, int32_t kind, const char* name) {
+void ResetBuiltin(TArgData* v, int32_t kind, std::string_view name) {
   v->vtype = kind;
   v->name = name;
   v->ival = 0;
@@ -45,9 +45,9 @@ void ResetGlobals(Script& s) {
   for (TArgData* v : s.ScriptVars) {
     if (v != s.OwnerVar && v != s.TargetVar && v != s.CanWalkVar) ReleaseVar(s, v);
   }
-  ResetBuiltin(s.OwnerVar, kind_obj, "owner");
-  ResetBuiltin(s.TargetVar, kind_obj, "target");
-  ResetBuiltin(s.CanWalkVar, kind_int, "can_walk");
+  ResetBuiltin(s.OwnerVar, kind_obj, OwnerName);
+  ResetBuiltin(s.TargetVar, kind_obj, TargetName);
+  ResetBuiltin(s.CanWalkVar, kind_int, CanWalkName);
   s.ScriptVars = {s.OwnerVar, s.TargetVar, s.CanWalkVar};
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -282,18 +283,62 @@ void StartRun(Script& s);
 void RunFromPos(Game& g);
 void SkipStatement(Game& g, bool stopAtClose);
 
-enum class Keyword : uint8_t {
-  None,
-  Call, Break, Continue, Msg, Block, Local, Global, LoopUp, LoopDown, Loop, While, WhileNot,
-  Try, TryNot, If, IfNot, IfMore, IfLess, Else,
-  // the built-ins
-  Swap, Free, Int, Round, Trunc, Exp, Ln, ArcSin, Sin, ArcCos, Cos, Abs, Sqrt, Tg, ArcTg, Ctg,
-  ArcCtg, Mod, Pi, Len, Str, Pos, Copy, Del, Cut, Ins, Div, Inc, Dec, InputBox, Char, SetChar,
-  Mov, Cmp, IsEqual, IsMore, IsLess, Random, CreateObj, Obj, Player, V,
+// ---- The language's words --------------------------------------------------
+
+// What a word that begins a statement does: reads its arguments from
+// ScriptPos on and returns the kind of its result (the value in the register
+// of that kind), or res_break / res_continue. flag is the statement's own:
+// the conditions and try set it, else reads it.
+using WordHandler = int (*)(Game& g, bool& flag);
+
+// What follows a word, for whatever reads scripts without running them
+// (the editor's check).
+enum class Form : uint8_t {
+  Call,       // call: a string that becomes the statement's word
+  Bare,       // break, continue: nothing
+  Block,      // {: statements up to its "}"
+  Guard,      // if, ifnot, ifmore, ifless, while, whilenot: a condition, then a statement
+  Prefix,     // try, trynot, else: a statement
+  Loop,       // loop, loop_up, loop_down: counter, first, last, then a statement
+  Declare,    // local, global: kind, name and value of a new variable
+  Assign,     // mov: a variable and its value
+  Arguments,  // every other word: its arguments
 };
 
-Keyword FindKeyword(std::string_view word);
-int ExecBuiltin(Game& g, Keyword kw);
+struct Word {
+  std::string_view name;
+  WordHandler run;  // null only for "call", which Dispatch handles
+  Form form = Form::Arguments;
+};
+
+// The statements that steer execution or declare something (statements.cpp).
+std::span<const Word> StatementWords();
+// The built-ins: they compute values, change variables and reach into the
+// world (builtins.cpp). A new built-in is one row there and its handler.
+std::span<const Word> BuiltinWords();
+// The row of a word of either table; null for every other word (a script
+// function's name, or no name at all).
+const Word* FindKeyword(std::string_view word);
+
+// The names a script reads whose values the interpreter gives (values.cpp),
+// looked up after the variables: the constants first, then the names whose
+// values are computed as they are read. The variables the game binds for
+// every event (owner, target, can_walk) are not among them.
+struct NamedConstant {
+  std::string_view name;
+  int64_t value;
+};
+struct ComputedName {
+  std::string_view name;
+  int (*read)(Game& g);  // leaves the value in its register, returns its kind
+};
+std::span<const NamedConstant> ScriptConstants();
+std::span<const ComputedName> ComputedNames();
+
+// The globals the game binds for every event (entry_points.cpp).
+inline constexpr std::string_view OwnerName = "owner";
+inline constexpr std::string_view TargetName = "target";
+inline constexpr std::string_view CanWalkName = "can_walk";
 
 // ---- Members ------------------------------------------------------------
 

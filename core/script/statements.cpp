@@ -7,6 +7,8 @@
 #include <array>
 #include <cstddef>
 #include <iterator>
+#include <span>
+#include <vector>
 #include <utility>
 
 #include "core/game/message_log.h"
@@ -17,46 +19,6 @@
 namespace quorvex::script {
 
 namespace {
-
-struct KeywordName {
-  std::string_view name;
-  Keyword keyword;
-};
-
-// In dispatch order. A script function can therefore not replace a keyword.
-constexpr std::array<KeywordName, 61> Keywords = {{
-    {"call", Keyword::Call},         {"break", Keyword::Break},
-    {"continue", Keyword::Continue}, {"msg", Keyword::Msg},
-    {"{", Keyword::Block},           {"local", Keyword::Local},
-    {"global", Keyword::Global},     {"loop_up", Keyword::LoopUp},
-    {"loop_down", Keyword::LoopDown}, {"loop", Keyword::Loop},
-    {"while", Keyword::While},       {"whilenot", Keyword::WhileNot},
-    {"try", Keyword::Try},           {"trynot", Keyword::TryNot},
-    {"if", Keyword::If},             {"ifnot", Keyword::IfNot},
-    {"ifmore", Keyword::IfMore},     {"ifless", Keyword::IfLess},
-    {"else", Keyword::Else},
-    {"swap", Keyword::Swap},         {"free", Keyword::Free},
-    {"int", Keyword::Int},           {"round", Keyword::Round},
-    {"trunc", Keyword::Trunc},       {"exp", Keyword::Exp},
-    {"ln", Keyword::Ln},             {"arcsin", Keyword::ArcSin},
-    {"sin", Keyword::Sin},           {"arccos", Keyword::ArcCos},
-    {"cos", Keyword::Cos},           {"abs", Keyword::Abs},
-    {"sqrt", Keyword::Sqrt},         {"tg", Keyword::Tg},
-    {"arctg", Keyword::ArcTg},       {"ctg", Keyword::Ctg},
-    {"arcctg", Keyword::ArcCtg},     {"mod", Keyword::Mod},
-    {"pi", Keyword::Pi},             {"len", Keyword::Len},
-    {"str", Keyword::Str},           {"pos", Keyword::Pos},
-    {"copy", Keyword::Copy},         {"del", Keyword::Del},
-    {"cut", Keyword::Cut},           {"ins", Keyword::Ins},
-    {"div", Keyword::Div},           {"inc", Keyword::Inc},
-    {"dec", Keyword::Dec},           {"input_box", Keyword::InputBox},
-    {"char", Keyword::Char},         {"set_char", Keyword::SetChar},
-    {"mov", Keyword::Mov},           {"cmp", Keyword::Cmp},
-    {"isequal", Keyword::IsEqual},   {"ismore", Keyword::IsMore},
-    {"isless", Keyword::IsLess},     {"random", Keyword::Random},
-    {"create_obj", Keyword::CreateObj}, {"obj", Keyword::Obj},
-    {"player", Keyword::Player},     {"v", Keyword::V},
-}};
 
 // Keyword separators: the blanks, ";" and "]".
 bool IsKeywordSeparator(char c) { return IsBlank(c) || c == ';' || c == ']'; }
@@ -74,13 +36,6 @@ bool IsWordStop(char c) { return WordStops[static_cast<unsigned char>(c)]; }
 // Out of the statement path, which keeps it short.
 [[noreturn, gnu::cold, gnu::noinline]] void RaiseTooManyStatements(Game& g) {
   Raise(g, Msg::TooManyStatements, {}, g.script.stepBudget);
-}
-
-std::string_view KeywordText(Keyword kw) {
-  for (const KeywordName& k : Keywords) {
-    if (k.keyword == kw) return k.name;
-  }
-  return {};
 }
 
 // ---- Blocks -------------------------------------------------------------------
@@ -175,10 +130,11 @@ int ExecGlobal(Game& g) {
 
 // loop, loop_up, loop_down counter, from, to, body. The bounds are inclusive
 // and read once; the counter is the variable itself, and the loop ends only
-// when it equals `to` after a pass.
-int ExecLoop(Game& g, Keyword kw) {
+// when it equals `to` after a pass. Plain loop counts up when from <= to.
+enum class LoopWay { Up, Down, EitherWay };
+
+int ExecLoop(Game& g, std::string_view keyword, LoopWay way) {
   Script& s = g.script;
-  const std::string_view keyword = KeywordText(kw);
   const int kind = ReadName(g, false);
   if (kind != kind_int) Raise(g, Msg::BadCounter, keyword);
   TArgData* var = s.LastVar;
@@ -188,7 +144,7 @@ int ExecLoop(Game& g, Keyword kw) {
   const VarPin counter(var);
   const int64_t from = ReadIntExpr(g);
   const int64_t to = ReadIntExpr(g);
-  const bool up = kw == Keyword::LoopUp || (kw == Keyword::Loop && from <= to);
+  const bool up = way == LoopWay::Up || (way == LoopWay::EitherWay && from <= to);
   const int32_t start = s.ScriptPos;
   if (counter.Alive()) var->ival = from;
   int result = kind_none;
@@ -212,13 +168,14 @@ int ExecLoop(Game& g, Keyword kw) {
 }
 
 // while, whilenot condition, body: the condition is re-read before every pass.
-int ExecWhile(Game& g, Keyword kw) {
+// `until` is whilenot: the pass runs while the condition is 0.
+int ExecWhile(Game& g, bool until) {
   Script& s = g.script;
   const int32_t start = s.ScriptPos;
   int result = kind_none;
   for (;;) {
     const int64_t c = ReadIntExpr(g);
-    const bool go = kw == Keyword::While ? c != 0 : c == 0;
+    const bool go = until ? c == 0 : c != 0;
     if (!go) {
       SkipStatement(g, false);
       return result == res_continue ? kind_none : result;
@@ -235,10 +192,12 @@ int ExecWhile(Game& g, Keyword kw) {
 // The failed statement is not rolled back: ScriptPos stays where the error
 // was detected and execution goes on from there. A run that has used up its
 // statements is not caught: it ends whole. A caught error counts as
-// CaughtErrorCost statements.
-int ExecTry(Game& g, Keyword kw, bool& flag) {
+// CaughtErrorCost statements. The flag (for an else after it) is `success`
+// when the statement ends normally and the other value when it fails: try
+// passes true, trynot false.
+int ExecTry(Game& g, bool success, bool& flag) {
   Script& s = g.script;
-  flag = kw == Keyword::Try;
+  flag = success;
   try {
     return ExecStatement(g, s.ScratchFlag);
   } catch (const GameError& e) {
@@ -250,14 +209,18 @@ int ExecTry(Game& g, Keyword kw, bool& flag) {
   }
 }
 
-int ExecIf(Game& g, Keyword kw, bool& flag) {
+// if, ifnot, ifmore and ifless: the condition read against 0 sets the flag,
+// and the statement after it runs only when the flag is set.
+enum class Condition { NotZero, Zero, Positive, Negative };
+
+int ExecIf(Game& g, Condition condition, bool& flag) {
   Script& s = g.script;
   const int64_t c = ReadIntExpr(g);
-  switch (kw) {
-    case Keyword::If: flag = c != 0; break;
-    case Keyword::IfNot: flag = c == 0; break;
-    case Keyword::IfMore: flag = c > 0; break;
-    default: flag = c < 0; break;
+  switch (condition) {
+    case Condition::NotZero: flag = c != 0; break;
+    case Condition::Zero: flag = c == 0; break;
+    case Condition::Positive: flag = c > 0; break;
+    case Condition::Negative: flag = c < 0; break;
   }
   if (flag) return ExecStatement(g, s.ScratchFlag);
   SkipStatement(g, false);
@@ -356,70 +319,81 @@ class CommandScope {
   bool finished_ = false;
 };
 
+// The statements that steer execution or declare something. Every word of
+// this table and of the built-ins' is taken before a script function's name:
+// a script function cannot replace one.
+// "call" has no handler of its own: the string read after it becomes the
+// statement's word (Dispatch), and the statement owns that string.
+constexpr Word Statements[] = {
+    {"call", nullptr, Form::Call},
+    {"break", [](Game&, bool&) { return res_break; }, Form::Bare},
+    {"continue", [](Game&, bool&) { return res_continue; }, Form::Bare},
+    {"msg", [](Game& g, bool&) { return ExecMsg(g); }, Form::Arguments},
+    {"{", [](Game& g, bool&) { return ExecBlock(g); }, Form::Block},
+    {"local", [](Game& g, bool&) { return ExecLocal(g); }, Form::Declare},
+    {"global", [](Game& g, bool&) { return ExecGlobal(g); }, Form::Declare},
+    {"loop_up", [](Game& g, bool&) { return ExecLoop(g, "loop_up", LoopWay::Up); }, Form::Loop},
+    {"loop_down", [](Game& g, bool&) { return ExecLoop(g, "loop_down", LoopWay::Down); }, Form::Loop},
+    {"loop", [](Game& g, bool&) { return ExecLoop(g, "loop", LoopWay::EitherWay); }, Form::Loop},
+    {"while", [](Game& g, bool&) { return ExecWhile(g, false); }, Form::Guard},
+    {"whilenot", [](Game& g, bool&) { return ExecWhile(g, true); }, Form::Guard},
+    {"try", [](Game& g, bool& flag) { return ExecTry(g, true, flag); }, Form::Prefix},
+    {"trynot", [](Game& g, bool& flag) { return ExecTry(g, false, flag); }, Form::Prefix},
+    {"if", [](Game& g, bool& flag) { return ExecIf(g, Condition::NotZero, flag); }, Form::Guard},
+    {"ifnot", [](Game& g, bool& flag) { return ExecIf(g, Condition::Zero, flag); }, Form::Guard},
+    {"ifmore", [](Game& g, bool& flag) { return ExecIf(g, Condition::Positive, flag); }, Form::Guard},
+    {"ifless", [](Game& g, bool& flag) { return ExecIf(g, Condition::Negative, flag); }, Form::Guard},
+    {"else", [](Game& g, bool& flag) { return ExecElse(g, flag); }, Form::Prefix},
+};
+
 // `called` holds the string of a `call`; it belongs to the statement, which
 // keeps it alive for as long as CurrentCommand may view it.
 int Dispatch(Game& g, std::string_view word, bool& flag, std::string& called) {
   Script& s = g.script;
-  Keyword kw = FindKeyword(word);
+  const Word* w = FindKeyword(word);
   // «call 'beep', 3;» is «beep 3;»: the string replaces the keyword.
-  while (kw == Keyword::Call) {
+  while (w != nullptr && w->form == Form::Call) {
     called = ReadString(g);
     word = called;
     s.CurrentCommand = called;
-    kw = FindKeyword(word);
+    w = FindKeyword(word);
   }
-  switch (kw) {
-    case Keyword::Break: return res_break;
-    case Keyword::Continue: return res_continue;
-    case Keyword::Msg: return ExecMsg(g);
-    case Keyword::Block: return ExecBlock(g);
-    case Keyword::Local: return ExecLocal(g);
-    case Keyword::Global: return ExecGlobal(g);
-    case Keyword::LoopUp:
-    case Keyword::LoopDown:
-    case Keyword::Loop: return ExecLoop(g, kw);
-    case Keyword::While:
-    case Keyword::WhileNot: return ExecWhile(g, kw);
-    case Keyword::Try:
-    case Keyword::TryNot: return ExecTry(g, kw, flag);
-    case Keyword::If:
-    case Keyword::IfNot:
-    case Keyword::IfMore:
-    case Keyword::IfLess: return ExecIf(g, kw, flag);
-    case Keyword::Else: return ExecElse(g, flag);
-    case Keyword::None: return CallFunction(g, word);
-    default: return ExecBuiltin(g, kw);
-  }
+  if (w == nullptr) return CallFunction(g, word);
+  return w->run(g, flag);
 }
 
 }  // namespace
 
-// The keywords sorted by name, with where each first character's run of them
-// begins: a word is compared only with the few keywords that share its first
-// character (at most ten), which saves a binary search over all of them for
-// every statement read.
-Keyword FindKeyword(std::string_view word) {
+std::span<const Word> StatementWords() { return Statements; }
+
+// The words of both tables sorted by name, with where each first character's
+// run of them begins: a word is compared only with the few words that share
+// its first character (at most ten), which saves a binary search over all of
+// them for every statement read.
+const Word* FindKeyword(std::string_view word) {
   struct Index {
-    std::array<KeywordName, Keywords.size()> sorted;
-    std::array<uint8_t, 257> first;  // sorted[first[c]] is the first keyword >= c
+    std::vector<Word> sorted;
+    std::array<uint32_t, 257> first;  // sorted[first[c]] is the first word >= c
   };
   static const Index index = [] {
-    Index out{Keywords, {}};
-    std::sort(out.sorted.begin(), out.sorted.end(),
-              [](const KeywordName& a, const KeywordName& b) { return a.name < b.name; });
+    Index out{{}, {}};
+    for (const std::span<const Word> table : {StatementWords(), BuiltinWords()}) {
+      out.sorted.insert(out.sorted.end(), table.begin(), table.end());
+    }
+    std::sort(out.sorted.begin(), out.sorted.end(), [](const Word& a, const Word& b) { return a.name < b.name; });
     size_t k = 0;
     for (size_t c = 0; c <= 256; ++c) {
       while (k < out.sorted.size() && static_cast<unsigned char>(out.sorted[k].name[0]) < c) ++k;
-      out.first[c] = static_cast<uint8_t>(k);
+      out.first[c] = static_cast<uint32_t>(k);
     }
     return out;
   }();
-  if (word.empty()) return Keyword::None;
+  if (word.empty()) return nullptr;
   const auto c = static_cast<unsigned char>(word[0]);
   for (size_t k = index.first[c]; k < index.first[c + 1u]; ++k) {
-    if (SameWord(index.sorted[k].name, word)) return index.sorted[k].keyword;
+    if (SameWord(index.sorted[k].name, word)) return &index.sorted[k];
   }
-  return Keyword::None;
+  return nullptr;
 }
 
 int ExecStatement(Game& g, bool& flag) {

@@ -136,13 +136,8 @@ void ReleaseLocalsTo(Script& s, size_t count) {
 
 namespace {
 
-struct NamedConstant {
-  std::string_view name;
-  int64_t value;
-};
-
 // Searched in this order.
-constexpr std::array<NamedConstant, 18> ScriptConstants = {{
+constexpr std::array<NamedConstant, 18> Constants = {{
     {"int", 0},
     {"str", 1},
     {"real", 2},
@@ -163,6 +158,16 @@ constexpr std::array<NamedConstant, 18> ScriptConstants = {{
     {"act_hide", 8},
 }};
 
+// Searched after the constants, in this order.
+constexpr ComputedName Computed[] = {
+    {"tick", [](Game& g) { g.script.IntResult = g.TickCount; return kind_int; }},
+    {"pi", [](Game& g) { g.script.RealResult = Pi(); return kind_real; }},
+    {"null", [](Game& g) { g.script.RefResult = ScriptRef{}; return kind_none; }},
+    {"nil", [](Game& g) { g.script.RefResult = ScriptRef{}; return kind_none; }},
+    {"randseed", [](Game& g) { g.script.IntResult = static_cast<int32_t>(g.rng.seed); return kind_int; }},
+    {"error_message", [](Game& g) { g.script.StrResult = g.script.ErrorMessage; return kind_str; }},
+};
+
 TArgData* FindVar(const std::vector<TArgData*>& list, std::string_view name) {
   for (auto it = list.rbegin(); it != list.rend(); ++it) {
     if (SameWord((*it)->name, name)) return *it;
@@ -171,6 +176,9 @@ TArgData* FindVar(const std::vector<TArgData*>& list, std::string_view name) {
 }
 
 }  // namespace
+
+std::span<const NamedConstant> ScriptConstants() { return Constants; }
+std::span<const ComputedName> ComputedNames() { return Computed; }
 
 long double Pi() {
   // Exponent word 16384, mantissa C90FDAA22168C235: the extended value of pi.
@@ -198,31 +206,14 @@ int ResolveIdentifier(Game& g, std::string_view text) {
       if (v->vtype == kind_obj || v->vtype == kind_player) v->sval.assign(path);
       return LoadValue(g, v);
     }
-    for (const NamedConstant& c : ScriptConstants) {
+    for (const NamedConstant& c : Constants) {
       if (SameWord(c.name, head)) {
         s.IntResult = c.value;
         return kind_int;
       }
     }
-    if (head == "tick") {
-      s.IntResult = g.TickCount;
-      return kind_int;
-    }
-    if (head == "pi") {
-      s.RealResult = Pi();
-      return kind_real;
-    }
-    if (head == "null" || head == "nil") {
-      s.RefResult = ScriptRef{};
-      return kind_none;
-    }
-    if (head == "randseed") {
-      s.IntResult = static_cast<int32_t>(g.rng.seed);
-      return kind_int;
-    }
-    if (head == "error_message") {
-      s.StrResult = s.ErrorMessage;
-      return kind_str;
+    for (const ComputedName& c : Computed) {
+      if (SameWord(c.name, head)) return c.read(g);
     }
   }
   Raise(g, Msg::Unrecognised, head);

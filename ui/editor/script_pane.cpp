@@ -13,6 +13,7 @@
 
 #include "core/world/text.h"
 #include "ui/editor/campaign_document.h"
+#include "core/script/words.h"
 #include "ui/editor/edit_commands.h"
 #include "ui/editor/script_check.h"
 #include "ui/editor/text_checks.h"
@@ -22,20 +23,9 @@ namespace {
 
 QString U(const char* utf8) { return QString::fromUtf8(utf8); }
 
-// The statements and functions of the language, its value kinds, and the
-// names it gives itself.
-const char* const Keywords[] = {
-    "call", "break", "continue", "msg", "local", "global", "loop_up", "loop_down", "loop", "while", "whilenot",
-    "try", "trynot", "if", "ifnot", "ifmore", "ifless", "else", "swap", "free", "round", "trunc", "exp", "ln",
-    "arcsin", "sin", "arccos", "cos", "abs", "sqrt", "tg", "arctg", "ctg", "arcctg", "mod", "pi", "len", "pos",
-    "copy", "del", "cut", "ins", "div", "inc", "dec", "input_box", "char", "set_char", "mov", "cmp", "isequal",
-    "ismore", "isless", "random", "create_obj"};
-const char* const Builtins[] = {"int", "str", "real", "obj", "player", "owner", "target", "can_walk", "tick",
-                                "randseed", "m_w", "m_h", "null", "nil", "act_none", "act_move", "act_shoot",
-                                "act_destroy", "act_explosion", "act_boxpush", "act_switch", "act_barrelpush",
-                                "act_hide", "res_break", "res_continue"};
-
-QString WordsPattern(const auto& words) {
+// The words as the interpreter knows them, and only those: a word that
+// differs in case is another word to it.
+QString WordsPattern(const std::vector<std::string_view>& words) {
   QStringList list;
   for (const char* w : words) list << QString::fromLatin1(w);
   return QStringLiteral("\\b(%1)\\b").arg(list.join(QLatin1Char('|')));
@@ -45,8 +35,8 @@ class ScriptHighlighter : public QSyntaxHighlighter {
  public:
   explicit ScriptHighlighter(QTextDocument* document)
       : QSyntaxHighlighter(document),
-        keywords_(WordsPattern(Keywords), QRegularExpression::CaseInsensitiveOption),
-        builtins_(WordsPattern(Builtins), QRegularExpression::CaseInsensitiveOption),
+        keywords_(WordsPattern(script::LanguageKeywords())),
+        builtins_(WordsPattern(script::LanguageNames())),
         numbers_(QStringLiteral("\\b\\d+(\\.\\d+)?\\b|#\\d+")),
         functions_(QStringLiteral("^@[^;\\s]*")) {
     keywordFormat_.setForeground(QColor(0, 0, 160));
