@@ -6,6 +6,7 @@
 
 #include "core/game/game.h"
 #include "core/world/errors.h"
+#include "core/world/player_items.h"
 #include "core/world/text.h"
 #include "core/world/wrap.h"
 
@@ -24,8 +25,8 @@ void LogMessage(Game& g, const TPlayer* to, std::string_view text) {
 int32_t Score(const TPlayer& p) {
   const auto& a = p.a;
   // Counters may hold any 32-bit value (scripts set them): the score wraps.
-  return Wrap(int64_t{a[3]} / 10 + 2 * int64_t{a[8]} + a[7] - int64_t{a[5]} - a[6] -
-              2 * int64_t{a[4]});
+  return Wrap(int64_t{a[ItemMonsterAmulet]} / 10 + 2 * int64_t{a[ItemWin]} + a[ItemKill] -
+              int64_t{a[ItemDeathByPlayer]} - a[ItemOtherDeath] - 2 * int64_t{a[ItemSuicide]});
 }
 
 std::string StatisticsLine(const TPlayer& p) {
@@ -33,8 +34,8 @@ std::string StatisticsLine(const TPlayer& p) {
       "[%d] %s - %d+%d смертей, %d убийств, %d побед, %d самоубийств, %d амулетов монстра "
       "(%d очков)\r\n");
   const auto& a = p.a;
-  return Format(format.c_str(), p.side, p.name.c_str(), a[5], a[6], a[7], a[8], a[4], a[3],
-                Score(p));
+  return Format(format.c_str(), p.side, p.name.c_str(), a[ItemDeathByPlayer], a[ItemOtherDeath],
+                a[ItemKill], a[ItemWin], a[ItemSuicide], a[ItemMonsterAmulet], Score(p));
 }
 
 void WriteStatistics(Game& g) {

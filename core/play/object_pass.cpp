@@ -10,6 +10,7 @@
 #include "core/rules/explode.h"
 #include "core/rules/obstacles.h"
 #include "core/rules/rule_support.h"
+#include "core/rules/shots.h"
 #include "core/rules/touch.h"
 #include "core/script/entry_points.h"
 #include "core/world/catalogue.h"
@@ -68,7 +69,7 @@ class BeamPath {
   ObjRef copy_;
 };
 
-bool IsBeam(const TMazeObject& o) { return o.t == GroupShot && o.s == 5; }
+bool IsBeam(const TMazeObject& o) { return o.t == GroupShot && o.s == WeaponBeam; }
 
 int32_t Frames(const Game& g, int32_t t, int32_t s) {
   const TMazeType* type = FindType(*g.catalogue, t, s);
@@ -83,7 +84,7 @@ void Move(Game& g, TMazeMaps& map, int32_t lv, TMazeObject& o, TMazeObject* prev
     o.wait = 1;
   } else if (o.t == GroupMonster) {
     const MonsterRow* row = FindMonster(o.s);
-    o.wait = row != nullptr ? row->c0 : 0;
+    o.wait = row != nullptr ? row->move_delay : 0;
   } else {
     o.wait = 0;
   }
@@ -108,7 +109,7 @@ void Move(Game& g, TMazeMaps& map, int32_t lv, TMazeObject& o, TMazeObject* prev
     LogMessage(g, o.player, noAir);
   }
 
-  if (o.t == GroupShot && o.s == 2) {
+  if (o.t == GroupShot && o.s == WeaponMagicBolt) {
     // A magic bolt flies to its cell whatever stands there and bursts.
     ok = false;
     o.x = tx;
@@ -175,12 +176,13 @@ void Move(Game& g, TMazeMaps& map, int32_t lv, TMazeObject& o, TMazeObject* prev
     Explode(g, o);  // a stopped projectile goes off in its own cell
   }
 
-  if (o.t == GroupShot && o.s == 4) Explode(g, o);  // a flame burns every cell it crosses
+  if (o.t == GroupShot && o.s == WeaponFlame) Explode(g, o);  // a flame burns every cell it crosses
 
   // The last piece of a beam trail vanishes when the beam stops. Only a
   // projectile is such a piece: a figure of character 5 that the stopped shot
   // has just killed stands there too, and must die as every figure does.
-  if (!ok && prev != nullptr && prev->t == GroupShot && prev->act == act_destroy && prev->s == 5) {
+  if (!ok && prev != nullptr && prev->t == GroupShot && prev->act == act_destroy &&
+      prev->s == WeaponBeam) {
     prev->x = 0;
     prev->y = 0;
   }
@@ -197,7 +199,7 @@ void Move(Game& g, TMazeMaps& map, int32_t lv, TMazeObject& o, TMazeObject* prev
     o.wait = std::max(Frames(g, o.t, o.s) - 1, 0);
   }
 
-  if (o.t == GroupShot && o.s == 6 && o.act == act_move) {
+  if (o.t == GroupShot && o.s == WeaponDynamite && o.act == act_move) {
     o.act = act_explosion;  // a thrown charge lies down and goes off later
     o.wait = 49;
     o.anim = 0;
@@ -207,9 +209,9 @@ void Move(Game& g, TMazeMaps& map, int32_t lv, TMazeObject& o, TMazeObject* prev
 void Shoot(Game& g, int32_t lv, TMazeObject& o) {
   if (o.t == GroupFigure || o.t == GroupMonster) {
     int32_t k = o.w;
-    if (k > 6) {
-      k = 0;
-      o.w = 0;
+    if (k >= WeaponKinds) {
+      k = WeaponBullet;
+      o.w = WeaponBullet;
     }
     const WeaponRow* weapon = FindWeapon(k);
     if (weapon == nullptr) return;  // a kind below 0 fires nothing
@@ -220,46 +222,16 @@ void Shoot(Game& g, int32_t lv, TMazeObject& o) {
       AddTo(o.v5, 1);
     }
     o.wait = weapon->reload;
-    TMazeObject& p = Create(g);
-    p.lv = lv;
-    p.t = GroupShot;
-    p.s = k;
-    p.dir = o.dir;
-    p.up = 1;
-    p.x = o.x;
-    p.y = o.y;
-    p.v3 = -1;
-    if (o.t == GroupFigure) {
-      p.v1 = -1;
-      if (o.player != nullptr) {
-        p.v2 = Wrap(int64_t{o.player->a[0]} - o.player->a[1]);
-        p.v3 = o.player->index;
-      }
-    } else {
-      p.v1 = o.s;
-    }
-    p.v4 = o.t;
-    if (k == 3) p.t = GroupMine;  // kind 3 is laid as a mine
-    p.act = act_move;
+    TMazeObject& p = MakeShot(g, k, lv, o.x, o.y, o.dir, ShooterOf(o));
+    if (k == WeaponMine) p.t = GroupMine;  // laid where it is fired
     LinkAfter(o, p);
     if (g.listener != nullptr) g.listener->Fired(p);
   } else if (o.t == GroupTurret) {
     for (int i = 0; i < 4; ++i) {
       const int64_t every = int64_t{o.V(i)} + 1;
       if (o.V(i) < 0 || g.TickCount % every != 0 || !RoomForObject(g)) continue;
-      TMazeObject& p = Create(g);
-      p.lv = lv;
-      p.t = GroupShot;
-      p.s = o.s;
-      p.dir = i;
-      p.up = 1;
-      p.x = o.x;
-      p.y = o.y;
-      p.v1 = -2;
-      p.v2 = o.v4;
-      p.v3 = -1;
-      p.v4 = GroupTurret;
-      p.act = act_move;
+      // A turret fires a mine's kind as a shot like any other.
+      TMazeObject& p = MakeShot(g, o.s, lv, o.x, o.y, i, ShooterOf(o));
       LinkAfter(o, p);
       if (g.listener != nullptr) g.listener->Fired(p);
     }

@@ -10,6 +10,7 @@
 #include "core/rules/start.h"
 #include "core/script/entry_points.h"
 #include "core/world/cells.h"
+#include "core/world/player_items.h"
 #include "core/world/tables.h"
 #include "core/world/text.h"
 #include "core/world/wrap.h"
@@ -43,9 +44,10 @@ void ApplyInput(TPlayer& p, TMazeObject& o, uint16_t word) {
   }
   const int32_t k = o.w;
   // Kinds beyond the player's 1024 ammunition counters have no ammunition;
-  // kinds without a weapon row cannot be cast.
+  // kinds without a weapon row cannot be cast. A magic bolt onto the own
+  // cell is free.
   const bool hasAmmo = k < PlayerArraySize && p.w[k] > 0;
-  if (hasAmmo || (k == 2 && o.dir == InPlaceDirection)) {
+  if (hasAmmo || (k == WeaponMagicBolt && o.dir == InPlaceDirection)) {
     o.act = act_shoot;
     return;
   }
@@ -80,7 +82,7 @@ void UpdateSight(Game& g, const std::vector<bool>& active) {
       if (!p || p->side != g.LocalPlayer->side) continue;
       const TMazeObject* o = g.objects.Get(p->obj);
       if (o == nullptr || o->lv != static_cast<int32_t>(lv)) continue;
-      const double radius = p->a[10] + 2.5 - p->a[9];
+      const double radius = SightRadius(*p);
       if (!(radius > 0)) continue;
       // The cells within the radius, clipped to the grid before they become
       // integers: a figure may stand far off the grid (a dead one is parked

@@ -5,6 +5,7 @@
 
 #include "core/game/game.h"
 #include "core/world/cells.h"
+#include "core/world/player_items.h"
 
 namespace quorvex {
 namespace {
@@ -110,7 +111,7 @@ void ReplayViews::AfterStep(const Game& g) {
         o->lv >= map->level_count() || !active_[static_cast<size_t>(o->lv)]) {
       continue;
     }
-    const double radius = p->a[10] + 2.5 - p->a[9];
+    const double radius = SightRadius(*p);
     if (!(radius > 0)) continue;
     auto clip = [](double v, int high) { return static_cast<int>(std::clamp(v, 1.0, static_cast<double>(high))); };
     const int x0 = clip(std::floor(o->x - radius), LevelWidth);

@@ -11,6 +11,7 @@
 #include "core/world/cells.h"
 #include "core/world/groups.h"
 #include "core/world/object_pool.h"
+#include "core/world/player_items.h"
 #include "core/world/tables.h"
 #include "core/world/wrap.h"
 
@@ -163,7 +164,7 @@ class Carver {
   void PlaceCharge(int x, int y) {
     TMazeObject& o = Create(g_);
     o.t = GroupAmmo;
-    o.s = 6;
+    o.s = WeaponDynamite;
     o.v0 = 1;
     Link(o, x, y);
   }
@@ -173,7 +174,7 @@ class Carver {
   void PlaceLair(int x, int y) {
     TMazeObject& o = RestingCopy();
     o.t = GroupCave;
-    o.v3 = Wrap(-int64_t{row_.c4});
+    o.v3 = Wrap(-int64_t{row_.gold});
     o.v4 = -1;
     o.v5 = std::max(Wrap(30 * (10 - int64_t{entrance_.v4})), 15);
     Link(o, x, y);
@@ -182,8 +183,8 @@ class Carver {
   void PlaceAmulet(int x, int y) {
     TMazeObject& o = Create(g_);
     o.t = GroupItem;
-    o.s = 3;
-    o.v0 = Wrap(int64_t{row_.c1} + entrance_.v0 + 1) / 6 + 1;
+    o.s = ItemMonsterAmulet;
+    o.v0 = Wrap(int64_t{row_.hit_points} + entrance_.v0 + 1) / 6 + 1;
     Link(o, x, y);
   }
 
@@ -240,7 +241,7 @@ void BuildCaveLevel(Game& g, int32_t mp, int32_t index, int32_t originLevel,
   LinkAtHead(level->objects, wayBack);
 
   const MonsterRow* row = FindMonster(entrance.s);
-  const uint32_t water = row != nullptr && (row->c5 & 1) != 0 ? CellWater : 0;
+  const uint32_t water = row != nullptr && MovesInWater(*row) ? CellWater : 0;
   level->cells.fill(water | CellWall | CellMist);
 
   Carver(g, *level, entrance, index, wayBack).Walk();

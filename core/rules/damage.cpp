@@ -4,7 +4,9 @@
 
 #include "core/game/message_log.h"
 #include "core/rules/rule_support.h"
+#include "core/rules/shots.h"
 #include "core/world/groups.h"
+#include "core/world/player_items.h"
 #include "core/world/tables.h"
 
 namespace quorvex {
@@ -16,7 +18,7 @@ namespace {
 
 // A counter a4..a8 of a player grows by one, and everybody hears of the
 // trophy: the item of group 26 whose kind is the counter's index.
-void CountTrophy(Game& g, TPlayer& p, int counter) {
+void CountTrophy(Game& g, TPlayer& p, ItemKind counter) {
   AddTo(p.a[static_cast<size_t>(counter)], 1);
   static const std::string receives = Cp1251FromUtf8("%s получает %s!");
   LogMessage(g, nullptr,
@@ -33,9 +35,9 @@ void DamageMonster(Game& g, TMazeObject& m, int32_t amount, TMazeObject& source)
   AddTo(m.v4, amount);
   static const std::string takes = Cp1251FromUtf8("%s получает %d урона.");
   LogMessage(g, nullptr, Format(takes.c_str(), Name(g, GroupMonster, kind).c_str(), amount));
-  if (m.v4 <= rules::Wrap(static_cast<int64_t>(row->c1) + m.v0)) return;
+  if (m.v4 <= rules::Wrap(static_cast<int64_t>(row->hit_points) + m.v0)) return;
 
-  const int32_t reward = rules::Wrap(static_cast<int64_t>(row->c4) + m.v3);
+  const int32_t reward = rules::Wrap(static_cast<int64_t>(row->gold) + m.v3);
   if (reward >= 0 && source.v3 >= 0 && source.t != GroupObstacle) {
     if (TPlayer* owner = FindPlayer(g, source.v3)) {
       AddTo(owner->gold, reward);
@@ -48,10 +50,10 @@ void DamageMonster(Game& g, TMazeObject& m, int32_t amount, TMazeObject& source)
 
   // A quarter of the ammunition left (truncated toward zero) stays behind:
   // the monster's own object becomes the pickup.
-  const int32_t drop = rules::Wrap(static_cast<int64_t>(row->c3) + m.v1 - m.v5) / 4;
-  if (drop > 0 && row->c2 >= 0) {
+  const int32_t drop = rules::Wrap(static_cast<int64_t>(row->ammunition) + m.v1 - m.v5) / 4;
+  if (drop > 0 && row->weapon >= 0) {
     m.t = GroupAmmo;
-    m.s = row->c2;
+    m.s = row->weapon;
     m.v0 = drop;
     m.act = act_none;
     m.anim = 0;
@@ -85,9 +87,8 @@ void DamageFigure(Game& g, TMazeObject& f, int32_t amount, TMazeObject& source) 
   if (owner != nullptr && source.v1 < 0 && !friendlyFire && owner != p && owner->side == p->side) {
     amount = 0;
   }
-  // Kind 3 (every blast of weapon kind 3, the guardians' included) never
-  // lowers a player's armour.
-  if (source.s != 3) {
+  // A mine's blast (the guardians' included) never lowers a player's armour.
+  if (source.s != WeaponMine) {
     AddTo(p->armor, -static_cast<int64_t>(amount));
     if (amount > 0) {
       static const std::string damage = Cp1251FromUtf8("Получено %d урона.");
@@ -95,7 +96,7 @@ void DamageFigure(Game& g, TMazeObject& f, int32_t amount, TMazeObject& source) 
     }
   }
   const bool ownSource = owner == p;
-  if (!(p->armor < 0 || (ownSource && source.s == 2))) return;
+  if (!(p->armor < 0 || (ownSource && source.s == WeaponMagicBolt))) return;
 
   f.act = act_destroy;
   f.wait = 222;  // ticks until the figure is back in action
@@ -104,12 +105,12 @@ void DamageFigure(Game& g, TMazeObject& f, int32_t amount, TMazeObject& source) 
   LogMessage(g, nullptr, KillerName(g, source) + " pwned " + p->name + "!");
 
   if (source.v3 < 0 || source.t == GroupObstacle || owner == nullptr) {
-    CountTrophy(g, *p, 6);
+    CountTrophy(g, *p, ItemOtherDeath);
   } else if (!ownSource) {
-    CountTrophy(g, *p, 5);
-    if (owner->side != p->side) CountTrophy(g, *owner, 7);
-  } else if (source.t != GroupShot && source.s != 2) {
-    CountTrophy(g, *p, 4);
+    CountTrophy(g, *p, ItemDeathByPlayer);
+    if (owner->side != p->side) CountTrophy(g, *owner, ItemKill);
+  } else if (source.t != GroupShot && source.s != WeaponMagicBolt) {
+    CountTrophy(g, *p, ItemSuicide);
   }
 }
 
@@ -122,7 +123,7 @@ void TakeDamage(Game& g, TMazeObject& victim, int32_t amount, TMazeObject& sourc
   // already ignores v3 for obstacles), or the obstacle would stop blinking
   // the first time it hurt something.
   if (source.t != GroupObstacle && source.v3 >= 0 && FindPlayer(g, source.v3) == nullptr) {
-    source.v3 = -1;
+    source.v3 = NoOwner;
   }
   if (victim.t == GroupMonster) {
     DamageMonster(g, victim, amount, source);

@@ -12,6 +12,7 @@
 #include "core/game/sound_listener.h"
 #include "core/rules/damage.h"
 #include "core/rules/rule_support.h"
+#include "core/rules/shots.h"
 #include "core/script/entry_points.h"
 #include "core/world/groups.h"
 #include "core/world/tables.h"
@@ -37,25 +38,17 @@ int32_t BlastFrames(const Game& g, int32_t s) {
   return type != nullptr ? type->frames : 1;
 }
 
-// The fire of a kind-4 blast moves on: a new kind-4 projectile on the same
-// cell with one less bonus, linked second in the level's chain.
+// The fire of a flame's blast moves on: a new flame on the same cell with
+// one less bonus, linked second in the level's chain. A mine's or barrel's
+// fire has no way to go and burns in place.
 void SpreadFire(Game& g, const TMazeObject& self) {
-  TMazeObject& fire = Create(g);
-  fire.t = GroupShot;
-  fire.s = 4;
-  fire.lv = self.lv;
-  fire.x = self.x;
-  fire.y = self.y;
-  fire.dir = self.t == GroupShot ? self.dir : InPlaceDirection;
+  ShotOwner owner = CarriedBy(self);
+  owner.bonus = self.v2 - 1;  // self.v2 >= -1 here
+  const int32_t dir = self.t == GroupShot ? self.dir : InPlaceDirection;
+  TMazeObject& fire = MakeShot(g, WeaponFlame, self.lv, self.x, self.y, dir, owner);
+  fire.up = 0;  // drawn beneath, as any new object, until it burns
   fire.v0 = self.v0;
-  fire.v1 = self.v1;
-  fire.v2 = self.v2 - 1;  // self.v2 >= -1 here
-  fire.v3 = self.v3;
-  fire.v4 = self.v4;
   fire.v5 = self.v5;
-  fire.anim = 0;
-  fire.act = act_move;
-  fire.wait = 0;
   TMazeLevel* level = rules::LevelOf(g, self);
   if (level == nullptr) return;  // nowhere to link it: the pool keeps it unlinked
   if (TMazeObject* head = g.objects.Get(level->objects)) {
@@ -65,7 +58,7 @@ void SpreadFire(Game& g, const TMazeObject& self) {
   }
 }
 
-// The solid pieces that a demolition blast (kind 6) shatters on its own cell.
+// The solid pieces that a dynamite blast shatters on its own cell.
 bool Shatters(const TMazeObject& m) {
   switch (m.t) {
     case GroupCave: return m.v4 < 0;       // a sealed entrance
@@ -129,11 +122,11 @@ void Affect(Game& g, TMazeObject& self, int32_t e, TMazeObject& m, int depth) {
       TakeDamage(g, m, e, self);
       break;
     case GroupShot:
-      // Chain reaction; fire projectiles are not set off.
-      if (m.s != 4) {
+      // Chain reaction; flames are not set off.
+      if (m.s != WeaponFlame) {
         if (depth < MaxChainDepth) {
           ExplodeAt(g, m, depth + 1);
-        } else if (m.act != act_destroy && (m.s != 6 || m.act == act_explosion)) {
+        } else if (m.act != act_destroy && (m.s != WeaponDynamite || m.act == act_explosion)) {
           m.act = act_explosion;
           m.wait = 0;
         }
@@ -154,7 +147,7 @@ void Affect(Game& g, TMazeObject& self, int32_t e, TMazeObject& m, int depth) {
       break;  // mines and everything else are not affected by the blast itself
   }
 
-  if (self.s != 6 || m.act == act_destroy || Distance(self, m) >= 0.01) return;
+  if (self.s != WeaponDynamite || m.act == act_destroy || Distance(self, m) >= 0.01) return;
   // Demolition on the blast's own cell.
   if (m.t == GroupFigure) {
     TakeDamage(g, m, 100, self);
@@ -175,9 +168,9 @@ void Affect(Game& g, TMazeObject& self, int32_t e, TMazeObject& m, int depth) {
 void ExplodeAt(Game& g, TMazeObject& self, int depth) {
   if (self.t != GroupShot && self.t != GroupMine && self.t != GroupPowderBarrel) return;
   if (self.act == act_destroy) return;  // already exploded
-  if ((self.t == GroupMine || self.s == 6) && self.act != act_explosion) return;
+  if ((self.t == GroupMine || self.s == WeaponDynamite) && self.act != act_explosion) return;
 
-  if (self.s == 4 && self.v2 >= -1 && RoomForObject(g)) SpreadFire(g, self);
+  if (self.s == WeaponFlame && self.v2 >= -1 && RoomForObject(g)) SpreadFire(g, self);
   if (self.t == GroupMine || self.t == GroupPowderBarrel) self.v4 = self.t;
 
   self.t = GroupBlast;
@@ -185,7 +178,9 @@ void ExplodeAt(Game& g, TMazeObject& self, int depth) {
   self.act = act_destroy;
   self.anim = 0;
   self.wait = BlastFrames(g, self.s) - 1;
-  if (self.s == 4) self.wait = std::max(self.wait, rules::Wrap(static_cast<int64_t>(self.v2) + 4));
+  if (self.s == WeaponFlame) {
+    self.wait = std::max(self.wait, rules::Wrap(static_cast<int64_t>(self.v2) + 4));
+  }
   if (g.listener != nullptr) g.listener->Blasted(self);
 
   // A kind without a row in the weapon table explodes harmlessly: its blast

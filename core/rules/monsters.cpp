@@ -43,7 +43,7 @@ bool Beside(const TMazeObject& a, const TMazeObject& b) {
 // towards every figure in line with it until it is set to shoot.
 void TryToShoot(const MonsterGrids& grids, const LevelFigures& figures, const MonsterRow& row,
                 TMazeObject& m) {
-  if (row.c2 < 0) return;
+  if (row.weapon < 0) return;
   for (int i = 0; i < figures.count && m.act != act_shoot; ++i) {
     const TMazeObject& f = *figures.figure[i];
     const bool column = f.x == m.x, line = f.y == m.y;
@@ -51,8 +51,9 @@ void TryToShoot(const MonsterGrids& grids, const LevelFigures& figures, const Mo
     m.dir = m.x > f.x ? DirLeft : m.x < f.x ? DirRight : m.y > f.y ? DirUp : DirDown;
     if (!ClearLine(grids.fire, f, m)) continue;
     m.act = act_shoot;
-    m.w = row.c2;
-    const bool outOfAmmunition = row.c3 >= 0 && Wrap(int64_t{row.c3} + m.v1) <= m.v5;
+    m.w = row.weapon;
+    const bool outOfAmmunition =
+        row.ammunition >= 0 && Wrap(int64_t{row.ammunition} + m.v1) <= m.v5;
     if (outOfAmmunition || Beside(f, m)) m.act = act_none;
   }
 }
@@ -91,7 +92,7 @@ void PlanMonster(Game& g, const MonsterGrids& grids, const LevelFigures& figures
   const MonsterRow& row = *found;
   TryToShoot(grids, figures, row, m);
   if (m.act != act_none) return;
-  const CellGrid& grid = (row.c5 & 1) != 0 ? grids.water : grids.land;
+  const CellGrid& grid = MovesInWater(row) ? grids.water : grids.land;
   if (OnGrid(m.x, m.y)) {
     const uint8_t way = grid[CellIndex(m.x, m.y)];
     if (way >= GridReached) {

@@ -8,6 +8,7 @@
 #include "core/rules/rule_support.h"
 #include "core/rules/touch.h"
 #include "core/world/groups.h"
+#include "core/world/player_items.h"
 
 namespace quorvex {
 
@@ -28,7 +29,7 @@ bool IsOn(const TMazeObject& obstacle) { return obstacle.act != act_switch; }
 bool Push(Game& g, TMazeObject& mover, TMazeObject& block, int x, int y) {
   if (block.t == GroupPowderBarrel || block.t == GroupIronBarrel) {
     const TPlayer* p = mover.player;
-    if (p == nullptr || static_cast<int64_t>(p->a[0]) - p->a[1] < 2) return false;
+    if (p == nullptr || Strength(*p) < 2) return false;
   }
   const int64_t bx = 2 * static_cast<int64_t>(x) - mover.x;
   const int64_t by = 2 * static_cast<int64_t>(y) - mover.y;

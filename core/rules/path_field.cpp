@@ -26,7 +26,7 @@ bool FartherThanNeighbour(int64_t ax, int64_t ay, int64_t bx, int64_t by) {
 
 bool SwimsOnly(const TMazeObject& o) {
   const MonsterRow* row = FindMonster(o.s);
-  return row != nullptr && (row->c5 & 1) != 0;
+  return row != nullptr && MovesInWater(*row);
 }
 
 // Groups a monster may share a cell with (they do not close the walking grids).
@@ -69,7 +69,7 @@ bool CloseUnder(uint8_t& cell, const TMazeObject& b, bool kind4Opens) {
 // Stretches of flight: a projectile closes the cells it is about to cross, so
 // that no monster steps into its way.
 void CloseLineOfFlight(MonsterGrids& grids, const TMazeObject& p) {
-  const int64_t n = p.s == 4 ? int64_t{p.v2} + 3 : 8;
+  const int64_t n = p.s == WeaponFlame ? int64_t{p.v2} + 3 : 8;
   int64_t x = p.x, y = p.y;
   // Every step moves one cell and the walk stops off the grid, so it ends
   // within a row's length whatever n is.
@@ -256,7 +256,9 @@ void BuildMonsterGrids(Game& g, int32_t level, const LevelFigures& figures, Mons
   chain.reserve(g.objects.LiveCount());
   ForEachInChain(g.objects, lv.objects, [&](TMazeObject& p) {
     chain.push_back(&p);
-    if (p.t == GroupShot && p.s != 2 && p.act == act_move) CloseLineOfFlight(grids, p);
+    if (p.t == GroupShot && p.s != WeaponMagicBolt && p.act == act_move) {
+      CloseLineOfFlight(grids, p);
+    }
   });
 
   for (TMazeObject* o : chain) {

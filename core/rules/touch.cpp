@@ -7,15 +7,16 @@
 
 #include <algorithm>
 
-#include "core/game/create.h"
 #include "core/game/message_log.h"
 #include "core/rules/cave.h"
 #include "core/rules/damage.h"
 #include "core/rules/explode.h"
 #include "core/rules/obstacles.h"
 #include "core/rules/rule_support.h"
+#include "core/rules/shots.h"
 #include "core/rules/start.h"
 #include "core/world/groups.h"
+#include "core/world/player_items.h"
 #include "core/world/tables.h"
 
 namespace quorvex {
@@ -154,9 +155,9 @@ bool Mine(Game& g, TPlayer& p, TMazeObject& mine) {
   } else {
     static const std::string epic = Msg("%s эпично взрывается.");
     LogMessage(g, &p, Format(epic.c_str(), Name(g, GroupMine, mine.s).c_str()));
-    mine.v1 = -3;  // set off by touch
-    mine.v3 = -1;
-    mine.v4 = 10;
+    mine.v1 = SetOffByTouch;
+    mine.v3 = NoOwner;
+    mine.v4 = GroupMine;
     mine.dir = InPlaceDirection;
     mine.act = act_explosion;
   }
@@ -264,8 +265,9 @@ bool CaveEntrance(Game& g, TPlayer& p, TMazeObject& mover, TMazeObject& entrance
 
 bool MapGoal(Game& g, TPlayer& p, const TMazeObject& goal) {
   static const std::string receives = Msg("%s получает %s!");
-  AddTo(p.a[8], 1);
-  LogMessage(g, nullptr, Format(receives.c_str(), p.name.c_str(), Name(g, GroupItem, 8).c_str()));
+  AddTo(p.a[ItemWin], 1);
+  LogMessage(g, nullptr,
+             Format(receives.c_str(), p.name.c_str(), Name(g, GroupItem, ItemWin).c_str()));
 
   const int32_t mapCount = static_cast<int32_t>(g.Maps.size());
   if (g.MapIndex == mapCount - 1 && g.Players.size() == 1) {
@@ -365,21 +367,14 @@ void MonsterReachesPlayer(Game& g, TMazeObject& monster, TMazeObject& figure) {
   // ammunition it drops: either way it is no longer a monster that could
   // kill the player.
   auto alive = [&] { return monster.t == GroupMonster && monster.act != act_destroy; };
-  while (p->a[2] >= 1 && alive() && spent < MaxGuardianBlasts) {
-    TMazeObject& blast = Create(g);
-    blast.t = GroupShot;
-    blast.s = 3;
-    blast.x = figure.x;
-    blast.y = figure.y;
-    blast.lv = figure.lv;
-    blast.dir = InPlaceDirection;
+  while (p->a[ItemGuardian] >= 1 && alive() && spent < MaxGuardianBlasts) {
+    // The player's own shot, gone off at once where he stands.
+    TMazeObject& blast =
+        MakeShot(g, WeaponMine, figure.lv, figure.x, figure.y, InPlaceDirection, ShooterOf(figure));
     blast.v0 = 4;
-    blast.v1 = -1;
-    blast.v2 = rules::Wrap(static_cast<int64_t>(p->a[0]) - p->a[1]);
-    blast.v3 = p->index;
     LinkAfter(monster, blast);
     Explode(g, blast);
-    AddTo(p->a[2], -1);
+    AddTo(p->a[ItemGuardian], -1);
     ++spent;
   }
   if (spent > 0) {
@@ -391,9 +386,10 @@ void MonsterReachesPlayer(Game& g, TMazeObject& monster, TMazeObject& figure) {
   figure.act = act_destroy;
   figure.wait = 222;  // ticks until the figure is back in action
   LogMessage(g, nullptr, Name(g, GroupMonster, monster.s) + " pwned " + p->name + "!");
-  AddTo(p->a[6], 1);
+  AddTo(p->a[ItemOtherDeath], 1);
   static const std::string receives = Msg("%s получает %s!");
-  LogMessage(g, nullptr, Format(receives.c_str(), p->name.c_str(), Name(g, GroupItem, 6).c_str()));
+  LogMessage(g, nullptr,
+             Format(receives.c_str(), p->name.c_str(), Name(g, GroupItem, ItemOtherDeath).c_str()));
 }
 
 bool TableM(Game& g, TMazeObject& mover, TMazeObject& target, int x, int y) {
@@ -407,8 +403,8 @@ bool TableM(Game& g, TMazeObject& mover, TMazeObject& target, int x, int y) {
       Explode(g, target);
       return true;
     case GroupMine:
-      target.v1 = -3;
-      target.v4 = 10;
+      target.v1 = SetOffByTouch;
+      target.v4 = GroupMine;
       target.act = act_explosion;
       return true;
     case GroupObstacle:
@@ -480,7 +476,7 @@ bool TableB(Game& g, TMazeObject& mover, TMazeObject& target, int x, int y) {
       return false;
     case GroupMine:
       target.act = act_explosion;
-      target.v4 = 10;
+      target.v4 = GroupMine;
       return true;
     case GroupObstacle:
       return ObstacleRule(g, mover, target, x, y, false);
@@ -526,9 +522,9 @@ void TeleportDestination(Game& g, const TMazeObject& teleport, int x, int y, int
 }
 
 bool AfterRules(Game& g, TMazeObject& mover, TMazeObject& target, int x, int y, bool result) {
-  if (target.t == GroupBlast && target.s == 4) {
+  if (target.t == GroupBlast && target.s == WeaponFlame) {
     // Walking into fire burns: v2 + the fire's damage - 1.
-    const int64_t burn = static_cast<int64_t>(target.v2) + WeaponTable[4].damage - 1;
+    const int64_t burn = static_cast<int64_t>(target.v2) + WeaponTable[WeaponFlame].damage - 1;
     TakeDamage(g, mover, rules::Wrap(burn), target);
   }
   if (target.t == GroupTeleport) {

@@ -6,7 +6,9 @@
 
 #include "core/game/game.h"
 #include "core/world/groups.h"
+#include "core/world/player_items.h"
 #include "core/world/records.h"
+#include "core/world/tables.h"
 
 namespace quorvex {
 namespace {
@@ -16,7 +18,7 @@ constexpr std::array<int32_t, 10> kPickups{
     GroupAmmo, GroupMana, GroupGold, GroupTools, GroupOxygen,
     GroupArmour, GroupInvisibility, GroupWand, GroupKey, GroupItem};
 // Blasts that are explosions; the others are the flashes of shots.
-constexpr std::array<int32_t, 4> kExplosions{1, 3, 4, 6};
+constexpr std::array<int32_t, 4> kExplosions{WeaponRocket, WeaponMine, WeaponFlame, WeaponDynamite};
 
 template <typename Array>
 bool Among(const Array& values, int32_t v) {
@@ -43,7 +45,7 @@ WorldGlance GlanceAt(const Game& g) {
   WorldGlance w;
   w.running = g.GameRunning;
   for (const auto& p : g.Players) {
-    if (p) w.trophies.emplace_back(p->serial, p->a[8]);
+    if (p) w.trophies.emplace_back(p->serial, p->a[ItemWin]);
   }
   if (const TPlayer* p = g.LocalPlayer) {
     w.localSerial = p->serial;
@@ -79,8 +81,8 @@ void SoundNotes::Note(SoundEffect effect, int32_t map, int32_t level) {
 
 void SoundNotes::Fired(const TMazeObject& shot) {
   if (shot.t == GroupMine) {
-    Note(ShotOf(3), shot.mp, shot.lv);
-  } else if (shot.s >= 0 && shot.s <= 6) {
+    Note(ShotOf(WeaponMine), shot.mp, shot.lv);
+  } else if (FindWeapon(shot.s) != nullptr) {
     Note(ShotOf(shot.s), shot.mp, shot.lv);
   }
 }

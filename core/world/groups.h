@@ -17,10 +17,10 @@ enum Group : int32_t {
   // v2 extra ticks between steps, v3 extra gold for its killer, v4 damage
   // taken so far, v5 shots fired.
   GroupMonster = 1,
-  // A shot in flight of weapon kind s (WeaponTable row s); the group's names
-  // are the names of the weapons' ammunition. v1 the shooter's monster kind
-  // (-1 a player, -2 a turret), v2 damage bonus, v3 the owner's player slot,
-  // v4 the shooter's group.
+  // A shot in flight of weapon kind s (WeaponKind, tables.h); the group's
+  // names are the names of the weapons' ammunition. v1 the shooter's monster
+  // kind (-1 a player, -2 a turret), v2 damage bonus, v3 the owner's player
+  // slot, v4 the shooter's group (rules/shots.h makes them).
   GroupShot = 2,
   // A turret firing shots of kind s. v0..v3: it fires up, right, down, left
   // every v + 1 ticks (negative: never that way); v4 damage bonus.
@@ -89,8 +89,8 @@ enum Group : int32_t {
   GroupMapGoal = 24,
   // A powder barrel: pushed by a strong player, it explodes in blasts.
   GroupPowderBarrel = 25,
-  // An item of kind s; its names are the names of the players' items a. v0
-  // count.
+  // An item of kind s; its names are the names of the players' items a (the
+  // kinds the rules read are named in player_items.h). v0 count.
   GroupItem = 26,
   // An iron barrel only a strong player moves.
   GroupIronBarrel = 27,

@@ -186,13 +186,13 @@ TEST(Cave, InvariantsOverManySeeds) {
             ++lairs;
             EXPECT_EQ(o.s, kind);
             EXPECT_EQ(o.v0, 3);
-            EXPECT_EQ(o.v3, -row.c4);
+            EXPECT_EQ(o.v3, -row.gold);
             EXPECT_EQ(o.v4, -1);
             EXPECT_EQ(o.v5, std::max(30 * (10 - v4), 15));
           } else if (o.t == GroupItem) {
             ++amulets;
             EXPECT_EQ(o.s, 3);
-            EXPECT_EQ(o.v0, (row.c1 + 3 + 1) / 6 + 1);
+            EXPECT_EQ(o.v0, (row.hit_points + 3 + 1) / 6 + 1);
           } else if (o.t == GroupMonster) {
             ++monsters;
             EXPECT_EQ(o.s, kind);

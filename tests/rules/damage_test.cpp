@@ -73,7 +73,7 @@ TEST(DamageMonster, AQuarterOfTheAmmunitionLeftIsDropped) {
     EXPECT_EQ(m.wait, 0);
     if (c.drops) {
       EXPECT_EQ(m.t, GroupAmmo);
-      EXPECT_EQ(m.s, MonsterTable[static_cast<size_t>(c.kind)].c2);
+      EXPECT_EQ(m.s, MonsterTable[static_cast<size_t>(c.kind)].weapon);
       EXPECT_EQ(m.v0, c.count);
       EXPECT_EQ(m.act, act_none);
       EXPECT_EQ(m.anim, 0);

@@ -60,8 +60,8 @@ TEST(Tables, KindsOutsideTheTablesHaveNoRow) {
   EXPECT_DOUBLE_EQ(FindWeapon(6)->radius, 1.8);
   EXPECT_EQ(FindMonster(5), nullptr);
   ASSERT_NE(FindMonster(4), nullptr);
-  EXPECT_EQ(FindMonster(4)->c5, 1);
-  EXPECT_EQ(FindMonster(3)->c3, 32);
+  EXPECT_EQ(FindMonster(4)->flags, 1);
+  EXPECT_EQ(FindMonster(3)->ammunition, 32);
 }
 
 TEST(Records, NewPlayerDefaults) {
