@@ -84,6 +84,7 @@ std::string ArenaCampaign() {
 
 struct Client {
   HeadlessView view;
+  std::unique_ptr<Game> game;
   std::unique_ptr<Session> session;
 };
 
@@ -117,7 +118,8 @@ void BM_DedicatedServer16Clients(benchmark::State& state) {
       auto c = std::make_unique<Client>();
       SessionOptions options;
       options.manualTimers = true;
-      c->session = std::make_unique<Session>(test::ShippedCatalogue(), c->view, options);
+      c->game = std::make_unique<Game>(test::ShippedCatalogue(), c->view);
+      c->session = std::make_unique<Session>(*c->game, c->view, options);
       c->session->game.GameDir = dir.Path();
       c->session->game.ExeDigest = exe;
       c->session->form.name = "P" + std::to_string(i);

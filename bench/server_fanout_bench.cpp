@@ -172,7 +172,8 @@ void BM_TickFanOut16Players(benchmark::State& state) {
     options.speed = SpeedMs;
     options.manualTimers = true;
     options.record = false;
-    Session server(test::ShippedCatalogue(), view, options);
+    Game game(test::ShippedCatalogue(), view);
+    Session server(game, view, options);
     server.game.GameDir = dir.Path();
     server.OpenCampaign(test::BuiltGameDir() + "/map/arena_coliseum.mmc");
 

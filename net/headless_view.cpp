@@ -14,7 +14,7 @@ void HeadlessView::ShowError(const std::string& caption, const std::string& text
   }
 }
 
-std::string HeadlessView::InputBox(const std::string&, const std::string&, const std::string& defaultText) {
+std::string HeadlessView::AskLine(const std::string&, const std::string&, const std::string& defaultText) {
   return inputAnswer.empty() ? defaultText : inputAnswer;
 }
 

@@ -1,6 +1,6 @@
-// The session's view without a window: the dedicated server's and the
-// tests'. Dialogs answer with their defaults and are recorded; the keys are
-// whatever input word the owner sets.
+// The session's view without a window: the dedicated server's, the bots'
+// and the tests', and the host of their game. Dialogs answer with their
+// defaults and are recorded; the keys are whatever input word the owner sets.
 #pragma once
 
 #include <string>
@@ -15,9 +15,9 @@ namespace quorvex {
 class HeadlessView : public SessionView {
  public:
   void ShowError(const std::string& caption, const std::string& text) override;
-  void ShowInfo(const std::string&, const std::string&) override {}
-  std::string InputBox(const std::string& caption, const std::string& prompt,
-                       const std::string& defaultText) override;
+  void ShowInfoBox(const std::string&, const std::string&) override {}
+  std::string AskLine(const std::string& caption, const std::string& prompt,
+                      const std::string& defaultText) override;
   void SetCaption(const std::string& text) override { caption = text; }
   void Repaint() override {}
   void LogChanged() override {}

@@ -7,6 +7,7 @@
 #include <QTcpSocket>
 
 #include <algorithm>
+#include <cassert>
 
 #include "core/play/tick.h"
 #include "core/rules/start.h"
@@ -24,22 +25,12 @@ constexpr int32_t NextPortsTried = 20;
 
 }  // namespace
 
-Session::Session(std::shared_ptr<const Catalogue> catalogue, SessionView& v, const SessionOptions& o)
-    : view(v),
-      options(o),
-      ownGame_(std::make_unique<Game>(std::move(catalogue), *this)),
-      game(*ownGame_),
-      timer1_(o.gameTimer != nullptr ? o.gameTimer : &ownTimer1_) {
-  Init();
-}
-
 Session::Session(Game& g, SessionView& v, const SessionOptions& o)
-    : view(v),
-      options(o),
-      previousHost_(g.host),
-      game(g),
-      timer1_(o.gameTimer != nullptr ? o.gameTimer : &ownTimer1_) {
-  game.host = this;
+    : view(v), options(o), game(g), timer1_(o.gameTimer != nullptr ? o.gameTimer : &ownTimer1_) {
+  // The core's timer and connection calls reach the view, which hands them
+  // to us: without that the game timer would never run.
+  assert(game.host == &view && view.session_ == nullptr);
+  view.session_ = this;
   Init();
 }
 
@@ -62,8 +53,8 @@ Session::~Session() {
   StopRecording();
   // The connections close with the server, each in the event log.
   StopServer();
-  // A borrowed game goes back to its own host.
-  if (ownGame_ == nullptr && game.host == this) game.host = previousHost_;
+  // The view answers the core's calls itself from now on.
+  view.session_ = nullptr;
   // No signal of a socket or timer reaches the half-destroyed session.
   QObject::disconnect(timer1_, nullptr, &anchor_, nullptr);
   QObject::disconnect(&waitTimer_, nullptr, &anchor_, nullptr);
@@ -81,20 +72,51 @@ void Session::RunGuarded(const std::function<void()>& handler) {
   }
 }
 
-// --- Host of the core ---
+// --- The core's calls that are the session's ---
+//
+// The view is the game's host; these are the calls it does not answer
+// itself. A view that serves no session answers them on its own.
 
-void Session::ShowError(const std::string& caption, const std::string& text) { view.ShowError(caption, text); }
+void SessionView::StartGameTimer() {
+  if (session_ != nullptr) {
+    session_->StartGameTimer();
+  } else {
+    RunOwnGameTimer(true);
+  }
+}
+
+void SessionView::StopGameTimer() {
+  if (session_ != nullptr) {
+    session_->StopGameTimer();
+  } else {
+    RunOwnGameTimer(false);
+  }
+}
+
+void SessionView::CloseClientConnection() {
+  if (session_ != nullptr) session_->CloseClientConnection();
+}
+
+std::string SessionView::InputBox(const std::string& caption, const std::string& prompt,
+                                  const std::string& defaultText) {
+  return session_ != nullptr ? session_->InputBox(caption, prompt, defaultText)
+                             : AskLine(caption, prompt, defaultText);
+}
+
+void SessionView::ShowInfo(const std::string& caption, const std::string& text) {
+  if (session_ != nullptr) {
+    session_->ShowInfo(caption, text);
+  } else {
+    ShowInfoBox(caption, text);
+  }
+}
+
 std::string Session::InputBox(const std::string& caption, const std::string& prompt,
                               const std::string& defaultText) {
-  std::string answer = view.InputBox(caption, prompt, defaultText);
+  std::string answer = view.AskLine(caption, prompt, defaultText);
   if (recorder_ != nullptr) recorder_->Answer(answer);
   return answer;
 }
-void Session::SetCaption(const std::string& text) { view.SetCaption(text); }
-void Session::Repaint() { view.Repaint(); }
-void Session::LogChanged() { view.LogChanged(); }
-TimeOfDay Session::UtcTimeOfDay() { return view.UtcTimeOfDay(); }
-LocalDateTime Session::LocalNow() { return view.LocalNow(); }
 
 void Session::StartGameTimer() {
   timerEnabled_ = true;
@@ -110,8 +132,6 @@ void Session::StopGameTimer() {
   if (waitEnabled_ && !options.manualTimers && !waitTimer_.isActive()) waitTimer_.start();
 }
 
-// The game closes the connection itself (a campaign finished alone): no
-// message about a broken connection.
 void Session::CloseClientConnection() {
   const bool quiet = QuietDisconnect;
   QuietDisconnect = true;
@@ -206,7 +226,7 @@ void Session::SetMode(LobbyMode mode) {
   view.LobbyChanged();
   if (!notice.empty()) {
     static const std::string caption = Cp1251FromUtf8("Порт сервера");
-    view.ShowInfo(caption, notice);
+    view.ShowInfoBox(caption, notice);
   }
 }
 
@@ -347,7 +367,7 @@ void Session::RenameSlot(int32_t slot) {
   if (!game.IsHost || slot < 0 || slot >= MaxSlots) return;
   static const std::string caption = Cp1251FromUtf8("Переименовать");
   static const std::string prompt = Cp1251FromUtf8("Введите новое имя для игрока:");
-  roster.names[slot] = view.InputBox(caption, prompt, roster.names[slot]).substr(0, NameCapacity);
+  roster.names[slot] = view.AskLine(caption, prompt, roster.names[slot]).substr(0, NameCapacity);
   BroadcastState(false);
 }
 

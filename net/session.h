@@ -1,8 +1,35 @@
-// One running instance of the game on the network: the game state, the
-// lobby's roster and form, the host's server with its client connections,
-// the client connection (the host's own one included), the lockstep and the
-// game tick's driver. Everything runs on the thread of the Qt event loop that
-// delivers the socket and timer events: no threads, no locks.
+// One running instance of the game on the network: the lobby's roster and
+// form, the host's server with its client connections, the client
+// connection (the host's own one included), the lockstep and the game tick's
+// driver, over a game that its creator owns (GameWindows in the window
+// program, the dedicated server's main, a bot, a test). Everything runs on
+// the thread of the Qt event loop that delivers the socket and timer events:
+// no threads, no locks.
+//
+// Who holds what: the creator makes the view, then the game with the view as
+// its host (for good: the core's calls go to the view), then the session
+// over both. The view hands the core's timer, connection, line-of-text and
+// map-description calls to the session it serves (session_view.h).
+//
+// From a key press to a painted frame, on a client (the host's own client is
+// one too, over loopback):
+//   0. The window's key handler (TMain::FormKeyDown) feeds the key reader
+//      (ReadKeys, core/game/controls.h), which sets the local player's input
+//      word. On its next timer event the client's Timer1Timer(true) polls the
+//      keys (view.PollKeys) and sends the word to the host (SendInput).
+//   1. The host's game timer runs Timer1Timer(true) (tick_driver.cpp): it reads
+//      the players' input words (ReadPlayersAtTick, host.cpp), builds the tick
+//      message and sends it to every player (SendTick).
+//   2. The client's socket has bytes: Client1Read (client.cpp) reads one whole
+//      tick message (ReadClientMessage) and calls Timer1Timer(false), which
+//      steps the world: StepWorld -> WorldStep (core/play/tick.cpp).
+//   3. The step ends with game.host->Repaint(). The game's host is the view:
+//      in the window program WindowView::Repaint (ui/window_view.cpp) writes
+//      the status panel, lets the sounds listen and repaints the game view.
+//   4. GameView::paintEvent (ui/game_view.cpp) runs the view's paint hook,
+//      WindowView::PaintLevel, which draws the shown level into the
+//      off-screen picture (PaintLevelView, core/render); the paint copies
+//      that picture into the window.
 //
 // A window (or a test) drives a session like this:
 //   OpenCampaign(path)       "Открыть кампанию..." and the first show; a
@@ -19,9 +46,6 @@
 //   Timer1Timer(true)        the game timer (the session's own QTimer calls it)
 //   WaitTimerTimer()         the lobby timer (likewise)
 // and reads `game`, `form` and `received` to show them.
-//
-// The session is the core's Host of its game: dialogs, caption and repaint go
-// to the view; the game timer is the session's own.
 #pragma once
 
 #include <QByteArray>
@@ -39,7 +63,6 @@
 #include <vector>
 
 #include "core/game/game.h"
-#include "core/game/host.h"
 #include "core/replay/recorder.h"
 #include "net/ban_list.h"
 #include "net/event_log.h"
@@ -52,8 +75,6 @@ class QTcpServer;
 class QTcpSocket;
 
 namespace quorvex {
-
-struct Catalogue;
 
 // The most a connection of the server may have waiting to be sent. An honest
 // peer reads what it is sent: a roster state is 417 bytes and a tick at most
@@ -131,13 +152,12 @@ struct LobbyForm {
   std::string speedText = "70";         // EditSpeed
 };
 
-class Session : public Host {
+class Session {
  public:
-  Session(std::shared_ptr<const Catalogue> catalogue, SessionView& view, const SessionOptions& options);
-  // A session over a game that someone else owns (the main window's): the
-  // session becomes the game's host. game must outlive the session.
+  // game and view outlive the session; the game's host is the view, which
+  // the session serves from now until its end (one session per view).
   Session(Game& game, SessionView& view, const SessionOptions& options);
-  ~Session() override;
+  ~Session();
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
 
@@ -246,28 +266,21 @@ class Session : public Host {
   // Ends the recording: the next game start begins a new file.
   void StopRecording();
 
-  // --- Host, for the core ---
-  void ShowError(const std::string& caption, const std::string& text) override;
-  void ShowInfo(const std::string& caption, const std::string& text) override;
-  std::string InputBox(const std::string& caption, const std::string& prompt,
-                       const std::string& defaultText) override;
-  void SetCaption(const std::string& text) override;
-  void StartGameTimer() override;
-  void StopGameTimer() override;
-  void CloseClientConnection() override;
-  void Repaint() override;
-  void LogChanged() override;
-  TimeOfDay UtcTimeOfDay() override;
-  LocalDateTime LocalNow() override;
+  // --- The core's calls that are the session's (the view hands them on) ---
+
+  // The game timer: its interval is the game's speed.
+  void StartGameTimer();
+  void StopGameTimer();
+  // The game closes the client connection itself (a campaign finished
+  // alone): no message about a broken connection.
+  void CloseClientConnection();
+  // A script's line of text: the window's answer, kept in the recording.
+  std::string InputBox(const std::string& caption, const std::string& prompt, const std::string& defaultText);
+  // The map's description box, shown once no world step runs (tick_driver.cpp).
+  void ShowInfo(const std::string& caption, const std::string& text);
 
   SessionView& view;
   const SessionOptions options;
-
- private:
-  std::unique_ptr<Game> ownGame_;  // the game when nobody else owns it
-  Host* previousHost_ = nullptr;   // the host of a borrowed game before the session
-
- public:
   Game& game;
   LobbyForm form;
   // The roster: `roster` is the host's own copy, which it edits and sends;

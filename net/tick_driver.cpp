@@ -53,7 +53,7 @@ void Session::Timer1Timer(bool fromTimer) {
     return;
   }
 
-  SetCaption(TickCaption(game));
+  view.SetCaption(TickCaption(game));
 
   if (fromTimer || game.IsHost) {
     const std::optional<KeyPoll> keys = view.PollKeys(game, fromTimer);
@@ -200,7 +200,7 @@ void Session::ShowInfo(const std::string& caption, const std::string& text) {
       }
       const bool running = timerEnabled_;
       if (running) StopGameTimer();
-      view.ShowInfo(caption, text);
+      view.ShowInfoBox(caption, text);
       if (running && !timerEnabled_ && game.GameRunning) StartGameTimer();
     });
   });

@@ -20,7 +20,6 @@
 #include "ui/pad_input.h"
 #include "ui/pad_reader.h"
 #include "ui/settings_window.h"
-#include "ui/window_host.h"
 #include "ui/window_view.h"
 
 namespace quorvex {
@@ -50,9 +49,11 @@ LobbyFields FieldsOf(const LobbyForm& form) {
 
 GameWindows::GameWindows(const QStringList& arguments, const QString& exePath, bool unattended,
                          std::string passwordKeyPath)
-    : main_(std::make_unique<TMain>()) {
+    : main_(std::make_unique<TMain>()), view_(std::make_unique<WindowView>(*main_)) {
   main_->FormCreate(arguments, exePath);
-  Game& game = main_->game();
+  game_ = CreateGame(main_->commandLine(), exePath, main_->Folders(), *view_);
+  Game& game = *game_;
+  main_->SetGame(game, *view_);
   std::optional<std::string> speedParameter;
   if (arguments.size() > 5) speedParameter = arguments[5].toStdString();
   const GameFolders& folders = main_->Folders();
@@ -60,7 +61,7 @@ GameWindows::GameWindows(const QStringList& arguments, const QString& exePath, b
                                         folders.settings);
   if (settings_->ReadError()) {
     // A bad setup.dat keeps what was read before the bad line.
-    main_->host().ShowError(ErrorCaption(), settings_->ReadError()->what());
+    view_->ShowError(ErrorCaption(), settings_->ReadError()->what());
   }
   main_->SetKeyBindings(&settings_->Keys());
 
@@ -71,26 +72,24 @@ GameWindows::GameWindows(const QStringList& arguments, const QString& exePath, b
   options.idleMatchTicks = line.idleMatchTicks;
   options.speed = settings_->Interval();
   options.gameTimer = main_->Timer1();
-  view_ = std::make_unique<WindowView>(*main_, *settings_);
   session_ = std::make_unique<Session>(game, *view_, options);
   FillLobbyForm(session_->form, settings_->Setup(), settings_->Interval());
   // An operator can name the lookup's endpoint in the settings folder too.
   const bool ownLookup = QFileInfo::exists(QString::fromStdString(folders.settings + "/lookup.txt"));
   lobby_ = std::make_unique<TMPForm>(*session_, LookupEndpoint(ownLookup ? folders.settings : game.GameDir),
                                      main_.get());
-  view_->Attach(*session_, *lobby_);
+  view_->Attach(*lobby_, *settings_);
   Wire(unattended);
   WireOptions(unattended);
 }
 
 GameWindows::~GameWindows() {
-  // The session goes before the windows it talks to; the game (the main
-  // window's) outlives it.
+  // The session goes before the windows it talks to and the game it serves;
+  // the members go in the reverse order of their making after it.
   padInput_.reset();
-  main_->host().SetRepaintListener(nullptr);
-  main_->game().listener = nullptr;
+  view_->SetRepaintListener(nullptr);
+  game_->listener = nullptr;
   session_.reset();
-  view_.reset();
 }
 
 void GameWindows::WireOptions(bool unattended) {
@@ -99,15 +98,15 @@ void GameWindows::WireOptions(bool unattended) {
   const GameOptions& options = settings.Options();
 
   // Sounds: nobody listens to an unattended server.
-  if (!unattended) soundSink_ = QtSoundSink::Create(window.game().GameDir + "/sound");
+  if (!unattended) soundSink_ = QtSoundSink::Create(game_->GameDir + "/sound");
   sounds_ = std::make_unique<GameSounds>(soundSink_.get());
   sounds_->SetVolume(options.volume, options.muted);
   QObject::connect(&settings, &TSetups::soundChanged, &window,
                    [this](int volume, bool muted) { sounds_->SetVolume(volume, muted); });
   // A server's steps are never repainted: nobody would take the notes.
-  if (!window.game().ServerMode) {
-    window.game().listener = &sounds_->Listener();
-    window.host().SetRepaintListener([this] { sounds_->Listen(main_->game()); });
+  if (!game_->ServerMode) {
+    game_->listener = &sounds_->Listener();
+    view_->SetRepaintListener([this] { sounds_->Listen(*game_); });
   }
 
   // Controllers press the player's keys.
@@ -138,7 +137,7 @@ void GameWindows::WireOptions(bool unattended) {
 void GameWindows::Wire(bool unattended) {
   TMain& window = *main_;
   Session& session = *session_;
-  Game& game = window.game();
+  Game& game = *game_;
   settings_->SetLobbyFields([&session] { return FieldsOf(session.form); });
 
   QObject::connect(lobby_.get(), &TMPForm::slotLabelChanged, &window,
@@ -172,7 +171,7 @@ void GameWindows::Wire(bool unattended) {
   QObject::connect(&window, &TMain::Closing, &window, [this, &session] {
     session.StopGameTimer();
     if (lobby_->isVisible()) lobby_->reject();
-    if (!main_->game().ServerMode) settings_->WriteSetup();
+    if (!game_->ServerMode) settings_->WriteSetup();
   });
   window.SetCampaignOpener([&session, &game, unattended](const std::string& path) {
     try {

@@ -1,8 +1,9 @@
-// The windows of one running program, made and wired in the order the game
-// starts up: the main window (catalogue, command line), the settings window
-// (setup.dat), the network session over the main window's game and timer,
-// and the lobby window. main() makes one; the end-to-end tests make one in
-// their own process.
+// One running window program: it owns the game and everything around it,
+// made and wired in the order the game starts up: the main window (command
+// line, folders), the window's view (the game's host), the game (catalogue),
+// the settings window (setup.dat), the network session over the game and the
+// main window's timer, and the lobby window. main() makes one; the
+// end-to-end tests make one in their own process.
 #pragma once
 
 #include <QStringList>
@@ -14,6 +15,7 @@
 
 namespace quorvex {
 
+struct Game;
 class GameSounds;
 class PadInput;
 class PadReader;
@@ -37,6 +39,8 @@ class GameWindows {
   GameWindows& operator=(const GameWindows&) = delete;
 
   TMain& main() { return *main_; }
+  Game& game() { return *game_; }
+  WindowView& view() { return *view_; }
   TSetups& settings() { return *settings_; }
   Session& session() { return *session_; }
   TMPForm& lobby() { return *lobby_; }
@@ -47,9 +51,12 @@ class GameWindows {
   void Wire(bool unattended);
   void WireOptions(bool unattended);
 
+  // Made in this order and ended in the reverse: the session before the
+  // game it serves, the game before its host, the host before its window.
   std::unique_ptr<TMain> main_;
-  std::unique_ptr<TSetups> settings_;
   std::unique_ptr<WindowView> view_;
+  std::unique_ptr<Game> game_;
+  std::unique_ptr<TSetups> settings_;
   std::unique_ptr<Session> session_;
   std::unique_ptr<TMPForm> lobby_;
   std::unique_ptr<QtSoundSink> soundSink_;  // none without an audio output

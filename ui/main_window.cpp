@@ -39,7 +39,7 @@
 #include "ui/status_panel_widget.h"
 #include "ui/virtual_keys.h"
 #include "ui/widget_text.h"
-#include "ui/window_host.h"
+#include "ui/window_view.h"
 
 namespace quorvex {
 namespace {
@@ -63,7 +63,7 @@ void SetGround(QLabel& label, QRgb colour) {
 
 }  // namespace
 
-TMain::TMain(QWidget* parent) : QMainWindow(parent), host_(std::make_unique<WindowHost>(*this)) {
+TMain::TMain(QWidget* parent) : QMainWindow(parent) {
   setObjectName(QStringLiteral("Main"));
   setWindowTitle(Utf8(Caption));
 
@@ -124,8 +124,6 @@ TMain::TMain(QWidget* parent) : QMainWindow(parent), host_(std::make_unique<Wind
 
 TMain::~TMain() {
   if (QCoreApplication* app = QCoreApplication::instance()) app->removeEventFilter(this);
-  // The game goes before its host.
-  game_.reset();
 }
 
 void TMain::BuildMenu() {
@@ -217,32 +215,38 @@ QFileDialog* TMain::openDialog1() {
   return openDialog1_;
 }
 
+std::unique_ptr<Game> CreateGame(const CommandLine& line, const QString& exePath, const GameFolders& folders,
+                                 Host& host) {
+  const std::optional<Digest> exeDigest = Md5OfFile(exePath.toStdString());
+  if (!exeDigest) Fail("Не удается открыть файл: ", Cp1251FromQString(exePath));
+  auto catalogue = std::make_shared<const Catalogue>(LoadCatalogueWithPictures(folders.share));
+  auto game = std::make_unique<Game>(std::move(catalogue), host);
+  Game& g = *game;
+  g.GameDir = folders.share;
+  g.UserDir = folders.data;
+  g.ExeDigest = *exeDigest;
+  g.MatchTicks = line.matchTicks;
+  g.ServerMode = line.DedicatedServer();
+  g.IdleMatchTicks = line.idleMatchTicks;
+  g.MapIndex = 0;
+  return game;
+}
+
 void TMain::FormCreate(const QStringList& arguments, const QString& exePath) {
   setWindowTitle(Utf8(Caption));
   commandLine_ = ReadCommandLine(arguments.mid(1));
-  const std::optional<Digest> exeDigest = Md5OfFile(exePath.toStdString());
-  if (!exeDigest) Fail("Не удается открыть файл: ", Cp1251FromQString(exePath));
   folders_ = FindGameFolders(QFileInfo(exePath).absolutePath().toStdString());
-  const QString gameDir = QString::fromStdString(folders_.share);
-  openFolder_ = gameDir + QStringLiteral("/map");
+  openFolder_ = QString::fromStdString(folders_.share) + QStringLiteral("/map");
   if (openDialog1_ != nullptr) openDialog1_->setDirectory(openFolder_);
-  auto catalogue = std::make_shared<const Catalogue>(LoadCatalogueWithPictures(gameDir.toStdString()));
+}
 
-  game_ = std::make_unique<Game>(std::move(catalogue), *host_);
-  Game& g = *game_;
-  g.GameDir = gameDir.toStdString();
-  g.UserDir = folders_.data;
-  g.ExeDigest = *exeDigest;
-  g.MatchTicks = commandLine_.matchTicks;
-  g.ServerMode = commandLine_.DedicatedServer();
-  g.IdleMatchTicks = commandLine_.idleMatchTicks;
-  g.MapIndex = 0;
-
-  host_->SetLog(&g.log);
+void TMain::SetGame(Game& game, WindowView& host) {
+  game_ = &game;
+  host_ = &host;
   const QString platform = QGuiApplication::platformName();
-  host_->SetUnattended(g.ServerMode && (platform == QLatin1String("offscreen") ||
-                                        platform == QLatin1String("minimal")));
-  gameView_->SetServerMode(g.ServerMode);
+  host_->SetUnattended(game.ServerMode && (platform == QLatin1String("offscreen") ||
+                                           platform == QLatin1String("minimal")));
+  gameView_->SetServerMode(game.ServerMode);
 }
 
 void TMain::SetKeyBindings(const KeyBindings* bindings) { bindings_ = bindings; }

@@ -1,8 +1,9 @@
 // TMain, the main window: the game view, the status panel, the message log,
 // the sixteen scoreboard labels, the status bar with the open campaign, the
-// menu and the game timer Timer1. It owns the game instance (created by
-// FormCreate, with the catalogue), the window host through which the core
-// calls out, and the key reader's state.
+// menu and the game timer Timer1. It shows a game it does not own (its owner,
+// GameWindows in the program, makes it with CreateGame and hands it over with
+// SetGame, together with the WindowView through which the core calls out),
+// and keeps the key reader's state.
 //
 // Keys reach the window before its controls: the window watches every key
 // event of its own top-level window. A key press first records the key as
@@ -53,8 +54,19 @@ namespace quorvex {
 struct Game;
 struct GameSetup;
 class GameView;
+class Host;
 class StatusPanelWidget;
-class WindowHost;
+class WindowView;
+
+// The game of the window program, made once as the program starts: ExeDigest
+// = MD5 of the executable exePath, the catalogue from the share folder of
+// `folders` (GameDir; UserDir = their data folder), MatchTicks and, when it
+// is >= 0, ServerMode from parameter 2, IdleMatchTicks from parameter 3,
+// MapIndex = 0. host answers the core's calls for good (the window's
+// WindowView). Throws GameError (the executable cannot be read, a picture or
+// the catalogue failed): start-up then ends with the message.
+std::unique_ptr<Game> CreateGame(const CommandLine& line, const QString& exePath, const GameFolders& folders,
+                                 Host& host);
 
 class TMain : public QMainWindow {
   Q_OBJECT
@@ -68,23 +80,24 @@ class TMain : public QMainWindow {
   explicit TMain(QWidget* parent = nullptr);
   ~TMain() override;
 
-  // Creation, in this order: the caption "Quorvex v0.15"; ExeDigest = MD5 of
-  // the executable exePath (the view's black picture exists since the
-  // window was made); the game's folders (Folders()) from exePath's folder:
-  // GameDir = their share folder (exePath's folder unless installed),
-  // UserDir = their data folder, the open dialog's folder GameDir/map; the
-  // background pictures and
-  // the catalogue; MatchTicks and, when it is >= 0, ServerMode from
-  // parameter 2; IdleMatchTicks from parameter 3; MapIndex = 0. arguments
-  // are the program's (arguments[0] the program). Throws GameError (the
-  // executable cannot be read, a picture or the catalogue failed): start-up
-  // then ends with the message.
+  // Creation, in this order: the caption "Quorvex v0.15"; the command line
+  // (arguments are the program's, arguments[0] the program); the game's
+  // folders (Folders()) from exePath's folder: the share folder (exePath's
+  // folder unless installed), the data folder, the open dialog's folder
+  // share/map. The view's black picture exists since the window was made.
+  // The game comes next (CreateGame, then SetGame).
   void FormCreate(const QStringList& arguments, const QString& exePath);
 
-  // The game instance; FormCreate makes it, so these need FormCreate first.
+  // The game this window shows and the view that is its host, set once
+  // after FormCreate by the game's owner; both outlive the window's use of
+  // them (the owner ends the window's event loop first). A dedicated server
+  // without a display (offscreen or minimal platform) leaves the view
+  // unattended, and its game view never draws.
+  void SetGame(Game& game, WindowView& host);
+  // The game instance and its host; they need SetGame first.
   Game& game() { return *game_; }
   bool HasGame() const { return game_ != nullptr; }
-  WindowHost& host() { return *host_; }
+  WindowView& host() { return *host_; }
   const CommandLine& commandLine() const { return commandLine_; }
   // Where the game reads and writes its files; set by FormCreate.
   const GameFolders& Folders() const { return folders_; }
@@ -230,8 +243,8 @@ class TMain : public QMainWindow {
   // Shows a game error in a box on this window.
   void ShowGameError(const std::string& message);
 
-  std::unique_ptr<WindowHost> host_;
-  std::unique_ptr<Game> game_;  // after host_: the game refers to its host
+  WindowView* host_ = nullptr;  // set by SetGame, not owned
+  Game* game_ = nullptr;        // set by SetGame, not owned
   CommandLine commandLine_;
   GameFolders folders_;
   Controls controls_;

@@ -1,7 +1,14 @@
 #include "ui/window_view.h"
 
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QTimer>
+
+#include <cstdio>
+
 #include "core/game/controls.h"
 #include "core/game/game.h"
+#include "core/game/message_log.h"
 #include "core/render/status_panel.h"
 #include "core/world/text.h"
 #include "net/session.h"
@@ -11,7 +18,6 @@
 #include "ui/settings_window.h"
 #include "ui/status_panel_widget.h"
 #include "ui/widget_text.h"
-#include "ui/window_host.h"
 
 namespace quorvex {
 
@@ -26,49 +32,100 @@ QStringList GameOverNotice() {
   return {QString::fromUtf8("Игра окончена"), QString::fromUtf8("Пробел — «Начать заново»")};
 }
 
-WindowView::WindowView(TMain& window, TSetups& settings)
-    : window_(window), settings_(settings), levelView_(window.game().catalogue) {
-  window_.gameView()->SetPicture(&levelView_.OffscreenBitmap);
-  window_.gameView()->SetPaintHook([this] { PaintLevel(); });
-}
+class WindowView::DialogScope {
+ public:
+  explicit DialogScope(WindowView& view) : view_(view) { ++view_.openDialogs_; }
+  ~DialogScope() { --view_.openDialogs_; }
+  DialogScope(const DialogScope&) = delete;
+  DialogScope& operator=(const DialogScope&) = delete;
+
+ private:
+  WindowView& view_;
+};
+
+WindowView::WindowView(TMain& window) : window_(window) {}
 
 WindowView::~WindowView() {
+  if (levelView_ == nullptr) return;
   window_.gameView()->SetPaintHook({});
   window_.gameView()->SetPicture(nullptr);
 }
 
-void WindowView::Attach(Session& session, TMPForm& lobby) {
-  session_ = &session;
+void WindowView::Attach(TMPForm& lobby, TSetups& settings) {
   lobby_ = &lobby;
+  settings_ = &settings;
+  levelView_ = std::make_unique<LevelView>(window_.game().catalogue);
+  window_.gameView()->SetPicture(&levelView_->OffscreenBitmap);
+  window_.gameView()->SetPaintHook([this] { PaintLevel(); });
+}
+
+// --- The core's calls ---
+
+void WindowView::ShowBox(int icon, const std::string& caption, const std::string& text) {
+  if (unattended_) {
+    std::fprintf(stderr, "%s: %s\n", Utf8FromCp1251(caption).c_str(), Utf8FromCp1251(text).c_str());
+    return;
+  }
+  DialogScope scope(*this);
+  QMessageBox box(static_cast<QMessageBox::Icon>(icon), WidgetText(caption), WidgetText(text),
+                  QMessageBox::Ok, &window_);
+  box.setTextFormat(Qt::PlainText);
+  box.exec();
 }
 
 void WindowView::ShowError(const std::string& caption, const std::string& text) {
-  window_.host().ShowError(caption, text);
+  ShowBox(QMessageBox::Critical, caption, text);
 }
 
-void WindowView::ShowInfo(const std::string& caption, const std::string& text) {
-  window_.host().ShowInfo(caption, text);
+void WindowView::ShowInfoBox(const std::string& caption, const std::string& text) {
+  ShowBox(QMessageBox::Information, caption, text);
 }
 
-std::string WindowView::InputBox(const std::string& caption, const std::string& prompt,
-                                 const std::string& defaultText) {
-  return window_.host().InputBox(caption, prompt, defaultText);
+std::string WindowView::AskLine(const std::string& caption, const std::string& prompt,
+                                const std::string& defaultText) {
+  if (unattended_) return defaultText;
+  DialogScope scope(*this);
+  QInputDialog dialog(&window_);
+  dialog.setWindowTitle(WidgetText(caption));
+  dialog.setLabelText(WidgetText(prompt));
+  dialog.setInputMode(QInputDialog::TextInput);
+  dialog.setTextValue(QStringFromCp1251(defaultText));
+  if (dialog.exec() != QDialog::Accepted) return defaultText;
+  return Cp1251FromQString(dialog.textValue());
 }
 
-void WindowView::SetCaption(const std::string& text) { window_.host().SetCaption(text); }
+void WindowView::SetCaption(const std::string& text) { window_.setWindowTitle(QStringFromCp1251(text)); }
+
+void WindowView::RunOwnGameTimer(bool run) {
+  if (run) {
+    window_.Timer1()->start();
+  } else {
+    window_.Timer1()->stop();
+  }
+}
 
 void WindowView::Repaint() {
-  ShowStatusPanel();
-  window_.host().Repaint();
+  // The status panel is the session's game's: a window tested on its own
+  // keeps the panel as it is.
+  if (ServedSession() != nullptr) ShowStatusPanel();
+  window_.RepaintView();
+  if (repaintListener_) repaintListener_();
 }
 
-void WindowView::LogChanged() { window_.host().LogChanged(); }
-TimeOfDay WindowView::UtcTimeOfDay() { return window_.host().UtcTimeOfDay(); }
-LocalDateTime WindowView::LocalNow() { return window_.host().LocalNow(); }
+void WindowView::LogChanged() {
+  if (window_.HasGame()) window_.ShowLog(window_.game().log.text);
+}
+
+TimeOfDay WindowView::UtcTimeOfDay() { return clock_.UtcTimeOfDay(); }
+
+LocalDateTime WindowView::LocalNow() { return clock_.LocalNow(); }
+
+// --- For the session ---
 
 std::optional<KeyPoll> WindowView::PollKeys(Game& g, bool timerEvent) {
-  const bool clientOpen = session_ != nullptr && session_->ClientOpen();
-  const KeyResult keys = ReadKeys(g, window_.controls(), settings_.Keys(),
+  const Session* session = ServedSession();
+  const bool clientOpen = session != nullptr && session->ClientOpen();
+  const KeyResult keys = ReadKeys(g, window_.controls(), window_.keyBindings(),
                                   timerEvent ? KeyCall::TimerPoll : KeyCall::WorldStep, clientOpen);
   // The reader stops early without a local player, without a running game
   // and for a destroyed figure. Otherwise it built a word, and 0xFFFF (no key
@@ -81,7 +138,7 @@ std::optional<KeyPoll> WindowView::PollKeys(Game& g, bool timerEvent) {
   return KeyPoll{direction, keys.word};
 }
 
-bool WindowView::SettingsOpen() { return settings_.IsOpen() || window_.host().ModalDialogOpen(); }
+bool WindowView::SettingsOpen() { return (settings_ != nullptr && settings_->IsOpen()) || ModalDialogOpen(); }
 
 void WindowView::ShowLobby() {
   if (lobby_ == nullptr) return;
@@ -93,9 +150,8 @@ void WindowView::LobbyChanged() {
   if (lobby_ != nullptr) lobby_->Refresh();
   // The host's speed reaches the settings as the game timer's interval; the
   // slider stays where the player left it.
-  if (settings_.Interval() != window_.game().Speed && window_.game().Speed > 0) {
-    settings_.SetInterval(window_.game().Speed);
-  }
+  const int32_t speed = window_.game().Speed;
+  if (settings_ != nullptr && settings_->Interval() != speed && speed > 0) settings_->SetInterval(speed);
 }
 
 void WindowView::SetLobbyCaption(const std::string& text) {
@@ -106,14 +162,17 @@ void WindowView::CloseLobby() {
   if (lobby_ != nullptr && lobby_->isVisible()) lobby_->accept();
 }
 
+// --- The game view's paint ---
+
 void WindowView::PaintLevel() {
   ViewOptions options;
   options.showNames = window_.ShowNames();
   for (int n = 0; n < MaxSlots; ++n) options.slotColours[static_cast<size_t>(n)] = window_.SlotColour(n);
   ViewLabels labels;
-  const bool drew = PaintLevelView(window_.game(), levelView_, options, labels);
+  const bool drew = PaintLevelView(window_.game(), *levelView_, options, labels);
   // Drawn over the copy of the level, on this machine only.
-  const bool over = session_ != nullptr && SinglePlayerGameOver(window_.game(), session_->GameTimerRunning());
+  const Session* session = ServedSession();
+  const bool over = session != nullptr && SinglePlayerGameOver(window_.game(), session->GameTimerRunning());
   window_.gameView()->SetNotice(over ? GameOverNotice() : QStringList());
   for (int n = 0; n < MaxSlots; ++n) {
     const auto i = static_cast<size_t>(n);
@@ -123,6 +182,7 @@ void WindowView::PaintLevel() {
 }
 
 void WindowView::ShowStatusPanel() {
+  if (!window_.HasGame()) return;
   const Game& g = window_.game();
   if (g.ServerMode) return;
   const std::optional<StatusPanelTexts> texts = StatusPanel(g, g.Speed);

@@ -1,21 +1,43 @@
-// What a network session sees of the windows: the main window's dialogs,
-// caption, log view and game view, the key reader, the settings window (the
-// host pauses while it or any of the game's dialogs is open) and the lobby
-// window. It also draws the level into the game view whenever the view
-// paints, and rewrites the status panel after each world step.
+// The window program's one way out of its game: the host of the game (the
+// core's calls) and the view of the network session, in one object.
+//
+// It answers the core on the main window: boxes and the input dialog, the
+// caption, the message log view, the repaint of the game view (the status
+// panel first, the sounds after) and the clocks; the game timer and the
+// client connection go to the session it serves (session_view.h). For the
+// session it reads the keys, says whether the game must pause, and drives
+// the lobby window. Once attached to a session it also draws the level into
+// the game view whenever the view paints.
+//
+// The dialogs are modal, and a modal dialog's own event loop keeps
+// delivering timer and socket events while it is open. That is the one place
+// where the game can be re-entered from inside itself: a box opened in the
+// middle of a world step (a script's error, a script's line of text) would
+// otherwise let the host's timer send the next tick, and the own client would
+// step the world again before the first step is over. So while any of these
+// dialogs is open ModalDialogOpen() holds and SettingsOpen() says so: the
+// host sends no tick, and every machine waits for the reader. (The session
+// adds its own guards for what runs inside a step: see Timer1Timer and
+// Client1Read.)
+//
+// A dedicated server on Qt's offscreen platform has nobody to answer a box:
+// there the boxes are written to stderr and the input dialog answers with its
+// default, without waiting.
 #pragma once
 
 #include <QStringList>
 
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
+#include "core/game/host.h"
 #include "core/render/level_view.h"
 #include "net/session_view.h"
 
 namespace quorvex {
 
-class Session;
 class TMain;
 class TMPForm;
 class TSetups;
@@ -31,46 +53,76 @@ QStringList GameOverNotice();
 
 class WindowView : public SessionView {
  public:
-  // window and settings outlive the view; the window's game exists.
-  WindowView(TMain& window, TSetups& settings);
+  // window: the main window, which outlives the view. The view is made
+  // before the game whose host it becomes (TMain::SetGame).
+  explicit WindowView(TMain& window);
   ~WindowView() override;
   WindowView(const WindowView&) = delete;
   WindowView& operator=(const WindowView&) = delete;
 
-  // The session and its lobby window, made after the view; both outlive it.
-  void Attach(Session& session, TMPForm& lobby);
+  // The windows of the session this view serves (ServedSession()), made
+  // after the game: the lobby window and the settings window; both outlive
+  // the view. From now on the level is drawn into the game view on every
+  // paint.
+  void Attach(TMPForm& lobby, TSetups& settings);
 
+  // --- The core's calls ---
+  // A box with the error icon and an OK button.
   void ShowError(const std::string& caption, const std::string& text) override;
-  void ShowInfo(const std::string& caption, const std::string& text) override;
-  std::string InputBox(const std::string& caption, const std::string& prompt,
-                       const std::string& defaultText) override;
   void SetCaption(const std::string& text) override;
-  // Step 16 and 19 of the world step on this machine: the status panel from
-  // the local player, then the level.
+  // The end of each world step on this machine among others: the status
+  // panel from the local player, then the level, then the repaint listener.
   void Repaint() override;
+  // Memo1 follows the game's message log.
   void LogChanged() override;
   TimeOfDay UtcTimeOfDay() override;
   LocalDateTime LocalNow() override;
+
+  // --- What the session and the core's session calls need ---
+  // A line of text; the default when the user cancels.
+  std::string AskLine(const std::string& caption, const std::string& prompt,
+                      const std::string& defaultText) override;
+  // A box with the information icon and an OK button.
+  void ShowInfoBox(const std::string& caption, const std::string& text) override;
+  // Without a session the main window's Timer1 is the game timer.
+  void RunOwnGameTimer(bool run) override;
   std::optional<KeyPoll> PollKeys(Game& g, bool timerEvent) override;
-  // The settings window or one of the game's dialogs is open: the host
-  // sends no ticks, so no step runs and no script starts meanwhile.
+  // The settings window or one of this view's dialogs is open (see the file
+  // comment): the host sends no ticks, so no step runs and no script starts
+  // meanwhile.
   bool SettingsOpen() override;
   void ShowLobby() override;
   void LobbyChanged() override;
   void SetLobbyCaption(const std::string& text) override;
   void CloseLobby() override;
 
+  // True while one of this view's dialogs is open.
+  bool ModalDialogOpen() const { return openDialogs_ > 0; }
+  // Runs after every repaint the core asks for (the end of each world step
+  // among them): the sounds listen there.
+  void SetRepaintListener(std::function<void()> listener) { repaintListener_ = std::move(listener); }
+  // No one answers dialogs (see the file comment).
+  void SetUnattended(bool unattended) { unattended_ = unattended; }
+  bool Unattended() const { return unattended_; }
+
  private:
+  // Counts the dialog as open while it lives.
+  class DialogScope;
+
+  void ShowBox(int icon, const std::string& caption, const std::string& text);
   // The game view's paint: the level into the off-screen picture, the
   // scoreboard captions and LPrepare into the window.
   void PaintLevel();
   void ShowStatusPanel();
 
   TMain& window_;
-  TSetups& settings_;
-  Session* session_ = nullptr;
+  TSetups* settings_ = nullptr;
   TMPForm* lobby_ = nullptr;
-  LevelView levelView_;
+  std::unique_ptr<LevelView> levelView_;  // made by Attach
+  std::function<void()> repaintListener_;
+  HeadlessHost clock_;  // reads the system clock, as every host does
+  int openDialogs_ = 0;
+  bool unattended_ = false;
 };
 
 }  // namespace quorvex

@@ -38,6 +38,7 @@ void PumpUntil(const std::function<bool()>& done, int timeoutMs) {
 
 struct FuzzHost {
   HeadlessView view;
+  std::unique_ptr<Game> game;
   std::unique_ptr<Session> session;
 
   FuzzHost() {
@@ -54,7 +55,8 @@ struct FuzzHost {
     SessionOptions options;
     options.port = 0;
     options.manualTimers = true;
-    session = std::make_unique<Session>(std::make_shared<const Catalogue>(), view, options);
+    game = std::make_unique<Game>(std::make_shared<const Catalogue>(), view);
+    session = std::make_unique<Session>(*game, view, options);
     session->game.GameDir = dir.toStdString();
     session->OpenCampaign((dir + QStringLiteral("/room.mmc")).toStdString());
     session->SetMode(LobbyMode::Host);

@@ -79,9 +79,11 @@ inline std::string OpenRoomCampaign() {
   return text;
 }
 
-// One instance of the game: a view, a session, a campaign open.
+// One instance of the game: a view, the game it answers for, a session over
+// both, a campaign open.
 struct Instance {
   HeadlessView view;
+  std::unique_ptr<Game> world;
   std::unique_ptr<Session> session;
 
   Instance(const std::string& gameDir, const std::string& campaign, SessionOptions options = {},
@@ -91,7 +93,8 @@ struct Instance {
     // A test server takes any free port: a game or a server of the machine
     // may be listening on the game's own.
     options.port = 0;
-    session = std::make_unique<Session>(test::ShippedCatalogue(), view, options);
+    world = std::make_unique<Game>(test::ShippedCatalogue(), view);
+    session = std::make_unique<Session>(*world, view, options);
     Game& g = session->game;
     g.GameDir = gameDir;
     g.ExeDigest = TestExeDigest();

@@ -128,7 +128,9 @@ class ServerGuard : public ::testing::Test {
     options.speed = 40;
     options.manualTimers = true;
     options.limits = limits;
-    server = std::make_unique<Session>(test::ShippedCatalogue(), serverView, options);
+    server.reset();
+    serverGame = std::make_unique<Game>(test::ShippedCatalogue(), serverView);
+    server = std::make_unique<Session>(*serverGame, serverView, options);
     server->game.GameDir = dir.Path();
     server->game.ExeDigest = nettest::TestExeDigest();
     server->events = events.get();
@@ -191,6 +193,7 @@ class ServerGuard : public ::testing::Test {
   std::unique_ptr<EventLog> events;
   std::unique_ptr<BanList> bans;
   HeadlessView serverView;
+  std::unique_ptr<Game> serverGame;  // the server's game, its host serverView
   std::unique_ptr<Session> server;
   std::unique_ptr<OperatorConsole> console;
   std::vector<std::unique_ptr<Instance>> clients;

@@ -116,6 +116,59 @@ TEST_F(NetSession, HostModePutsTheOwnClientIntoSlotZero) {
   EXPECT_TRUE(host->view.errors.empty());
 }
 
+// The game's host is its view. The core's calls that are the session's (the
+// game timer, a line of text, the map's description, the client connection)
+// reach the session through it; once the session has ended the view answers
+// them itself.
+struct CountingView : HeadlessView {
+  int infos = 0;
+  void ShowInfoBox(const std::string&, const std::string&) override { infos += 1; }
+};
+
+TEST_F(NetSession, TheCoresSessionCallsReachTheSessionThroughTheView) {
+  CountingView view;
+  Game game(test::ShippedCatalogue(), view);
+  SessionOptions options;
+  options.manualTimers = true;
+  options.port = 0;
+  auto session = std::make_unique<Session>(game, view, options);
+  EXPECT_EQ(view.ServedSession(), session.get());
+  game.GameDir = dir.Path();
+  game.ExeDigest = nettest::TestExeDigest();
+  session->form.name = "Host";
+  session->OpenCampaign(Room());
+  session->SetMode(LobbyMode::Host);
+  ASSERT_TRUE(PumpUntil([&] { return session->received.slot_count == 1; }));
+  Host& core = *game.host;
+
+  core.StartGameTimer();
+  EXPECT_TRUE(session->GameTimerRunning());
+  core.StopGameTimer();
+  EXPECT_FALSE(session->GameTimerRunning());
+
+  view.inputAnswer = W("ответ");
+  EXPECT_EQ(core.InputBox(W("Имя"), W("Кто ты?"), W("Никто")), W("ответ"));
+
+  // No step runs, yet the box waits for the event loop: never inside a step.
+  core.ShowInfo(W("Карта"), W("описание"));
+  EXPECT_EQ(view.infos, 0);
+  EXPECT_TRUE(PumpUntil([&] { return view.infos == 1; }));
+
+  // The game closes its own client connection, without a word.
+  ASSERT_TRUE(session->ClientOpen());
+  core.CloseClientConnection();
+  EXPECT_FALSE(session->ClientOpen());
+  EXPECT_TRUE(view.errors.empty()) << view.errors.back().second;
+
+  session.reset();
+  EXPECT_EQ(view.ServedSession(), nullptr);
+  core.ShowInfo(W("Карта"), W("описание"));
+  EXPECT_EQ(view.infos, 2) << "shown at once";
+  core.StartGameTimer();  // nobody's timer: nothing to reach
+  core.CloseClientConnection();
+  EXPECT_TRUE(view.errors.empty());
+}
+
 // A game being played or a server of the machine may listen on the game's
 // own port: the test servers take any free one.
 TEST_F(NetSession, TestServersDoNotNeedTheGamesPort) {
@@ -697,7 +750,7 @@ struct ReadingView : HeadlessView {
   Session* session = nullptr;
   int boxes = 0;
   bool timerHeld = true;
-  void ShowInfo(const std::string&, const std::string&) override {
+  void ShowInfoBox(const std::string&, const std::string&) override {
     boxes += 1;
     timerHeld = timerHeld && !session->GameTimerRunning();
     for (int i = 0; i < 5; ++i) {
@@ -716,7 +769,8 @@ TEST_F(NetSession, MapDescriptionBoxDoesNotPartTheMachines) {
   SessionOptions options;
   options.manualTimers = true;
   options.port = 0;
-  Session host(test::ShippedCatalogue(), view, options);
+  Game game(test::ShippedCatalogue(), view);
+  Session host(game, view, options);
   view.session = &host;
   host.game.GameDir = dir.Path();
   host.game.ExeDigest = nettest::TestExeDigest();

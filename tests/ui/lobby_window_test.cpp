@@ -47,7 +47,7 @@ struct LobbyView : HeadlessView {
     HeadlessView::LobbyChanged();
     if (window != nullptr) window->Refresh();
   }
-  void ShowInfo(const std::string&, const std::string& text) override { infos.push_back(text); }
+  void ShowInfoBox(const std::string&, const std::string& text) override { infos.push_back(text); }
 };
 
 // `count` ports in a row, each held by a server of the test: another program
@@ -95,11 +95,12 @@ struct Lobby {
   QApplication& app = test::App();
   test::TempGameDir dir;
   LobbyView view;
+  Game game{test::ShippedCatalogue(), view};
   Session session;
   TMPForm window;
 
   explicit Lobby(SessionOptions options = LoopbackOptions())
-      : session(test::ShippedCatalogue(), view, options), window(session, "localhost") {
+      : session(game, view, options), window(session, "localhost") {
     view.window = &window;
     dir.Write("map/room.mmc", nettest::OpenRoomCampaign());
     session.game.GameDir = dir.Path();

@@ -35,7 +35,7 @@
 #include "ui/game_windows.h"
 #include "ui/lobby_window.h"
 #include "ui/status_panel_widget.h"
-#include "ui/window_host.h"
+#include "ui/window_view.h"
 
 namespace quorvex {
 namespace {
@@ -249,12 +249,15 @@ TEST(MainWindow, CreationFailsWithoutPicturesOrProgram) {
   test::TempGameDir empty;
   empty.Write("quorvex", "x");
   TMain noPictures;
-  EXPECT_THROW(noPictures.FormCreate({QStringLiteral("quorvex")}, QString::fromStdString(empty.PathOf("quorvex"))),
-               GameError);
+  WindowView host(noPictures);
+  const QString exe = QString::fromStdString(empty.PathOf("quorvex"));
+  noPictures.FormCreate({QStringLiteral("quorvex")}, exe);
+  EXPECT_THROW(CreateGame(noPictures.commandLine(), exe, noPictures.Folders(), host), GameError);
   EXPECT_FALSE(noPictures.HasGame());
   TMain noProgram;
-  EXPECT_THROW(noProgram.FormCreate({QStringLiteral("quorvex")}, QString::fromStdString(empty.PathOf("gone"))),
-               GameError);
+  const QString gone = QString::fromStdString(empty.PathOf("gone"));
+  noProgram.FormCreate({QStringLiteral("quorvex")}, gone);
+  EXPECT_THROW(CreateGame(noProgram.commandLine(), gone, noProgram.Folders(), host), GameError);
 }
 
 TEST(MainWindow, FirstShowOpensTheCampaignOfParameterOne) {

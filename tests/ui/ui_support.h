@@ -16,6 +16,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <ostream>
 #include <string>
 
@@ -24,6 +25,7 @@
 #include "tests/game/scenario.h"
 #include "tests/support/fixtures.h"
 #include "ui/main_window.h"
+#include "ui/window_view.h"
 
 // QStrings in test failures read as text.
 inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
@@ -87,18 +89,24 @@ class WindowGameDir : public TempGameDir {
   QString File(const std::string& relative) const { return QString::fromStdString(PathOf(relative)); }
 };
 
-// A main window created as the program creates it, in a game folder of its
-// own that holds a one-map campaign map/t.mmc ("Test", "A test map.", one
-// start point at (5, 5)); a parameter "@t" stands for that campaign's path.
+// A main window created as the program creates it, with the game it shows
+// (host: the window's view `host`, serving no session until a test makes
+// one), in a game folder of its own that holds a one-map campaign map/t.mmc
+// ("Test", "A test map.", one start point at (5, 5)); a parameter "@t"
+// stands for that campaign's path.
 struct Window {
   QApplication& app = App();
   WindowGameDir dir;
   TMain main;
+  WindowView host{main};
+  std::unique_ptr<Game> game;
 
   explicit Window(QStringList parameters = {}) {
     dir.Write("map/t.mmc", scenario::Campaign({}, {"S 0 0 5 5"}));
     parameters.replaceInStrings(QStringLiteral("@t"), Campaign());
     main.FormCreate(QStringList{QStringLiteral("quorvex")} + parameters, dir.Exe());
+    game = CreateGame(main.commandLine(), dir.Exe(), main.Folders(), host);
+    main.SetGame(*game, host);
   }
 
   QString Campaign() const { return dir.File("map/t.mmc"); }

@@ -1,4 +1,4 @@
-#include "ui/window_host.h"
+#include "ui/window_view.h"
 
 #include <QAbstractButton>
 #include <QInputDialog>
@@ -48,15 +48,14 @@ void AnswerBox(TMain& main, SeenBox& seen) {
 
 TEST(WindowHost, BoxesAreModalOnTheMainWindow) {
   Window w;
-  WindowHost& host = w.main.host();
+  WindowView& host = w.main.host();
   const struct {
-    void (WindowHost::*show)(const std::string&, const std::string&);
+    void (WindowView::*show)(const std::string&, const std::string&);
     QMessageBox::Icon icon;
-  } cases[] = {{&WindowHost::ShowError, QMessageBox::Critical},
-               {&WindowHost::ShowInfo, QMessageBox::Information}};
+  } cases[] = {{&WindowView::ShowError, QMessageBox::Critical},
+               {&WindowView::ShowInfo, QMessageBox::Information}};
   for (const auto& c : cases) {
     SeenBox seen;
-    QSignalSpy closed(&host, &WindowHost::DialogClosed);
     AnswerBox(w.main, seen);
     (host.*c.show)(W("Подпись"), W("Первая строка\r\n<b>вторая</b>"));
     EXPECT_EQ(seen.caption, QString::fromUtf8("Подпись"));
@@ -66,13 +65,12 @@ TEST(WindowHost, BoxesAreModalOnTheMainWindow) {
     EXPECT_TRUE(seen.onMainWindow);
     EXPECT_TRUE(seen.modalFlag);
     EXPECT_FALSE(host.ModalDialogOpen());
-    EXPECT_EQ(closed.count(), 1);
   }
 }
 
 TEST(WindowHost, InputBoxReturnsTheAnswerOrTheDefault) {
   Window w;
-  WindowHost& host = w.main.host();
+  WindowView& host = w.main.host();
   struct Case {
     bool accept;
     const char* typed;
@@ -108,7 +106,7 @@ TEST(WindowHost, InputBoxReturnsTheAnswerOrTheDefault) {
 TEST(WindowHost, UnattendedServerNeverWaitsForAnAnswer) {
   // A dedicated server on the offscreen platform: nobody could answer.
   Window w({QString(), QStringLiteral("0")});
-  WindowHost& host = w.main.host();
+  WindowView& host = w.main.host();
   ASSERT_TRUE(host.Unattended());
   bool opened = false;
   QPointer<QTimer> wait = test::AnswerNextDialog([&](QWidget* dialog) {
@@ -128,18 +126,15 @@ TEST(WindowHost, UnattendedServerNeverWaitsForAnAnswer) {
 
 TEST(WindowHost, CaptionTimerRepaintAndConnection) {
   Window w;
-  WindowHost& host = w.main.host();
+  WindowView& host = w.main.host();
   host.SetCaption(W("Quorvex v0.15 - Test (уровень 0)"));
   EXPECT_EQ(w.main.windowTitle(), QString::fromUtf8("Quorvex v0.15 - Test (уровень 0)"));
   host.StartGameTimer();
   EXPECT_TRUE(w.main.Timer1()->isActive());
   host.StopGameTimer();
   EXPECT_FALSE(w.main.Timer1()->isActive());
-  host.CloseClientConnection();  // nothing to close yet
-  int closed = 0;
-  host.SetCloseClientConnection([&] { ++closed; });
-  host.CloseClientConnection();
-  EXPECT_EQ(closed, 1);
+  host.CloseClientConnection();  // no session: nothing to close
+  EXPECT_FALSE(w.main.Timer1()->isActive());
 }
 
 TEST(WindowHost, MapDescriptionAtAHostsGameStartHoldsTheTimer) {

@@ -34,7 +34,7 @@ constexpr int VkRight = 39;
 struct WindowSession {
   test::Window w;
   TSetups settings{w.main.game(), w.main.game().GameDir, std::nullopt, w.dir.PathOf("password.key"), &w.main};
-  WindowView view{w.main, settings};
+  WindowView& view = w.host;
   std::unique_ptr<Session> session;
   std::unique_ptr<TMPForm> lobby;
 
@@ -50,7 +50,7 @@ struct WindowSession {
     // does not wait for a user in the lobby.
     session->OpenCampaign(w.Campaign().toStdString());
     lobby = std::make_unique<TMPForm>(*session, "", &w.main);
-    view.Attach(*session, *lobby);
+    view.Attach(*lobby, settings);
     w.main.SetKeyBindings(&settings.Keys());
     QObject::connect(&w.main, &TMain::RestartRequested, &w.main, [this] { session->N2Click(true); });
   }

@@ -102,6 +102,7 @@ class BotView : public HeadlessView {
 struct Client {
   int32_t index = 0;
   BotView view;
+  std::unique_ptr<Game> world;  // its host is view
   std::unique_ptr<Session> session;
   std::mt19937 random;
   int64_t steps = 0;
@@ -165,7 +166,8 @@ int Run(const Options& o) {
     SessionOptions options;
     options.speed = o.speed;
     options.record = false;
-    client.session = std::make_unique<Session>(catalogue, client.view, options);
+    client.world = std::make_unique<Game>(catalogue, client.view);
+    client.session = std::make_unique<Session>(*client.world, client.view, options);
     Session& s = *client.session;
     s.game.GameDir = gameDir;
     s.game.UserDir = userDir.path().toStdString();
