@@ -91,81 +91,145 @@ OperatorConsole::~OperatorConsole() {
   if (control_ != nullptr) control_->close();  // removes the socket file
 }
 
+// The commands in the order the help lists them. The help texts are the
+// rows of the console's table in docs/operations.md (a test keeps the two
+// equal).
+const ConsoleCommand OperatorConsole::Table[] = {
+    {"status", "status", ConsoleArgument::None,
+     "campaign, map and level, tick, match time left; one line per connection: slot, name, side, level, address, "
+     "time connected",
+     &OperatorConsole::Status},
+    {"kick", "kick SLOT", ConsoleArgument::Word,
+     "closes the connection of slot SLOT (0..15, as `status` shows them) as on a socket error; the others play on",
+     &OperatorConsole::Kick},
+    {"ban", "ban ADDRESS", ConsoleArgument::Word,
+     "bans an IPv4 or IPv6 address, or a network `ADDRESS/PREFIX`, and closes its connections; new connections "
+     "from it are closed at once",
+     &OperatorConsole::Ban},
+    {"unban", "unban ADDRESS", ConsoleArgument::Word, "lifts the ban", &OperatorConsole::Unban},
+    {"bans", "bans", ConsoleArgument::None, "the entries of the ban list, one a line, and how many",
+     &OperatorConsole::ListBans},
+    {"reload", "reload", ConsoleArgument::None,
+     "reads the ban list file again (after an edit by hand) and closes the connections it bans now",
+     &OperatorConsole::Reload},
+    {"password", "password [TEXT]", ConsoleArgument::Rest,
+     "the password new players must give, kept for the server's next start (`password` alone or `password -`: "
+     "none); only characters of the game's code page; the event log says only that it changed",
+     &OperatorConsole::Password},
+    {"lock", "lock", ConsoleArgument::None,
+     "locks the roster: players may not change their name, side or character", &OperatorConsole::Lock},
+    {"unlock", "unlock", ConsoleArgument::None, "unlocks the roster", &OperatorConsole::Unlock},
+    {"restart", "restart", ConsoleArgument::None, "ends the match now; the players waiting in the lobby join the next",
+     &OperatorConsole::Restart},
+    {"quit", "quit", ConsoleArgument::None,
+     "the clean stop: writes the statistics, saves the log and the replay, exits with status 0 (as SIGINT and "
+     "SIGTERM do)",
+     &OperatorConsole::Quit},
+};
+
+std::span<const ConsoleCommand> OperatorConsole::Commands() { return Table; }
+
+std::string ConsoleHelp() {
+  std::string line = "commands:";
+  for (const ConsoleCommand& c : OperatorConsole::Commands()) {
+    line += line.back() == ':' ? " " : " | ";
+    line += c.usage;
+  }
+  return line;
+}
+
 std::string OperatorConsole::Execute(std::string_view line, std::string_view from) {
   line = Trimmed(line);
   const size_t blank = line.find_first_of(" \t");
-  const std::string_view command = line.substr(0, blank);
+  const std::string_view name = line.substr(0, blank);
   const std::string_view argument = blank == std::string_view::npos ? std::string_view() : Trimmed(line.substr(blank));
-  const std::string help = std::string(ConsoleHelp) + "\n";
-  const std::string source(from);
-  Game& g = session_.game;
+  for (const ConsoleCommand& c : Table) {
+    if (c.name != name) continue;
+    const bool fits = c.argument == ConsoleArgument::None   ? argument.empty()
+                      : c.argument == ConsoleArgument::Word ? !argument.empty() &&
+                                                                  argument.find_first_of(" \t") == std::string_view::npos
+                                                            : true;
+    if (!fits) break;
+    return (this->*c.run)(argument, std::string(from));
+  }
+  return ConsoleHelp() + "\n";
+}
 
-  if (command == "status" && argument.empty()) return Status();
-  if (command == "kick") {
-    const std::optional<int32_t> slot = SlotNumber(argument);
-    if (!slot) return help;
-    if (g.SlotSockets[*slot] < 0) return "slot " + std::to_string(*slot) + " is empty\n";
-    const std::string name = Utf8FromCp1251(session_.roster.names[*slot]);
-    std::string address;
-    for (const ConnectionInfo& c : session_.Connections()) {
-      if (c.slot == *slot) address = c.address;
+std::string OperatorConsole::Kick(std::string_view argument, const std::string& from) {
+  const std::optional<int32_t> slot = SlotNumber(argument);
+  if (!slot) return ConsoleHelp() + "\n";
+  if (session_.game.SlotSockets[*slot] < 0) return "slot " + std::to_string(*slot) + " is empty\n";
+  const std::string name = Utf8FromCp1251(session_.roster.names[*slot]);
+  std::string address;
+  for (const ConnectionInfo& c : session_.Connections()) {
+    if (c.slot == *slot) address = c.address;
+  }
+  events_.Write("kick", {{"slot", *slot}, {"name", name}, {"address", address}, {"from", from}});
+  session_.Disconnect(*slot, "kicked");
+  return "kicked slot " + std::to_string(*slot) + " " + QuotedText(name) + "\n";
+}
+
+std::string OperatorConsole::Ban(std::string_view address, const std::string& from) {
+  return ChangeBans(true, address, from);
+}
+
+std::string OperatorConsole::Unban(std::string_view address, const std::string& from) {
+  return ChangeBans(false, address, from);
+}
+
+std::string OperatorConsole::ChangeBans(bool ban, std::string_view address, const std::string& from) {
+  const std::optional<std::string> entry = CanonicalBanEntry(address);
+  if (!entry) return ConsoleHelp() + "\n";
+  const BanList::Change change = ban ? bans_.Add(*entry) : bans_.Remove(*entry);
+  switch (change) {
+    case BanList::Change::Invalid:
+      return ConsoleHelp() + "\n";
+    case BanList::Change::Unreadable:
+      return "cannot read the ban list " + bans_.Path() + "; nothing changed\n";
+    case BanList::Change::WriteFailed:
+      return "cannot write the ban list " + bans_.Path() + "; nothing changed\n";
+    case BanList::Change::Unchanged: {
+      if (!ban) return *entry + " is not banned\n";
+      // The file may have had it by hand since the list was read: its
+      // connections go now.
+      const int32_t closed = session_.DropBanned("banned");
+      if (closed == 0) return *entry + " is banned already\n";
+      return *entry + " is banned already (" + std::to_string(closed) + " connection" + (closed == 1 ? "" : "s") +
+             " closed)\n";
     }
-    events_.Write("kick", {{"slot", *slot}, {"name", name}, {"address", address}, {"from", source}});
-    session_.Disconnect(*slot, "kicked");
-    return "kicked slot " + std::to_string(*slot) + " " + QuotedText(name) + "\n";
+    case BanList::Change::Done:
+      break;
   }
-  if (command == "ban" || command == "unban") {
-    if (argument.empty() || argument.find_first_of(" \t") != std::string_view::npos) return help;
-    const std::optional<std::string> entry = CanonicalBanEntry(argument);
-    if (!entry) return help;
-    const BanList::Change change = command == "ban" ? bans_.Add(*entry) : bans_.Remove(*entry);
-    switch (change) {
-      case BanList::Change::Invalid:
-        return help;
-      case BanList::Change::Unreadable:
-        return "cannot read the ban list " + bans_.Path() + "; nothing changed\n";
-      case BanList::Change::WriteFailed:
-        return "cannot write the ban list " + bans_.Path() + "; nothing changed\n";
-      case BanList::Change::Unchanged: {
-        if (command == "unban") return *entry + " is not banned\n";
-        // The file may have had it by hand since the list was read: its
-        // connections go now.
-        const int32_t closed = session_.DropBanned("banned");
-        if (closed == 0) return *entry + " is banned already\n";
-        return *entry + " is banned already (" + std::to_string(closed) + " connection" + (closed == 1 ? "" : "s") +
-               " closed)\n";
-      }
-      case BanList::Change::Done:
-        break;
-    }
-    events_.Write(command, {{"address", *entry}, {"from", source}});
-    if (command == "unban") return "unbanned " + *entry + "\n";
-    const int32_t closed = session_.DropBanned("banned");
-    return "banned " + *entry + " (" + std::to_string(closed) + " connection" + (closed == 1 ? "" : "s") +
-           " closed)\n";
-  }
-  if (command == "bans" && argument.empty()) return ListBans();
-  if (command == "reload" && argument.empty()) return Reload(source);
-  if (command == "password") return Password(argument, source);
-  if ((command == "lock" || command == "unlock") && argument.empty()) {
-    session_.form.noChanges = command == "lock";
-    session_.OptionsChanged();
-    events_.Write(command == "lock" ? "roster_locked" : "roster_unlocked", {{"from", source}});
-    return command == "lock" ? "roster locked\n" : "roster unlocked\n";
-  }
-  if (command == "restart" && argument.empty()) {
-    if (session_.Restarting()) return "a restart is under way\n";
-    if (!g.GameRunning) return "no game is running\n";
-    session_.restartReason = "operator";
-    session_.N2Click(true);
-    return "restarted\n";
-  }
-  if (command == "quit" && argument.empty()) {
-    events_.Write("stop", {{"reason", "quit"}, {"from", source}});
-    if (quit_) quit_();
-    return "stopping\n";
-  }
-  return help;
+  events_.Write(ban ? "ban" : "unban", {{"address", *entry}, {"from", from}});
+  if (!ban) return "unbanned " + *entry + "\n";
+  const int32_t closed = session_.DropBanned("banned");
+  return "banned " + *entry + " (" + std::to_string(closed) + " connection" + (closed == 1 ? "" : "s") +
+         " closed)\n";
+}
+
+std::string OperatorConsole::Lock(std::string_view, const std::string& from) { return LockRoster(true, from); }
+
+std::string OperatorConsole::Unlock(std::string_view, const std::string& from) { return LockRoster(false, from); }
+
+std::string OperatorConsole::LockRoster(bool lock, const std::string& from) {
+  session_.form.noChanges = lock;
+  session_.OptionsChanged();
+  events_.Write(lock ? "roster_locked" : "roster_unlocked", {{"from", from}});
+  return lock ? "roster locked\n" : "roster unlocked\n";
+}
+
+std::string OperatorConsole::Restart(std::string_view, const std::string&) {
+  if (session_.Restarting()) return "a restart is under way\n";
+  if (!session_.game.GameRunning) return "no game is running\n";
+  session_.restartReason = "operator";
+  session_.N2Click(true);
+  return "restarted\n";
+}
+
+std::string OperatorConsole::Quit(std::string_view, const std::string& from) {
+  events_.Write("stop", {{"reason", "quit"}, {"from", from}});
+  if (quit_) quit_();
+  return "stopping\n";
 }
 
 std::vector<std::optional<std::string>> ConsoleLines::Take(std::string_view bytes) {
@@ -237,7 +301,7 @@ std::string OperatorConsole::Password(std::string_view argument, const std::stri
   return answer + "\n";
 }
 
-std::string OperatorConsole::ListBans() const {
+std::string OperatorConsole::ListBans(std::string_view, const std::string&) {
   std::string out;
   for (const std::string& entry : bans_.Entries()) out += entry + "\n";
   const size_t count = bans_.Entries().size();
@@ -246,7 +310,7 @@ std::string OperatorConsole::ListBans() const {
   return out + "\n";
 }
 
-std::string OperatorConsole::Reload(const std::string& from) {
+std::string OperatorConsole::Reload(std::string_view, const std::string& from) {
   bool readable = true;
   const std::vector<int> ignored = bans_.Load(&readable);
   if (!readable) {
@@ -262,7 +326,7 @@ std::string OperatorConsole::Reload(const std::string& from) {
   return out + ", " + std::to_string(closed) + " connection" + (closed == 1 ? "" : "s") + " closed\n";
 }
 
-std::string OperatorConsole::Status() const {
+std::string OperatorConsole::Status(std::string_view, const std::string&) {
   Game& g = session_.game;
   const TMazeMaps* map = CurrentMap(g);
   const TMazeLevel* level = CurrentLevel(g);

@@ -2,29 +2,17 @@
 // server's standard input (when it is a terminal or a pipe) or sends over
 // the control socket (--control PATH, a local socket only the server's own
 // user can open). One command a line; every command answers with at least
-// one line.
-//   status           campaign, map and level, tick, match time left, and a
-//                    line per connection: slot, name, side, level, address,
-//                    time connected
-//   kick SLOT        closes the slot's connection (as on a socket error)
-//   ban ADDRESS      adds ADDRESS (or ADDRESS/PREFIX) to the ban list file
-//                    and closes its connections; unban ADDRESS removes it
-//   bans             the entries of the ban list
-//   reload           reads the ban list file again (after an edit by hand)
-//                    and closes the connections it bans now
-//   password TEXT    the password new players must give ("password" alone
-//                    or "password -" clears it), kept for the server's next
-//                    start in the file Start named; only characters of the
-//                    game's code page; the event log only says it changed
-//   lock / unlock    the locked roster: players may not change their slots
-//   restart          ends the match: everybody waiting joins the next one
-//   quit             writes the statistics, saves the log and the replay,
-//                    exits with status 0 (as SIGINT and SIGTERM do)
+// one line. The commands, their arguments and their help are one table
+// (OperatorConsole::Table, in operator_console.cpp): the dispatch, the line
+// of help and the console section of docs/operations.md all follow it, so a
+// new command is a row there and its handler.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,10 +26,27 @@ class BanList;
 class EventLog;
 class Session;
 
-// The line every unknown command or bad argument answers.
-inline constexpr const char* ConsoleHelp =
-    "commands: status | kick SLOT | ban ADDRESS | unban ADDRESS | bans | reload | password [TEXT] | lock | "
-    "unlock | restart | quit";
+class OperatorConsole;
+
+// What a command takes after its name; anything else gets the line of help.
+enum class ConsoleArgument : uint8_t {
+  None,  // nothing
+  Word,  // one word, without blanks
+  Rest,  // the rest of the line, blanks inside and nothing included
+};
+
+struct ConsoleCommand {
+  std::string_view name;
+  std::string_view usage;  // the name and its argument, as the help shows them
+  ConsoleArgument argument;
+  std::string_view help;  // what it does, as the operator's guide says it
+  // Takes the argument trimmed of blanks, and where the command came from.
+  std::string (OperatorConsole::*run)(std::string_view argument, const std::string& from);
+};
+
+// The line every unknown command or bad argument answers, without its
+// newline: "commands: " and every command's usage.
+std::string ConsoleHelp();
 
 // The longest command line, without its newline.
 inline constexpr size_t MaxConsoleLine = 4095;
@@ -82,6 +87,9 @@ class OperatorConsole {
   // where the command came from, for the event log ("stdin", "control").
   std::string Execute(std::string_view line, std::string_view from);
 
+  // Every command, in the order the help lists them.
+  static std::span<const ConsoleCommand> Commands();
+
   // Reads commands from standard input if it is a terminal or a pipe (a
   // service's /dev/null or a file is not read); answers go to standard
   // output. False when standard input is neither.
@@ -95,10 +103,22 @@ class OperatorConsole {
  private:
   void ReadStdin();
   void AcceptControl();
-  std::string Status() const;
+  // The commands' handlers.
+  std::string Status(std::string_view, const std::string&);
+  std::string Kick(std::string_view slot, const std::string& from);
+  std::string Ban(std::string_view address, const std::string& from);
+  std::string Unban(std::string_view address, const std::string& from);
+  std::string ChangeBans(bool ban, std::string_view address, const std::string& from);
+  std::string ListBans(std::string_view, const std::string&);
+  std::string Reload(std::string_view, const std::string& from);
   std::string Password(std::string_view argument, const std::string& from);
-  std::string ListBans() const;
-  std::string Reload(const std::string& from);
+  std::string Lock(std::string_view, const std::string& from);
+  std::string Unlock(std::string_view, const std::string& from);
+  std::string LockRoster(bool lock, const std::string& from);
+  std::string Restart(std::string_view, const std::string& from);
+  std::string Quit(std::string_view, const std::string& from);
+
+  static const ConsoleCommand Table[];
   // Runs the commands that bytes complete and sends each answer.
   void Answer(ConsoleLines& lines, std::string_view bytes, std::string_view from,
               const std::function<void(const std::string&)>& send);

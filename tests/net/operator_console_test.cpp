@@ -26,7 +26,10 @@ using nettest::PumpFor;
 using nettest::PumpUntil;
 using test::W;
 
-const std::string Help = std::string(ConsoleHelp) + "\n";
+// The line of help, written out: every command's usage in the table's order.
+const std::string Help =
+    "commands: status | kick SLOT | ban ADDRESS | unban ADDRESS | bans | reload | password [TEXT] | lock | unlock | "
+    "restart | quit\n";
 
 // --- Event lines ---
 
@@ -290,7 +293,8 @@ TEST_F(ServerConsole, PasswordAndLockedRoster) {
 TEST_F(ServerConsole, UnknownCommandsAndBadArgumentsGetOneLineOfHelp) {
   for (const char* line : {"", "fly", "STATUS", "status now", "kick", "kick 16", "kick -1", "kick x", "kick 1 2",
                            "ban", "ban host.example", "ban 1.2.3.4 5.6.7.8", "ban 10.0.0.0/33", "unban",
-                           "lock 1", "restart now", "quit now"}) {
+                           "unban 1.2.3.4 5.6.7.8", "bans all", "reload now", "lock 1", "unlock 1", "restart now",
+                           "quit now"}) {
     EXPECT_EQ(Run(line), Help) << line;
   }
   EXPECT_EQ(quits, 0);
