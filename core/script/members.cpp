@@ -10,6 +10,7 @@
 
 #include "core/script/interpreter.h"
 #include "core/world/catalogue.h"
+#include "core/world/record_fields.h"
 
 namespace quorvex::script {
 
@@ -44,7 +45,7 @@ constexpr std::array<NamedObjField, 20> ObjectMembers = {{
     {"name", ObjField::Name},    {"next", ObjField::Next},
 }};
 
-ObjMember FindObjMember(std::string_view path) {
+constexpr ObjMember FindObjMember(std::string_view path) {
   for (const NamedObjField& m : ObjectMembers) {
     if (m.name == path) return {m.field, 0};
   }
@@ -123,7 +124,7 @@ constexpr std::array<NamedPlayerField, 18> PlayerMembers = {{
 }};
 
 // Optional sign and decimal digits; anything else is 0.
-int64_t DecimalOrZero(std::string_view text) {
+constexpr int64_t DecimalOrZero(std::string_view text) {
   size_t i = 0;
   bool negative = false;
   if (!text.empty() && (text[0] == '+' || text[0] == '-')) {
@@ -139,7 +140,7 @@ int64_t DecimalOrZero(std::string_view text) {
   return negative ? -value : value;
 }
 
-PlayerMember FindPlayerMember(std::string_view path) {
+constexpr PlayerMember FindPlayerMember(std::string_view path) {
   for (const NamedPlayerField& m : PlayerMembers) {
     if (m.name == path) return {m.field, 0};
   }
@@ -159,6 +160,74 @@ PlayerMember FindPlayerMember(std::string_view path) {
   }
   return {};
 }
+
+// ---- The members against the records' field lists ---------------------------
+// Every member a script can name is a field of its record's list, or one of
+// these views of other fields; and every field the list shows to scripts is
+// found under its name ("w", "k" and "a" with a kind after them).
+
+// The reference itself, the owner's slot, the owner's name, the catalogue
+// name, and the owner's or else the catalogue name.
+constexpr std::array<std::string_view, 5> DerivedObjectMembers = {"", "p", "pname", "oname", "name"};
+// The reference itself.
+constexpr std::array<std::string_view, 1> DerivedPlayerMembers = {""};
+
+template <typename Record>
+constexpr bool InList(std::string_view name) {
+  bool found = false;
+  ForEachField<Record>([&](const auto& field) {
+    found = found || field.options.script == name;
+    using Type = typename std::decay_t<decltype(field)>::ValueType;
+    if constexpr (std::is_same_v<Type, TStartPoint>) {
+      if (field.options.spread) found = found || InList<TStartPoint>(name);
+    }
+  });
+  return found;
+}
+
+template <typename Record, typename Find, typename Invalid>
+constexpr bool ListedFieldsAreFound(Find find, Invalid invalid) {
+  bool found = true;
+  ForEachField<Record>([&](const auto& field) {
+    using Type = typename std::decay_t<decltype(field)>::ValueType;
+    if constexpr (std::is_same_v<Type, TStartPoint>) {
+      if (field.options.spread) {
+        ForEachField<TStartPoint>([&](const auto& inner) {
+          if (!inner.options.script.empty()) found = found && find(inner.options.script).field != invalid;
+        });
+      }
+    } else if constexpr (std::is_same_v<Type, std::array<int32_t, PlayerArraySize>>) {
+      if (field.options.script.empty()) return;
+      // A family: the first and the last kind ("w0", "w1023").
+      const std::string first = std::string(field.options.script) + "0";
+      std::string last(field.options.script);
+      for (int n = PlayerArraySize - 1, unit = 1000; unit > 0; unit /= 10) last += static_cast<char>('0' + n / unit % 10);
+      found = found && find(first).field != invalid && find(last).field != invalid;
+    } else {
+      if (!field.options.script.empty()) found = found && find(field.options.script).field != invalid;
+    }
+  });
+  return found;
+}
+
+template <typename Record, typename Table, typename Derived>
+constexpr bool BoundMembersAreListed(const Table& table, const Derived& derived) {
+  for (const auto& m : table) {
+    bool isDerived = false;
+    for (std::string_view d : derived) isDerived = isDerived || d == m.name;
+    if (!isDerived && !InList<Record>(m.name)) return false;
+  }
+  return true;
+}
+
+static_assert(BoundMembersAreListed<TMazeObject>(ObjectMembers, DerivedObjectMembers),
+              "an object member is neither a listed field nor a derived view");
+static_assert(ListedFieldsAreFound<TMazeObject>(FindObjMember, ObjField::Invalid),
+              "a field the list shows to scripts is not an object member");
+static_assert(BoundMembersAreListed<TPlayer>(PlayerMembers, DerivedPlayerMembers),
+              "a player member is neither a listed field nor a derived view");
+static_assert(ListedFieldsAreFound<TPlayer>(FindPlayerMember, PlayerField::Invalid),
+              "a field the list shows to scripts is not a player member");
 
 int32_t* PlayerIntField(TPlayer& p, const PlayerMember& m) {
   switch (m.field) {
