@@ -257,11 +257,11 @@ void Shoot(Game& g, int32_t lv, TMazeObject& o) {
 // Damage an obstacle deals to what stands in it when it switches on.
 int32_t ObstacleHarm(int32_t kind) {
   switch (kind) {
-    case 0:
-    case 2: return 100500;
-    case 1: return 1;
-    case 3:
-    case 4: return 3;
+    case ObstacleForceField:
+    case ObstacleGate: return 100500;
+    case ObstacleRedFog: return 1;
+    case ObstacleBarrier:
+    case ObstacleNet: return 3;
     default: return 0;
   }
 }

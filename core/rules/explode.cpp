@@ -64,7 +64,7 @@ bool Shatters(const TMazeObject& m) {
     case GroupCave: return m.v4 < 0;       // a sealed entrance
     case GroupDoor: return m.v0 == 1;      // a weak door
     case GroupObstacle: return m.v0 != 1;  // an unprotected obstacle
-    case GroupBox: return m.s != 3;        // every box but the safe
+    case GroupBox: return m.s != BoxSafe;
     case GroupMapGoal: return m.v5 != 1;
     case GroupCheckpoint: return m.v5 != 1;
     case GroupMonster: case GroupTurret: case GroupSwitch: case GroupTeleport: case GroupDecoration:
@@ -133,7 +133,7 @@ void Affect(Game& g, TMazeObject& self, int32_t e, TMazeObject& m, int depth) {
       }
       break;
     case GroupBox:
-      if (e > 0 && m.s == 0) rules::Take(m);  // a fragile box
+      if (e > 0 && m.s == BoxFragile) rules::Take(m);
       break;
     case GroupPowderBarrel:
       // Armed: it explodes when the wait has run out, keeping the attribution.

@@ -20,6 +20,10 @@ namespace {
 
 bool IsOn(const TMazeObject& obstacle) { return obstacle.act != act_switch; }
 
+bool OneWay(const TMazeObject& obstacle) {
+  return obstacle.s >= ObstacleOneWayUp && obstacle.s <= ObstacleOneWayLeft;
+}
+
 }  // namespace
 
 // Boxes (11) and the light barrel (28) move for anybody; the heavy barrels
@@ -68,16 +72,18 @@ bool Push(Game& g, TMazeObject& mover, TMazeObject& block, int x, int y) {
 bool ObstacleRule(Game& g, TMazeObject& mover, TMazeObject& obstacle, int x, int y, bool redFog) {
   bool result = true;
   const bool on = IsOn(obstacle);
-  // A net (4) holds only over water.
-  if (on && (obstacle.s != 4 || HasCellFlag(LevelOf(g, mover), x, y, CellWater))) result = false;
-  if (redFog && on && obstacle.s == 1) {
+  // A net holds only over water.
+  if (on && (obstacle.s != ObstacleNet || HasCellFlag(LevelOf(g, mover), x, y, CellWater))) {
+    result = false;
+  }
+  if (redFog && on && obstacle.s == ObstacleRedFog) {
     result = true;
     static const std::string fog = Cp1251FromUtf8("Красный туман наносит урон.");
     if (mover.player != nullptr) LogMessage(g, mover.player, fog);
     TakeDamage(g, mover, 1, obstacle);
   }
-  if (on && obstacle.s >= 5 && obstacle.s <= 8 && mover.dir == obstacle.s - 5) result = true;
-  if (obstacle.s == 9) result = true;
+  if (on && OneWay(obstacle) && mover.dir == obstacle.s - ObstacleOneWayUp) result = true;
+  if (obstacle.s == ObstacleOpen) result = true;
   return result;
 }
 
@@ -117,8 +123,8 @@ bool ThrowSwitch(Game& g, TMazeObject& mover, TMazeObject& lever) {
 
 bool CanLeave(Game& g, TMazeObject& mover, TMazeObject& other, int dir) {
   if (!CanBeHeldBack(mover)) return true;
-  if (other.t == GroupObstacle && other.s >= 5 && other.s <= 8 && IsOn(other) &&
-      dir != other.s - 5) {
+  if (other.t == GroupObstacle && OneWay(other) && IsOn(other) &&
+      dir != other.s - ObstacleOneWayUp) {
     static const std::string oneWay = Cp1251FromUtf8("Нельзя выйти в этом направлении.");
     if (mover.player != nullptr) LogMessage(g, mover.player, oneWay);
     return false;

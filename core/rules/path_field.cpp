@@ -49,16 +49,15 @@ bool StopsShots(int32_t t) {
   }
 }
 
-// A walking grid's cell under object b. `kind4Opens` says whether an
-// obstacle of kind 4 opens it (always in the water grid, only on dry cells
-// in the land grid).
+// A walking grid's cell under object b. `netOpens` says whether a net
+// opens it (always in the water grid, only on dry cells in the land grid).
 // Returns false when the cell was not open before b: a monster there roams.
-bool CloseUnder(uint8_t& cell, const TMazeObject& b, bool kind4Opens) {
+bool CloseUnder(uint8_t& cell, const TMazeObject& b, bool netOpens) {
   if (cell != GridOpen) return false;
   if (!LetsMonstersThrough(b.t)) cell = GridClosed;
   if (b.t == GroupObstacle) {
-    if (b.s == 4 && kind4Opens) cell = GridOpen;
-    if (b.act == act_switch || b.s == 9) cell = GridOpen;
+    if (b.s == ObstacleNet && netOpens) cell = GridOpen;
+    if (b.act == act_switch || b.s == ObstacleOpen) cell = GridOpen;
     if (b.s >= GridOneWayFirst && b.s <= GridOneWayLast && b.act != act_switch) {
       cell = static_cast<uint8_t>(b.s);
     }
@@ -275,7 +274,7 @@ void BuildMonsterGrids(Game& g, int32_t level, const LevelFigures& figures, Mons
     if (!CloseUnder(grids.water[c], b, true) && monster && swims) b.roam = 1;
     uint8_t& fire = grids.fire[c];
     if (fire == 1) {
-      if (StopsShots(b.t) || (b.t == GroupObstacle && b.s == 0)) fire = 0;
+      if (StopsShots(b.t) || (b.t == GroupObstacle && b.s == ObstacleForceField)) fire = 0;
       if (b.t == GroupObstacle && b.act == act_switch) fire = 1;
     }
   }

@@ -429,8 +429,10 @@ bool Hit(Game& g, TMazeObject& projectile, int x, int y) {
   return true;
 }
 
-// A force field that is on (obstacle of kind 0) stops projectiles and moving mines.
-bool ClosedForceField(const TMazeObject& o) { return o.act != act_switch && o.s == 0; }
+// A force field that is on stops projectiles and moving mines.
+bool ClosedForceField(const TMazeObject& o) {
+  return o.act != act_switch && o.s == ObstacleForceField;
+}
 
 bool TableJ(Game& g, TMazeObject& mover, TMazeObject& target, int x, int y) {
   switch (target.t) {

@@ -114,4 +114,25 @@ enum Group : int32_t {
   GroupThicket = 35,
 };
 
+// The obstacle kinds (group 12) that have rules of their own. An obstacle is
+// closed while on (act other than act_switch); switching on, it hurts what
+// stands in it.
+enum ObstacleKind : int32_t {
+  ObstacleForceField = 0,  // the one that stops shots and moving mines; switching on, it kills
+  ObstacleRedFog = 1,      // a player walks in and takes 1 damage; switching on, 1
+  ObstacleGate = 2,        // switching on, it kills
+  ObstacleBarrier = 3,     // switching on, 3 damage
+  ObstacleNet = 4,         // closed only over water; switching on, 3 damage
+  // Kinds 5..8 let a mover in and out only in direction kind - 5 while on.
+  ObstacleOneWayUp = 5,
+  ObstacleOneWayLeft = 8,
+  ObstacleOpen = 9,  // never closed
+};
+
+// The box kinds (group 11) that have rules of their own.
+enum BoxKind : int32_t {
+  BoxFragile = 0,  // breaks in any blast that deals damage
+  BoxSafe = 3,     // withstands dynamite
+};
+
 }  // namespace quorvex

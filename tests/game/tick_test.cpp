@@ -1,6 +1,7 @@
-#include "tests/game/scenario.h"
-
 #include <functional>
+
+#include "core/world/player_items.h"
+#include "tests/game/scenario.h"
 
 namespace quorvex::scenario {
 namespace {
@@ -535,6 +536,36 @@ TEST(Tick, SightMarksCellsAroundThePlayersSide) {
   s.Step();
   EXPECT_TRUE(seen(12, 12));
   EXPECT_TRUE(seen(14, 10));
+}
+
+// The sight radius is 2.5 + far sight - blindness (items 10 and 9): the
+// cells whose centres lie nearer than it are seen.
+TEST(Tick, BlindnessShortensAndFarSightLengthensTheSight) {
+  struct Case {
+    int32_t blindness, farSight;
+    int seen;
+  };
+  const Case cases[] = {
+      {0, 0, 21},  // the 5 x 5 block without its corners
+      {1, 0, 9},   // the 3 x 3 block
+      {2, 0, 1},   // the own cell
+      {3, 0, 0},   // nothing
+      {0, 1, 37},
+      {1, 1, 21},
+  };
+  for (const Case& c : cases) {
+    Scenario s;
+    s.Start(Campaign({}, {"S 0 0 10 10"}));
+    s.Player().a[ItemBlindness] = c.blindness;
+    s.Player().a[ItemFarSight] = c.farSight;
+    s.Step();
+    const TMazeLevel& level = s.g.Maps[0].levels[0];
+    int seen = 0;
+    for (int x = 1; x <= LevelWidth; ++x) {
+      for (int y = 1; y <= LevelHeight; ++y) seen += IsSubset(CellSeen, CellAt(level, x, y)) ? 1 : 0;
+    }
+    EXPECT_EQ(seen, c.seen) << "blindness " << c.blindness << ", far sight " << c.farSight;
+  }
 }
 
 TEST(Tick, SightReachesTheGridFromAFigureFarOffIt) {
