@@ -5,20 +5,14 @@
 //   quorvex --help | --version     what it takes, which version it is
 // MATCH_TICKS >= 0 makes a dedicated server; players join it when a match
 // (re)starts, so it wants a positive match length (0: never restarts).
-// Without a display a dedicated server runs on Qt's offscreen platform; its
-// window then never shows, and its boxes go to stderr.
-// A dedicated server also takes --log-format text|json, --control PATH,
-// --ban-list PATH and --password-file PATH (net/command_line.h), writes its event log to stderr and
-// reads the operator's commands (net/operator_console.h) on stdin when that
-// is a terminal or a pipe. quit, SIGINT and SIGTERM stop it cleanly: the
-// statistics and the text log are written, the replay is closed, exit 0.
+// A dedicated server opens no window: it runs the server of quorvex-server
+// (net/dedicated_server.h) with its switches, its event log on stderr, the
+// operator's console on stdin and its clean stop, and announces this
+// program's digest.
 #include <QApplication>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QStandardPaths>
-#include <QTimer>
-
-#include <csignal>
 
 #include <cstdio>
 #include <cstdlib>
@@ -34,11 +28,9 @@
 #include "core/world/catalogue.h"
 #include "core/world/errors.h"
 #include "core/world/text.h"
-#include "net/ban_list.h"
 #include "net/command_line.h"
+#include "net/dedicated_server.h"
 #include "net/event_log.h"
-#include "net/operator_console.h"
-#include "net/session.h"
 #include "net/stop_signals.h"
 #include "ui/editor/editor_window.h"
 #include "ui/game_windows.h"
@@ -130,66 +122,6 @@ QStringList Parameters(int argc, char** argv) {
   return parameters;
 }
 
-// What a dedicated server adds to the game's windows: the event log, the ban
-// list, the console and the clean stop. Lives from the server's first show
-// until the event loop ends.
-struct ServerOperation {
-  quorvex::EventLog log;
-  quorvex::BanList bans;
-  std::unique_ptr<quorvex::OperatorConsole> console;
-  std::unique_ptr<quorvex::StopSignals> signals;
-  bool stopping = false;
-
-  std::string passwordFile;
-
-  ServerOperation(const quorvex::ServerSwitches& switches, const std::string& settingsFolder, int32_t port)
-      : log(stderr, *quorvex::ParseEventLogFormat(switches.logFormat)),
-        bans(switches.banList.empty() ? settingsFolder + "/bans.txt" : switches.banList),
-        passwordFile(switches.passwordFile.empty() ? settingsFolder + "/" + quorvex::DefaultPasswordFile(port)
-                                                   : switches.passwordFile) {}
-
-  // The clean stop, from the event loop: the main window's closing writes the
-  // statistics and the text log; the replay is closed when the session goes.
-  void Stop(quorvex::GameWindows& windows) {
-    if (stopping) return;
-    stopping = true;
-    QTimer::singleShot(0, &windows.main(), [&windows] {
-      windows.main().close();
-      QCoreApplication::exit(0);
-    });
-  }
-
-  // Returns false (after a line on stderr) when the server must not go on:
-  // a ban list it cannot read, a kept password it cannot open, a control
-  // socket it cannot open.
-  bool Attach(quorvex::GameWindows& windows, const quorvex::ServerSwitches& switches) {
-    quorvex::Session& session = windows.session();
-    session.events = &log;
-    session.bans = &bans;
-    if (switches.maxPerAddress) session.limits.perAddress = *switches.maxPerAddress;
-    if (switches.idleKickSeconds) session.limits.idleKickSeconds = *switches.idleKickSeconds;
-    console = std::make_unique<quorvex::OperatorConsole>(session, log, bans, [this, &windows] { Stop(windows); });
-    if (const std::string error = console->Start(passwordFile, quorvex::DefaultPasswordKeyPath()); !error.empty()) {
-      quorvex::PrintServerError(log.format(), error);
-      return false;
-    }
-    console->ListenOnStdin();
-    if (!switches.control.empty()) {
-      const std::string error = console->ListenOnControl(switches.control);
-      if (!error.empty()) {
-        quorvex::PrintServerError(log.format(), error);
-        return false;
-      }
-      log.Write("control", {{"path", switches.control}});
-    }
-    signals = std::make_unique<quorvex::StopSignals>([this, &windows](int number) {
-      log.Write("stop", {{"reason", number == SIGINT ? "SIGINT" : "SIGTERM"}});
-      Stop(windows);
-    });
-    return true;
-  }
-};
-
 // The folder of pic/ and map/: beside the program, or the share folder of an
 // installed one.
 QString ShareFolder() {
@@ -262,57 +194,49 @@ int main(int argc, char** argv) {
                          "server (MATCH_TICKS >= 0)\n");
     return 2;
   }
-  // Qt's warnings as JSON lines too: standard error stays a stream of JSON.
-  if (switches.logFormat == "json") quorvex::WriteQtMessagesAsJson();
-  const quorvex::EventLogFormat logFormat = *quorvex::ParseEventLogFormat(switches.logFormat);
-  // Before any thread exists, so that no thread takes them the old way.
-  if (line.DedicatedServer()) quorvex::BlockStopSignals();
-  // Nobody watches a dedicated server without a display, or on a platform
-  // that shows nothing.
-  const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
-  const bool unattended = line.DedicatedServer() && (!HasDisplay() || platform == "offscreen" || platform == "minimal");
-  if (!HasDisplay()) {
-    if (!line.DedicatedServer()) {
-      const RunAgain again = HowToRunAgain(argv[0], line.campaign);
-      const char* program = again.program.c_str();
-      const char* campaign = again.campaign.c_str();
-      std::fprintf(stderr,
-                   "quorvex: no display found (DISPLAY is not set).\n"
-                   "Run it on a desktop, or without one under a virtual display:\n"
-                   "  xvfb-run -a %s %s\n"
-                   "A dedicated server needs no display; give it the length of a match in\n"
-                   "ticks, after which the game restarts and waiting players join:\n"
-                   "  %s %s 6000     (about 7 minutes at 70 ms a tick)\n"
-                   "With 0 the server's game starts at once and never restarts, so nobody\n"
-                   "can join it.\n",
-                   program, campaign, program, campaign);
-      return 1;
-    }
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+  if (line.DedicatedServer()) {
+    // Qt's warnings as JSON lines too: standard error stays a stream of JSON.
+    if (switches.logFormat == "json") quorvex::WriteQtMessagesAsJson();
+    // Before any thread exists, so that no thread takes them the old way.
+    quorvex::BlockStopSignals();
+    QCoreApplication app(argc, argv);
+    quorvex::DedicatedServerStart start;
+    start.parameters = parameters;
+    start.switches = switches;
+    start.exeDir = QCoreApplication::applicationDirPath().toStdString();
+    start.gameProgram = QCoreApplication::applicationFilePath().toStdString();
+    return quorvex::RunDedicatedServer(start);
   }
-  if (unattended && (line.campaign.empty() || !QFileInfo(QString::fromStdString(line.campaign)).isFile())) {
-    quorvex::PrintToOperator(logFormat, "error",
-                             "quorvex: a dedicated server needs an existing campaign file as parameter 1");
-    return 2;
+  if (!HasDisplay()) {
+    const RunAgain again = HowToRunAgain(argv[0], line.campaign);
+    const char* program = again.program.c_str();
+    const char* campaign = again.campaign.c_str();
+    std::fprintf(stderr,
+                 "quorvex: no display found (DISPLAY is not set).\n"
+                 "Run it on a desktop, or without one under a virtual display:\n"
+                 "  xvfb-run -a %s %s\n"
+                 "A dedicated server needs no display; give it the length of a match in\n"
+                 "ticks, after which the game restarts and waiting players join:\n"
+                 "  %s %s 6000     (about 7 minutes at 70 ms a tick)\n"
+                 "With 0 the server's game starts at once and never restarts, so nobody\n"
+                 "can join it. quorvex-server takes the same parameters and needs no window\n"
+                 "system at all.\n",
+                 program, campaign, program, campaign);
+    return 1;
   }
 
   QApplication app(argc, argv);
   if (quorvex::InstallQtTranslations(app) == nullptr) {
-    quorvex::PrintToOperator(logFormat, "warning",
+    quorvex::PrintToOperator(quorvex::EventLogFormat::Text, "warning",
                              "quorvex: Qt's Russian translations (qtbase_ru.qm) were not found; "
                              "standard dialogs stay in English");
   }
   // The windows see the positional parameters only.
   QStringList arguments = QApplication::arguments().mid(0, 1);
   arguments << parameters;
-  std::unique_ptr<ServerOperation> server;
   try {
-    quorvex::GameWindows windows(arguments, QApplication::applicationFilePath(), unattended,
+    quorvex::GameWindows windows(arguments, QApplication::applicationFilePath(), false,
                                  quorvex::DefaultPasswordKeyPath());
-    if (line.DedicatedServer()) {
-      server = std::make_unique<ServerOperation>(switches, windows.main().Folders().settings, line.port);
-      if (!server->Attach(windows, switches)) return 2;
-    }
     windows.main().show();
     // "Игра → Редактор кампании...": one editor window, opened on the game's campaign.
     std::unique_ptr<quorvex::editor::EditorWindow> editor;
@@ -330,10 +254,8 @@ int main(int argc, char** argv) {
     });
     return QApplication::exec();
   } catch (const quorvex::GameError& e) {
-    quorvex::PrintToOperator(logFormat, "error", quorvex::Utf8FromCp1251(e.what()));
-    if (!unattended) {
-      QMessageBox::critical(nullptr, QString::fromUtf8("Ошибка"), quorvex::QStringFromCp1251(e.what()));
-    }
+    quorvex::PrintToOperator(quorvex::EventLogFormat::Text, "error", quorvex::Utf8FromCp1251(e.what()));
+    QMessageBox::critical(nullptr, QString::fromUtf8("Ошибка"), quorvex::QStringFromCp1251(e.what()));
     return 1;
   }
 }

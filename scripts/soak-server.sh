@@ -1,12 +1,13 @@
 #!/bin/sh
-# A dedicated server under load for a long time: 16 bots (quorvex-bot) play
-# on it until each has stepped TICKS ticks, over several matches. It passes
-# when no program crashes, every bot stays in step with the others (the same
-# world hash at the same tick of the same game), the server's resident memory
-# grows by less than 5 MB once the game is under way, and the server stops
-# cleanly on "quit": exit status 0, its "stop" event, a text log that is not
-# empty and a replay that quorvex-sim steps again to the end with every
-# recorded world hash matching. Prints the figures.
+# A dedicated server (quorvex-server) under load for a long time: 16 bots
+# (quorvex-bot) play on it until each has stepped TICKS ticks, over several
+# matches. It passes when no program crashes, every bot stays in step with
+# the others (the same world hash at the same tick of the same game), the
+# server's resident memory grows by less than 5 MB once the game is under
+# way, and the server stops cleanly on "quit": exit status 0, its "stop"
+# event, a text log that is not empty and a replay that quorvex-sim steps
+# again to the end with every recorded world hash matching. Prints the
+# figures.
 #
 #   scripts/soak-server.sh [BUILD_DIR]              (default: build)
 #   scripts/soak-server.sh --check DIR [BUILD_DIR]  checks a kept folder again
@@ -145,8 +146,7 @@ cp "$BIN/map/$CAMPAIGN" "$SOAK_CAMPAIGN"
 
 # The server's console: a pipe that stays open until we say quit.
 mkfifo "$WORK/console"
-export QT_QPA_PLATFORM=offscreen
-"$BIN/quorvex" "$SOAK_CAMPAIGN" "$MATCH" 3 0 "$TICK_MS" --log-format json --ban-list "$WORK/bans.txt" \
+"$BIN/quorvex-server" "$SOAK_CAMPAIGN" "$MATCH" 3 0 "$TICK_MS" --log-format json --ban-list "$WORK/bans.txt" \
   <"$WORK/console" >"$WORK/server.out" 2>"$WORK/events.jsonl" &
 SERVER=$!
 exec 3>"$WORK/console"

@@ -195,6 +195,9 @@ TEST(Programs, AnswerHelpAndVersion) {
       {"quorvex-bot", {"--help"}, "usage: quorvex-bot [options] CAMPAIGN.mmc\n"},
       {"quorvex-bot", {ShippedCampaign(), "--bots", "2", "-h"}, "usage: quorvex-bot"},
       {"quorvex-bot", {"--version"}, "quorvex-bot " + version + "\n"},
+      {"quorvex-server", {"--help"}, "usage: quorvex-server CAMPAIGN [MATCH_TICKS [IDLE_MATCH_TICKS [PORT [SPEED]]]]"},
+      {"quorvex-server", {ShippedCampaign(), "6000", "--log-format", "json", "-h"}, "usage: quorvex-server"},
+      {"quorvex-server", {"--version"}, "quorvex-server " + version + "\n"},
   };
   for (const Case& c : cases) {
     const std::string what = std::string(c.program) + " " + c.arguments.join(' ').toStdString();
@@ -206,6 +209,29 @@ TEST(Programs, AnswerHelpAndVersion) {
   // --version says nothing more.
   EXPECT_EQ(RunProgram("quorvex", {"--version"}).out, "quorvex " + version + "\n");
   EXPECT_EQ(RunProgram("quorvex-bot", {"--version"}).out, "quorvex-bot " + version + "\n");
+  EXPECT_EQ(RunProgram("quorvex-server", {"--version"}).out, "quorvex-server " + version + "\n");
+}
+
+// The programs that draw nothing load no window system or image library,
+// not even through another library: a server machine needs none.
+TEST(Programs, ServerBotAndSimulatorNeedNoGuiLibraries) {
+  for (const char* program : {"quorvex-server", "quorvex-bot", "quorvex-sim"}) {
+    QProcess ldd;
+    ldd.start(QStringLiteral("ldd"), {QString::fromStdString(test::BuiltGameDir() + "/" + program)});
+    ASSERT_TRUE(ldd.waitForFinished(20000)) << program;
+    ASSERT_EQ(ldd.exitCode(), 0) << program;
+    const QString libraries = QString::fromLocal8Bit(ldd.readAllStandardOutput());
+    EXPECT_TRUE(libraries.contains(QStringLiteral("libQt6Core.so"))) << program << "\n" << libraries.toStdString();
+    for (const char* gui : {"libQt6Gui", "libQt6Widgets", "libQt6Multimedia", "libGL", "libEGL", "libX11",
+                            "libxcb", "libfontconfig", "libfreetype", "libSDL2"}) {
+      EXPECT_FALSE(libraries.contains(QString::fromLatin1(gui))) << program << " needs " << gui;
+    }
+  }
+  // The game itself does: the check would see one if it were there.
+  QProcess ldd;
+  ldd.start(QStringLiteral("ldd"), {QString::fromStdString(test::BuiltGameDir() + "/quorvex")});
+  ASSERT_TRUE(ldd.waitForFinished(20000));
+  EXPECT_TRUE(ldd.readAllStandardOutput().contains("libQt6Gui"));
 }
 
 // The hint printed without a display shows the command the user would type:

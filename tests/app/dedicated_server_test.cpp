@@ -1,5 +1,6 @@
-// The real program as a dedicated server in its own process, without a
-// display, serving a client of ours.
+// The real dedicated server in its own process, without a display, serving
+// clients of ours and the real bots: quorvex-server, and quorvex given
+// dedicated-server parameters (which runs the same server).
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -26,17 +27,26 @@ namespace {
 
 using nettest::PumpUntil;
 
-// Starts the real program as a dedicated server on any free port with 40 ms
-// ticks, without a display; returns its port, or 0 when it does not listen.
+const char* const ServerProgram = "quorvex-server";
+const char* const GameProgram = "quorvex";
+
+QString Built(const char* program) { return QString::fromStdString(test::BuiltGameDir() + "/" + program); }
+
+// The digest the game's clients give: that of the game program.
+Digest GameDigest() { return Md5OfFile(test::BuiltGameDir() + "/quorvex").value(); }
+
+// Starts a real dedicated server (quorvex-server unless another program is
+// named) on any free port with 40 ms ticks, without a display; returns its
+// port, or 0 when it does not listen.
 uint16_t StartServer(QProcess& server, const std::string& campaign, const QString& matchTicks,
-                     const QStringList& switches = {}) {
+                     const QStringList& switches = {}, const char* program = ServerProgram) {
   nettest::EnsureApp();
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.remove(QStringLiteral("DISPLAY"));
   env.remove(QStringLiteral("WAYLAND_DISPLAY"));
   env.remove(QStringLiteral("QT_QPA_PLATFORM"));
   server.setProcessEnvironment(env);
-  server.start(QString::fromStdString(test::BuiltGameDir() + "/quorvex"),
+  server.start(Built(program),
                QStringList{QString::fromStdString(campaign), matchTicks, QStringLiteral("3"), QStringLiteral("0"),
                            QStringLiteral("40")} +
                    switches);
@@ -57,7 +67,7 @@ TEST(DedicatedServer, PlaysTheColiseumWithSixteenClients) {
     SessionOptions options;
     auto c = std::make_unique<nettest::Instance>(dir.Path(), campaign, options, "Bot" + std::to_string(i + 1));
     (*c)->form.side = 1 + i % 8;
-    c->game().ExeDigest = Md5OfFile(test::BuiltGameDir() + "/quorvex").value();
+    c->game().ExeDigest = GameDigest();
     (*c)->SetMode(LobbyMode::Client);
     (*c)->Connect("127.0.0.1", port);
     clients.push_back(std::move(c));
@@ -87,38 +97,61 @@ TEST(DedicatedServer, PlaysTheColiseumWithSixteenClients) {
   server.waitForFinished(10000);
 }
 
+// Both programs serve the game's client without a display, announcing the
+// game program's digest; nothing but the event log reaches stderr.
 TEST(DedicatedServer, ServesAClientWithoutADisplay) {
-  const QString program = QString::fromStdString(test::BuiltGameDir() + "/quorvex");
+  for (const char* program : {ServerProgram, GameProgram}) {
+    SCOPED_TRACE(program);
+    const std::string campaign = test::BuiltGameDir() + "/map/first.mmc";
+    QProcess server;
+    // A match of 1000 ticks, 3 ticks while nobody of the game is there.
+    const uint16_t port = StartServer(server, campaign, QStringLiteral("1000"), {}, program);
+    ASSERT_NE(port, 0) << server.readAllStandardError().toStdString();
+
+    test::TempGameDir dir;
+    nettest::Instance client(dir.Path(), campaign, {}, "Visitor");
+    client.game().ExeDigest = GameDigest();
+    client->SetMode(LobbyMode::Client);
+    client->Connect("127.0.0.1", port);
+    // It waits in the lobby for the idle match to end, then plays.
+    ASSERT_TRUE(PumpUntil([&] { return client.game().GameRunning && client.game().TickCount >= 5; }, 20000))
+        << client.LastError();
+    ASSERT_NE(client.game().LocalPlayer, nullptr);
+    EXPECT_EQ(client.game().LocalPlayer->name, "Visitor");
+    EXPECT_EQ(client->received.countdown, 1000);
+    EXPECT_TRUE(client.view.errors.empty()) << client.LastError();
+    EXPECT_EQ(server.state(), QProcess::Running);
+
+    server.kill();
+    server.waitForFinished(10000);
+    // Nothing but the event log reaches stderr: no window system says anything.
+    QStringList errors = QString::fromStdString(test::WithoutSanitizerNotes(server.readAllStandardError().toStdString()))
+                             .split('\n', Qt::SkipEmptyParts);
+    const QRegularExpression event(QStringLiteral("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\.\\d{3}Z [a-z_]+( |$)"));
+    const qsizetype events = errors.removeIf([&](const QString& line) { return event.match(line).hasMatch(); });
+    EXPECT_GE(events, 4);  // listening, start, connection, hello_accepted at least
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+  }
+}
+
+// A client whose program differs from the game the server announces is
+// refused: the digest check is a real one.
+TEST(DedicatedServer, RefusesAClientOfAnotherProgram) {
   const std::string campaign = test::BuiltGameDir() + "/map/first.mmc";
   QProcess server;
-  // A match of 1000 ticks, 3 ticks while nobody of the game is there.
   const uint16_t port = StartServer(server, campaign, QStringLiteral("1000"));
   ASSERT_NE(port, 0) << server.readAllStandardError().toStdString();
-
   test::TempGameDir dir;
-  nettest::Instance client(dir.Path(), campaign, {}, "Visitor");
-  client.game().ExeDigest = Md5OfFile(program.toStdString()).value();
+  nettest::Instance client(dir.Path(), campaign, {}, "Stranger");
+  client.game().ExeDigest = Md5OfFile(Built(ServerProgram).toStdString()).value();
   client->SetMode(LobbyMode::Client);
   client->Connect("127.0.0.1", port);
-  // It waits in the lobby for the idle match to end, then plays.
-  ASSERT_TRUE(PumpUntil([&] { return client.game().GameRunning && client.game().TickCount >= 5; }, 20000))
-      << client.LastError();
-  ASSERT_NE(client.game().LocalPlayer, nullptr);
-  EXPECT_EQ(client.game().LocalPlayer->name, "Visitor");
-  EXPECT_EQ(client->received.countdown, 1000);
-  EXPECT_TRUE(client.view.errors.empty()) << client.LastError();
-  EXPECT_EQ(server.state(), QProcess::Running);
-
+  ASSERT_TRUE(PumpUntil([&] { return !client.view.errors.empty(); }, 10000));
+  EXPECT_NE(Utf8FromCp1251(client.LastError()).find("Версии программ не совпадают"), std::string::npos)
+      << Utf8FromCp1251(client.LastError());
+  EXPECT_FALSE(client.game().GameRunning);
   server.kill();
   server.waitForFinished(10000);
-  // Nothing but the event log and the window system's own notes (Qt's
-  // offscreen platform mentions a missing runtime folder) reaches stderr.
-  QStringList errors = QString::fromStdString(test::WithoutSanitizerNotes(server.readAllStandardError().toStdString())).split('\n', Qt::SkipEmptyParts);
-  const QRegularExpression event(QStringLiteral("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\.\\d{3}Z [a-z_]+( |$)"));
-  const qsizetype events = errors.removeIf([&](const QString& line) { return event.match(line).hasMatch(); });
-  EXPECT_GE(events, 4);  // listening, start, connection, hello_accepted at least
-  errors.removeIf([](const QString& line) { return line.startsWith(QStringLiteral("QStandardPaths:")); });
-  EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
 }
 
 // The server's standard output from here on, until it holds `text`.
@@ -135,7 +168,8 @@ bool WaitForOutput(QProcess& server, QByteArray& out, const QByteArray& text) {
 // An operator drives the server through its standard input, a client plays,
 // and the server stops cleanly by each of the ways there are: the text log
 // (with the statistics) and the replay are saved, the exit status is 0, and
-// every event line on stderr is JSON.
+// every event line on stderr is JSON. The interrupt stops quorvex as a
+// server, the others quorvex-server.
 TEST(DedicatedServer, ConsoleOnStandardInputAndCleanStops) {
   enum class Stop { Quit, Term, Interrupt };
   for (const Stop stop : {Stop::Quit, Stop::Term, Stop::Interrupt}) {
@@ -150,10 +184,11 @@ TEST(DedicatedServer, ConsoleOnStandardInputAndCleanStops) {
     QProcess server;
     const uint16_t port = StartServer(server, campaign, QStringLiteral("1000"),
                                       {QStringLiteral("--log-format"), QStringLiteral("json"), QStringLiteral("--ban-list"),
-                                       QString::fromStdString(dir.PathOf("bans.txt"))});
+                                       QString::fromStdString(dir.PathOf("bans.txt"))},
+                                      stop == Stop::Interrupt ? GameProgram : ServerProgram);
     ASSERT_NE(port, 0) << server.readAllStandardError().toStdString();
 
-    const Digest exe = Md5OfFile(test::BuiltGameDir() + "/quorvex").value();
+    const Digest exe = GameDigest();
     const auto join = [&](nettest::Instance& c) {
       c.game().ExeDigest = exe;
       c->SetMode(LobbyMode::Client);
@@ -290,6 +325,14 @@ TEST(DedicatedServer, BotsPlayInStep) {
   const QRegularExpressionMatch match = summary.match(QString::fromStdString(run.out));
   ASSERT_TRUE(match.hasMatch()) << run.out;
   EXPECT_GE(match.captured(1).toInt(), 2 * 60);  // the second and third bot against the first, every tick
+
+  // Bots that give the digest of another program are not let in.
+  const BotRun strangers = RunBots({QStringLiteral("--port"), QString::number(port), QStringLiteral("--ticks"),
+                                    QStringLiteral("20"), QStringLiteral("--seconds"), QStringLiteral("5"),
+                                    QStringLiteral("--exe"), Built(ServerProgram), QString::fromStdString(campaign)});
+  EXPECT_EQ(strangers.status, 1) << strangers.out;
+  EXPECT_NE(strangers.out.find("Версии программ не совпадают"), std::string::npos) << strangers.out;
+  EXPECT_EQ(server.state(), QProcess::Running);
   server.kill();
   server.waitForFinished(10000);
 }
@@ -317,24 +360,37 @@ TEST(DedicatedServer, BotsRefuseBadUsage) {
 }
 
 TEST(DedicatedServer, RefusesBadServerSwitches) {
-  const QString program = QString::fromStdString(test::BuiltGameDir() + "/quorvex");
   const QString campaign = QString::fromStdString(test::BuiltGameDir() + "/map/first.mmc");
-  const std::vector<std::pair<QStringList, QByteArray>> cases = {
-      {{campaign, QStringLiteral("100"), QStringLiteral("--log-format"), QStringLiteral("xml")}, "--log-format is text or json"},
-      {{campaign, QStringLiteral("100"), QStringLiteral("--control")}, "--control needs a value"},
-      {{campaign, QStringLiteral("100"), QStringLiteral("--fast")}, "unknown switch --fast"},
-      {{campaign, QStringLiteral("--log-format"), QStringLiteral("json")}, "are for a dedicated server"},
-      {{campaign, QStringLiteral("100"), QStringLiteral("--idle-kick"), QStringLiteral("soon")},
-       "--idle-kick is a whole number of 0 or more, not soon"},
-      {{campaign, QStringLiteral("100"), QStringLiteral("--max-per-address"), QStringLiteral("-1")},
-       "--max-per-address is a whole number of 0 or more, not -1"},
+  struct Case {
+    const char* program;
+    QStringList arguments;
+    QByteArray message;
   };
-  for (const auto& [arguments, message] : cases) {
+  std::vector<Case> cases;
+  for (const char* program : {GameProgram, ServerProgram}) {
+    cases.push_back({program, {campaign, QStringLiteral("100"), QStringLiteral("--log-format"), QStringLiteral("xml")},
+                     "--log-format is text or json"});
+    cases.push_back({program, {campaign, QStringLiteral("100"), QStringLiteral("--control")}, "--control needs a value"});
+    cases.push_back({program, {campaign, QStringLiteral("100"), QStringLiteral("--fast")}, "unknown switch --fast"});
+    cases.push_back({program, {campaign, QStringLiteral("100"), QStringLiteral("--idle-kick"), QStringLiteral("soon")},
+                     "--idle-kick is a whole number of 0 or more, not soon"});
+    cases.push_back({program, {campaign, QStringLiteral("100"), QStringLiteral("--max-per-address"), QStringLiteral("-1")},
+                     "--max-per-address is a whole number of 0 or more, not -1"});
+    cases.push_back({program, {campaign, QStringLiteral("100"), QStringLiteral("3"), QStringLiteral("70000")},
+                     "PORT"});
+  }
+  cases.push_back({GameProgram, {campaign, QStringLiteral("--log-format"), QStringLiteral("json")},
+                   "are for a dedicated server"});
+  // quorvex-server is nothing but a server: a match length below 0 or no
+  // campaign at all is refused.
+  cases.push_back({ServerProgram, {campaign, QStringLiteral("-1")}, "MATCH_TICKS is 0 or more"});
+  cases.push_back({ServerProgram, {}, "usage: quorvex-server CAMPAIGN"});
+  for (const Case& c : cases) {
     QProcess server;
-    server.start(program, arguments);
+    server.start(Built(c.program), c.arguments);
     ASSERT_TRUE(server.waitForFinished(20000));
-    EXPECT_EQ(server.exitCode(), 2) << arguments.join(' ').toStdString();
-    EXPECT_TRUE(server.readAllStandardError().contains(message)) << message.toStdString();
+    EXPECT_EQ(server.exitCode(), 2) << c.program << " " << c.arguments.join(' ').toStdString();
+    EXPECT_TRUE(server.readAllStandardError().contains(c.message)) << c.program << " " << c.message.toStdString();
   }
 }
 
@@ -359,12 +415,30 @@ TEST(DedicatedServer, IdleKickDisconnectsAPlayerWhoNeverPlays) {
 }
 
 TEST(DedicatedServer, NeedsAnExistingCampaign) {
+  for (const char* program : {GameProgram, ServerProgram}) {
+    QProcess server;
+    server.start(Built(program), {QStringLiteral("/nonexistent/none.mmc"), QStringLiteral("0")});
+    ASSERT_TRUE(server.waitForFinished(20000));
+    EXPECT_EQ(server.exitCode(), 2) << program;
+    EXPECT_TRUE(server.readAllStandardError().contains("existing campaign file")) << program;
+  }
+}
+
+// quorvex-server announces the digest of the game program beside it; alone
+// in a folder it says so and does not start.
+TEST(DedicatedServer, ServerWithoutTheGameProgramDoesNotStart) {
+  test::TempGameDir dir;
+  const QString alone = QString::fromStdString(dir.PathOf("quorvex-server"));
+  ASSERT_TRUE(QFile::copy(Built(ServerProgram), alone));
   QProcess server;
-  server.start(QString::fromStdString(test::BuiltGameDir() + "/quorvex"),
-               {QStringLiteral("/nonexistent/none.mmc"), QStringLiteral("0")});
+  server.start(alone, {QString::fromStdString(test::BuiltGameDir() + "/map/first.mmc"), QStringLiteral("100"),
+                       QStringLiteral("3"), QStringLiteral("0")});
   ASSERT_TRUE(server.waitForFinished(20000));
   EXPECT_EQ(server.exitCode(), 2);
-  EXPECT_TRUE(server.readAllStandardError().contains("existing campaign file"));
+  const QByteArray err = server.readAllStandardError();
+  EXPECT_TRUE(err.contains("cannot read the game program " + QFile::encodeName(QString::fromStdString(dir.PathOf("quorvex")))))
+      << err.toStdString();
+  EXPECT_TRUE(server.readAllStandardOutput().isEmpty());
 }
 
 }  // namespace

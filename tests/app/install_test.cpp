@@ -99,6 +99,7 @@ TEST_F(InstalledGame, LaysOutProgramsGameFilesAndDesktopFiles) {
   ASSERT_EQ(installRun->status, 0) << installRun->out << installRun->err;
   const char* const files[] = {
       "bin/quorvex",
+      "bin/quorvex-server",
       "bin/quorvex-sim",
       "bin/quorvex-bot",
       "lib/systemd/system/quorvex-server@.service",
@@ -115,6 +116,7 @@ TEST_F(InstalledGame, LaysOutProgramsGameFilesAndDesktopFiles) {
       "share/metainfo/org.quorvex.Quorvex.metainfo.xml",
       "share/man/man6/quorvex.6.gz",
       "share/man/man6/quorvex-sim.6.gz",
+      "share/man/man6/quorvex-server.6.gz",
   };
   for (const char* file : files) EXPECT_TRUE(QFileInfo(prefix + "/" + file).isFile()) << file;
   EXPECT_TRUE(QFileInfo(prefix + "/bin/quorvex").isExecutable());
@@ -141,14 +143,14 @@ TEST_F(InstalledGame, DesktopEntryAndMetadataValidate) {
 }
 
 // systemd accepts the servers' template unit, for an instance whose program
-// is the one installed here (the unit names the packaged /usr/bin/quorvex).
+// is the one installed here (the unit names the packaged /usr/bin/quorvex-server).
 TEST_F(InstalledGame, ServerUnitVerifies) {
   ASSERT_EQ(installRun->status, 0) << installRun->err;
   QFile unit(prefix + "/lib/systemd/system/quorvex-server@.service");
   ASSERT_TRUE(unit.open(QIODevice::ReadOnly));
   QByteArray text = unit.readAll();
-  ASSERT_TRUE(text.contains("ExecStart=/usr/bin/quorvex "));
-  text.replace("ExecStart=/usr/bin/quorvex ", "ExecStart=" + (prefix + "/bin/quorvex ").toUtf8());
+  ASSERT_TRUE(text.contains("ExecStart=/usr/bin/quorvex-server "));
+  text.replace("ExecStart=/usr/bin/quorvex-server ", "ExecStart=" + (prefix + "/bin/quorvex-server ").toUtf8());
   const QString folder = QString::fromStdString(tree->PathOf("unit"));
   QDir().mkpath(folder);
   const QString instance = folder + QStringLiteral("/quorvex-server@coliseum.service");
@@ -178,11 +180,12 @@ TEST_F(InstalledGame, RunsFromAnotherFolderWritingNothingIntoThePrefix) {
   EXPECT_NE(sim.out.find("\n20 "), std::string::npos) << sim.out;
 
   // A server whose matches last 4 ticks: each restart saves the log of the
-  // match before it. A client of ours makes sure its ticks run.
+  // match before it. A client of ours, with the digest of the installed game,
+  // makes sure its ticks run: the installed server announces that game's.
   QProcess server;
   server.setWorkingDirectory(Elsewhere());
   server.setProcessEnvironment(env);
-  server.start(prefix + "/bin/quorvex",
+  server.start(prefix + "/bin/quorvex-server",
                {prefix + "/share/quorvex/map/arena_duel.mmc", QStringLiteral("4"), QStringLiteral("4"),
                 QStringLiteral("0"), QStringLiteral("30")});
   ASSERT_TRUE(server.waitForStarted(10000));

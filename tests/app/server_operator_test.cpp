@@ -187,8 +187,9 @@ TEST(ServerOperator, ThePasswordOutlivesACrash) {
                    : 0;
   }
   EXPECT_EQ(refused, 2);
-  // Qt's note on the missing runtime folder came as a JSON line too.
-  EXPECT_GE(qtMessages, 1) << err.toStdString();
+  // The server uses no window system, so Qt has nothing to say about a
+  // missing runtime folder (whatever Qt says comes as JSON: qt_messages_test).
+  EXPECT_EQ(qtMessages, 0) << err.toStdString();
   EXPECT_FALSE(err.contains("секрет")) << err.toStdString();
 }
 
