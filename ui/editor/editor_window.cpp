@@ -357,7 +357,7 @@ void EditorWindow::Paste() {
 }
 
 int EditorWindow::Check() {
-  const std::vector<Problem> found = Validate(doc_->data(), *catalogue_);
+  const std::vector<Problem> found = Validate(doc_->data(), *catalogue_, doc_->script());
   problems_->clear();
   for (const Problem& p : found) {
     auto* item = new QListWidgetItem(p.text, problems_);

@@ -166,6 +166,9 @@ ObjectInspector::ObjectInspector(CampaignDocument& doc, LevelCanvas& canvas, con
   connect(&canvas_, &LevelCanvas::SelectionChanged, this, [this] {
     // A command that was not taken belonged to the objects chosen before.
     pending_.clear();
+    // A pick stays asked for while the author goes to the target's level;
+    // one the canvas gave up is forgotten.
+    if (!canvas_.picking()) picking_ = Picking{};
     if (picking_.field < 0) notice_->hide();
     Refresh();
   });
@@ -246,6 +249,7 @@ void ObjectInspector::TargetPicked(int level, int x, int y) {
   if (m == nullptr || !Picked(m->type)) return;
 
   std::vector<std::pair<int, int32_t>> values;
+  QString refusal;
   if (group == GroupPassage) {
     // The level is kept as "the one before" or "the one after" when the
     // picked level is that one.
@@ -259,7 +263,7 @@ void ObjectInspector::TargetPicked(int level, int x, int y) {
       values.push_back({pick.field + 1, y});
     }
   } else if (level != pick.level) {
-    ShowNotice(U("Эта цель должна быть на том же уровне, что и сам объект."));
+    refusal = U("Цель «%1» должна быть на том же уровне, что и сам объект.").arg(U(m->label));
   } else if (m->type == FieldType::CellX) {
     values.push_back({pick.field, x});
     values.push_back({pick.field + 1, y});
@@ -269,6 +273,7 @@ void ObjectInspector::TargetPicked(int level, int x, int y) {
   if (!values.empty()) WriteFields(pick.map, pick.level, indices, values, U("Цель: %1").arg(U(m->label)));
   canvas_.SetSelection(indices);
   Refresh();
+  ShowNotice(refusal);
 }
 
 const FieldMeaning* ObjectInspector::MeaningOf(int n, const std::vector<EdObject>& selected) const {
@@ -287,7 +292,11 @@ void ObjectInspector::ShowMeaning(int n, const FieldMeaning* m, const std::vecto
   if (m == nullptr) {
     labels_[n]->setText(n >= FirstParameter && n < CmdField ? code : U("%1 (%2)").arg(U(PlainLabels[n]), code));
     QString why;
-    if (n >= FirstParameter && n < CmdField && !selected.empty() && MeaningOf(KindField, selected) != nullptr) {
+    bool oneGroup = !selected.empty();
+    for (const EdObject& o : selected) oneGroup = oneGroup && o.t == selected.front().t;
+    const int t = oneGroup ? selected.front().t : GroupFigure;
+    if (n >= FirstParameter && n < CmdField && oneGroup && t != GroupFigure && t != GroupShot && t != GroupReadyMarker &&
+        t != GroupBlast) {
       why = U("Игра это поле не читает; сценарий может хранить в нём своё.");
     }
     hints_[n]->setText(why);
