@@ -6,20 +6,24 @@
 
 namespace quorvex {
 
+ShotOwner PlayersShot(const TPlayer& p) {
+  ShotOwner owner;
+  owner.bonus = Wrap(Strength(p));
+  owner.player = p.index;
+  return owner;
+}
+
 ShotOwner ShooterOf(const TMazeObject& shooter) {
   ShotOwner owner;
-  owner.group = shooter.t;
   if (shooter.t == GroupFigure) {
-    if (shooter.player != nullptr) {
-      owner.bonus = Wrap(Strength(*shooter.player));
-      owner.player = shooter.player->index;
-    }
+    if (shooter.player != nullptr) owner = PlayersShot(*shooter.player);
   } else if (shooter.t == GroupTurret) {
     owner.shooter = FiredByTurret;
     owner.bonus = shooter.v4;
   } else {
     owner.shooter = shooter.s;
   }
+  owner.group = shooter.t;
   return owner;
 }
 

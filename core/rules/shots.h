@@ -31,6 +31,10 @@ struct ShotOwner {
   int32_t group = GroupFigure;      // v4: the group of what fired it
 };
 
+// The attribution of a player's own shot: his slot, and his strength as the
+// bonus.
+ShotOwner PlayersShot(const TPlayer& p);
+
 // The attribution of a shot fired by `shooter`. A player's figure: the
 // player's slot and his strength as the bonus (a figure without a player:
 // nobody, no bonus). A turret: FiredByTurret, its v4 as the bonus, nobody.

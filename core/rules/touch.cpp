@@ -370,7 +370,7 @@ void MonsterReachesPlayer(Game& g, TMazeObject& monster, TMazeObject& figure) {
   while (p->a[ItemGuardian] >= 1 && alive() && spent < MaxGuardianBlasts) {
     // The player's own shot, gone off at once where he stands.
     TMazeObject& blast =
-        MakeShot(g, WeaponMine, figure.lv, figure.x, figure.y, InPlaceDirection, ShooterOf(figure));
+        MakeShot(g, WeaponMine, figure.lv, figure.x, figure.y, InPlaceDirection, PlayersShot(*p));
     blast.v0 = 4;
     LinkAfter(monster, blast);
     Explode(g, blast);
