@@ -1,6 +1,7 @@
-// What the editor's window tests share: one QApplication (offscreen under
-// CTest), the shipped catalogue, an editor window on it, mouse helpers that
-// work in cells of the level, and the bytes of files.
+// What the editor's window tests share: the application and the dialog
+// answerer of tests/support/qt_app.h, the shipped catalogue, an editor
+// window on it, mouse helpers that work in cells of the level, and the
+// bytes of files.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -19,51 +20,17 @@
 
 #include "core/world/records.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/qt_app.h"
 #include "ui/editor/editor_window.h"
 #include "ui/editor/level_canvas.h"
 
-inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
-
 namespace quorvex::editor::test {
 
+using quorvex::test::AnswerNextDialog;
+using quorvex::test::App;
 using quorvex::test::BuiltGameDir;
 using quorvex::test::ShippedCatalogue;
 using quorvex::test::W;
-
-class AppEnvironment : public ::testing::Environment {
- public:
-  explicit AppEnvironment(QApplication* app) : app_(app) {}
-  void TearDown() override { delete app_; }
-
- private:
-  QApplication* app_;
-};
-
-inline QApplication& App() {
-  if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) return *app;
-  static int argc = 1;
-  static char name[] = "test_editor";
-  static char* argv[] = {name, nullptr};
-  auto* app = new QApplication(argc, argv);
-  ::testing::AddGlobalTestEnvironment(new AppEnvironment(app));
-  QApplication::setQuitOnLastWindowClosed(false);
-  return *app;
-}
-
-// Answers the next modal dialog (call before the code that opens it).
-inline QPointer<QTimer> AnswerNextDialog(std::function<void(QWidget*)> answer) {
-  auto* poll = new QTimer(&App());
-  poll->setInterval(5);
-  QObject::connect(poll, &QTimer::timeout, poll, [poll, answer = std::move(answer)] {
-    QWidget* dialog = QApplication::activeModalWidget();
-    if (dialog == nullptr || !dialog->isVisible()) return;
-    poll->stop();
-    poll->deleteLater();
-    answer(dialog);
-  });
-  poll->start();
-  return poll;
-}
 
 inline std::string FileBytes(const QString& path) {
   QFile file(path);

@@ -17,6 +17,7 @@
 #include "net/operator_console.h"
 #include "net/wire.h"
 #include "tests/net/net_fixture.h"
+#include "tests/net/server_fixture.h"
 
 namespace quorvex {
 namespace {
@@ -63,47 +64,17 @@ TEST(EventLog, LinesInBothFormats) {
 
 // --- The console on a running server ---
 
-class ServerConsole : public ::testing::Test {
+class ServerConsole : public nettest::ServerFixture {
  protected:
   void SetUp() override {
-    nettest::EnsureApp();
-    dir.Write("map/room.mmc", nettest::OpenRoomCampaign());
-    logFile = std::tmpfile();
-    ASSERT_NE(logFile, nullptr);
-    events = std::make_unique<EventLog>(
-        logFile, EventLogFormat::Json, [] { return std::string("T"); }, [this] { return steadyNow; });
-    bans = std::make_unique<BanList>(dir.PathOf("bans.txt"));
+    OpenFolder(true);
     SessionOptions options;
     options.matchTicks = 1000;
     options.idleMatchTicks = 3;
-    options.port = 0;
     options.speed = 40;
-    options.manualTimers = true;
-    server.reset();
-    serverGame = std::make_unique<Game>(test::ShippedCatalogue(), serverView);
-    server = std::make_unique<Session>(*serverGame, serverView, options);
-    server->game.GameDir = dir.Path();
-    server->game.ExeDigest = nettest::TestExeDigest();
-    server->events = events.get();
-    server->bans = bans.get();
-    server->OpenCampaign(dir.PathOf("map/room.mmc"));
-    console = std::make_unique<OperatorConsole>(*server, *events, *bans, [this] { quits += 1; });
-  }
-  void TearDown() override {
-    console.reset();
-    clients.clear();
-    server.reset();
-    events.reset();  // it may still write what it counted
-    std::fclose(logFile);
+    StartServer(options, [this] { quits += 1; });
   }
 
-  Instance& Join(const std::string& name, int side = 1) {
-    auto c = std::make_unique<Instance>(dir.Path(), dir.PathOf("map/room.mmc"), SessionOptions{}, name);
-    (*c)->form.side = side;
-    c->Join(*server);
-    clients.push_back(std::move(c));
-    return *clients.back();
-  }
   // The server's ticks until every client still connected plays.
   bool AllPlaying() {
     for (int i = 0; i < 20; ++i) {
@@ -116,49 +87,8 @@ class ServerConsole : public ::testing::Test {
     return false;
   }
   std::string Run(const std::string& line) { return console->Execute(line, "stdin"); }
-  // The event lines written so far, parsed.
-  std::vector<QJsonObject> Events() {
-    std::fflush(logFile);
-    std::rewind(logFile);
-    std::vector<QJsonObject> lines;
-    char buffer[4096];
-    while (std::fgets(buffer, sizeof buffer, logFile) != nullptr) {
-      QJsonParseError error{};
-      const QJsonDocument document = QJsonDocument::fromJson(QByteArray(buffer), &error);
-      EXPECT_EQ(error.error, QJsonParseError::NoError) << buffer;
-      lines.push_back(document.object());
-    }
-    std::fseek(logFile, 0, SEEK_END);
-    return lines;
-  }
-  std::vector<QJsonObject> EventsNamed(const char* name) {
-    std::vector<QJsonObject> found;
-    for (const QJsonObject& o : Events()) {
-      if (o.value("event").toString() == QLatin1String(name)) found.push_back(o);
-    }
-    return found;
-  }
-  std::string RawLog() {
-    std::fflush(logFile);
-    std::rewind(logFile);
-    std::string text;
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, logFile)) > 0) text.append(buffer, n);
-    return text;
-  }
 
-  test::TempGameDir dir;
-  std::FILE* logFile = nullptr;
-  std::unique_ptr<EventLog> events;
-  std::unique_ptr<BanList> bans;
-  HeadlessView serverView;
-  std::unique_ptr<Game> serverGame;  // the server's game, its host serverView
-  std::unique_ptr<Session> server;
-  std::unique_ptr<OperatorConsole> console;
-  std::vector<std::unique_ptr<Instance>> clients;
   int quits = 0;
-  int64_t steadyNow = 0;  // the event log's limit counts in this time
 };
 
 TEST_F(ServerConsole, StatusListsTheConnectedClients) {

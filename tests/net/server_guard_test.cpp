@@ -19,6 +19,7 @@
 #include "net/event_log.h"
 #include "net/operator_console.h"
 #include "tests/net/net_fixture.h"
+#include "tests/net/server_fixture.h"
 
 namespace quorvex {
 namespace {
@@ -101,22 +102,9 @@ struct FloodPeer {
   }
 };
 
-class ServerGuard : public ::testing::Test {
+class ServerGuard : public nettest::ServerFixture {
  protected:
-  void SetUp() override {
-    nettest::EnsureApp();
-    dir.Write("map/room.mmc", nettest::OpenRoomCampaign());
-    logFile = std::tmpfile();
-    ASSERT_NE(logFile, nullptr);
-    events = std::make_unique<EventLog>(logFile, EventLogFormat::Json, [] { return std::string("T"); });
-    bans = std::make_unique<BanList>(dir.PathOf("bans.txt"));
-  }
-  void TearDown() override {
-    console.reset();
-    clients.clear();
-    server.reset();
-    std::fclose(logFile);
-  }
+  void SetUp() override { OpenFolder(false); }
 
   // A dedicated server of the open room with 40 ms ticks, matches of
   // matchTicks and 2 idle ticks, its event log and console.
@@ -124,26 +112,9 @@ class ServerGuard : public ::testing::Test {
     SessionOptions options;
     options.matchTicks = matchTicks;
     options.idleMatchTicks = 2;
-    options.port = 0;
     options.speed = 40;
-    options.manualTimers = true;
     options.limits = limits;
-    server.reset();
-    serverGame = std::make_unique<Game>(test::ShippedCatalogue(), serverView);
-    server = std::make_unique<Session>(*serverGame, serverView, options);
-    server->game.GameDir = dir.Path();
-    server->game.ExeDigest = nettest::TestExeDigest();
-    server->events = events.get();
-    server->bans = bans.get();
-    server->OpenCampaign(dir.PathOf("map/room.mmc"));
-    console = std::make_unique<OperatorConsole>(*server, *events, *bans, [] {});
-    return *server;
-  }
-  Instance& Join(const std::string& name) {
-    auto c = std::make_unique<Instance>(dir.Path(), dir.PathOf("map/room.mmc"), SessionOptions{}, name);
-    c->Join(*server);
-    clients.push_back(std::move(c));
-    return *clients.back();
+    return ServerFixture::StartServer(options);
   }
   // The server's ticks until every client plays at its tick 0.
   bool AllPlaying() {
@@ -168,18 +139,6 @@ class ServerGuard : public ::testing::Test {
     })) << "tick " << n;
     for (auto& c : clients) ASSERT_EQ(WorldHash(c->game()), WorldHash(server->game)) << "tick " << n;
   }
-  std::vector<QJsonObject> EventsNamed(const char* name) {
-    std::fflush(logFile);
-    std::rewind(logFile);
-    std::vector<QJsonObject> found;
-    char buffer[4096];
-    while (std::fgets(buffer, sizeof buffer, logFile) != nullptr) {
-      const QJsonObject o = QJsonDocument::fromJson(QByteArray(buffer)).object();
-      if (o.value("event").toString() == QLatin1String(name)) found.push_back(o);
-    }
-    std::fseek(logFile, 0, SEEK_END);
-    return found;
-  }
   std::vector<QJsonObject> Disconnections(const char* reason) {
     std::vector<QJsonObject> found;
     for (const QJsonObject& o : EventsNamed("disconnection")) {
@@ -187,16 +146,6 @@ class ServerGuard : public ::testing::Test {
     }
     return found;
   }
-
-  test::TempGameDir dir;
-  std::FILE* logFile = nullptr;
-  std::unique_ptr<EventLog> events;
-  std::unique_ptr<BanList> bans;
-  HeadlessView serverView;
-  std::unique_ptr<Game> serverGame;  // the server's game, its host serverView
-  std::unique_ptr<Session> server;
-  std::unique_ptr<OperatorConsole> console;
-  std::vector<std::unique_ptr<Instance>> clients;
 };
 
 // A restart asked for while one is under way (the match has just ended, or

@@ -1,7 +1,6 @@
-// What the window tests share: one QApplication for the test program (on the
-// offscreen platform under CTest), a game folder of their own next to a fake
-// executable, a main window created in it, and a way to answer the next
-// modal dialog.
+// What the window tests share: the application and the dialog answerer of
+// tests/support/qt_app.h, a game folder of their own next to a fake
+// executable, and a main window created in it.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -24,53 +23,11 @@
 #include "core/rules/start.h"
 #include "tests/game/scenario.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/qt_app.h"
 #include "ui/main_window.h"
 #include "ui/window_view.h"
 
-// QStrings in test failures read as text.
-inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
-
 namespace quorvex::test {
-
-// The application object, made on first use and deleted when the last test
-// has run (not among the exit handlers, where Qt's own globals may be gone).
-class AppEnvironment : public ::testing::Environment {
- public:
-  explicit AppEnvironment(QApplication* app) : app_(app) {}
-  void TearDown() override { delete app_; }
-
- private:
-  QApplication* app_;
-};
-
-inline QApplication& App() {
-  if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) return *app;
-  static int argc = 1;
-  static char name[] = "test_ui";
-  static char* argv[] = {name, nullptr};
-  auto* app = new QApplication(argc, argv);
-  ::testing::AddGlobalTestEnvironment(new AppEnvironment(app));
-  // Tests close many windows; none of them ends the program.
-  QApplication::setQuitOnLastWindowClosed(false);
-  return *app;
-}
-
-// Waits until a modal dialog is up and hands it to answer, which must close
-// it. Call before the code that opens the dialog. Deleting the returned
-// timer stops the wait.
-inline QPointer<QTimer> AnswerNextDialog(std::function<void(QWidget*)> answer) {
-  auto* poll = new QTimer(&App());
-  poll->setInterval(5);
-  QObject::connect(poll, &QTimer::timeout, poll, [poll, answer = std::move(answer)] {
-    QWidget* dialog = QApplication::activeModalWidget();
-    if (dialog == nullptr || !dialog->isVisible()) return;
-    poll->stop();
-    poll->deleteLater();
-    answer(dialog);
-  });
-  poll->start();
-  return poll;
-}
 
 // A game folder with the shipped pictures and catalogue (pic/ links to the
 // build's), an empty map/ and Log/, and a file standing in for the program,
