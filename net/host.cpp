@@ -554,7 +554,7 @@ bool Session::TooManyFrom(const QHostAddress& address) const {
 // limit lose their connection.
 void Session::KickIdlePlayers() {
   if (limits.idleKickSeconds <= 0 || !game.ServerMode || !game.GameRunning) return;
-  const int64_t ticks = int64_t{limits.idleKickSeconds} * 1000 / std::max(1, game.Speed);
+  const int64_t ticks = int64_t{limits.idleKickSeconds} * 1000 / std::max(1, game.machine.Speed);
   std::vector<int32_t> idle;
   for (int32_t i = 0; i < MaxSlots && i < static_cast<int32_t>(game.Players.size()); ++i) {
     const TPlayer* p = game.Players[i].get();

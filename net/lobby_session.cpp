@@ -39,7 +39,7 @@ void Session::Init() {
   game.MatchTicks = options.matchTicks;
   game.ServerMode = options.matchTicks >= 0;
   game.IdleMatchTicks = options.idleMatchTicks;
-  game.Speed = options.speed;
+  game.machine.Speed = options.speed;
   game.MapIndex = 0;
   form.speedText = std::to_string(options.speed);
   timer1_->setTimerType(Qt::PreciseTimer);
@@ -120,7 +120,7 @@ std::string Session::InputBox(const std::string& caption, const std::string& pro
 
 void Session::StartGameTimer() {
   timerEnabled_ = true;
-  timer1_->setInterval(std::max(1, game.Speed));
+  timer1_->setInterval(std::max(1, game.machine.Speed));
   if (!options.manualTimers) timer1_->start();
 }
 
@@ -399,11 +399,11 @@ void Session::ApplyState() {
   if (const int32_t own = OwnSlotOf(s); own >= 0) form.side = s.sides[own];
 
   StopWaitTimer();
-  if (s.speed < MinSpeed) s.speed = static_cast<uint16_t>(std::clamp(game.Speed, 0, 0xFFFF));
-  game.Speed = s.speed;
-  game.Countdown = s.countdown;
-  timer1_->setInterval(std::max(1, game.Speed));
-  waitTimer_.setInterval(std::max(1, game.Speed));
+  if (s.speed < MinSpeed) s.speed = static_cast<uint16_t>(std::clamp(game.machine.Speed, 0, 0xFFFF));
+  game.machine.Speed = s.speed;
+  game.machine.Countdown = s.countdown;
+  timer1_->setInterval(std::max(1, game.machine.Speed));
+  waitTimer_.setInterval(std::max(1, game.machine.Speed));
   StartWaitTimer();
   const std::string speedText = std::to_string(s.speed);
   const bool speedChanged = speedText != form.speedText;

@@ -337,7 +337,7 @@ std::string OperatorConsole::Status(std::string_view, const std::string&) {
   if (!g.GameRunning) {
     out += " (no game running)";
   } else if (g.MatchTicks > 0) {
-    out += " time left " + Duration(static_cast<int64_t>(g.Countdown) * g.Speed / 1000);
+    out += " time left " + Duration(static_cast<int64_t>(g.machine.Countdown) * g.machine.Speed / 1000);
   } else {
     out += " no time limit";
   }

@@ -163,7 +163,7 @@ void GameWindows::Wire(bool unattended) {
   });
   QObject::connect(&window, &TMain::SettingsRequested, settings_.get(), [this] { settings_->exec(); });
   QObject::connect(settings_.get(), &TSetups::intervalChanged, &window, [&game, &window](int ms) {
-    game.Speed = ms;
+    game.machine.Speed = ms;
     window.Timer1()->setInterval(std::max(1, ms));
   });
   // The main window closes, however it was closed: the lobby goes with it

@@ -137,7 +137,7 @@ int32_t ReplayWindow::Tick() const { return seeker_->Run().StepsDone(); }
 
 void ReplayWindow::Play() {
   if (Tick() >= LastTick()) return;
-  const double interval = std::max(1, seeker_->Run().game().Speed) / Speeds[speedIndex_];
+  const double interval = std::max(1, seeker_->Run().game().machine.Speed) / Speeds[speedIndex_];
   timer_.start(std::max(1, static_cast<int>(std::lround(interval))));
   play_->setText(Utf8("Пауза"));
 }
@@ -249,7 +249,7 @@ void ReplayWindow::Render() {
     options.showNames = true;
     ViewLabels labels;
     PaintLevelView(g, view_, options, labels);
-    const StatusPanelTexts panel = StatusPanelFor(g, *shown, std::max(1, g.Speed));
+    const StatusPanelTexts panel = StatusPanelFor(g, *shown, std::max(1, g.machine.Speed));
     QString text;
     for (const std::string* line : {&panel.LArmor, &panel.LMana, &panel.LGold, &panel.LDef, &panel.LOxy,
                                     &panel.LInvis, &panel.LWand, &panel.LRes}) {

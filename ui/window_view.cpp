@@ -150,7 +150,7 @@ void WindowView::LobbyChanged() {
   if (lobby_ != nullptr) lobby_->Refresh();
   // The host's speed reaches the settings as the game timer's interval; the
   // slider stays where the player left it.
-  const int32_t speed = window_.game().Speed;
+  const int32_t speed = window_.game().machine.Speed;
   if (settings_ != nullptr && settings_->Interval() != speed && speed > 0) settings_->SetInterval(speed);
 }
 
@@ -185,7 +185,7 @@ void WindowView::ShowStatusPanel() {
   if (!window_.HasGame()) return;
   const Game& g = window_.game();
   if (g.ServerMode) return;
-  const std::optional<StatusPanelTexts> texts = StatusPanel(g, g.Speed);
+  const std::optional<StatusPanelTexts> texts = StatusPanel(g, g.machine.Speed);
   if (!texts) return;
   StatusPanelWidget& panel = *window_.panel1();
   panel.SetText(PanelLabel::LArmor, WidgetText(texts->LArmor));

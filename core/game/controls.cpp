@@ -57,7 +57,7 @@ void UpdateSelection(const Game& g, TPlayer& p, int32_t s, int32_t d) {
   } else if (s != 0) {
     if (p.selected != s) {
       p.selected = s;
-    } else if (g.ActionStreak > 0) {
+    } else if (g.machine.ActionStreak > 0) {
       p.selected = 0;
     }
   }
@@ -104,7 +104,7 @@ KeyResult ReadKeys(Game& g, Controls& controls, const KeyBindings& bindings, Key
   const int32_t s = SelectionKey(controls.keyboard, bindings);
   const int32_t d = ReadDirection(controls, bindings);
 
-  if (g.IsHost && g.ActionStreak > 0) figure->act = act_none;
+  if (g.IsHost && g.machine.ActionStreak > 0) figure->act = act_none;
   if (call == KeyCall::Press) {
     UpdateSelection(g, *p, s, d);
     // The host's input word is built by the timer's poll.

@@ -2,8 +2,10 @@
 
 namespace quorvex {
 
-Game::Game(std::shared_ptr<const Catalogue> cat, Host& h)
-    : catalogue(std::move(cat)), host(&h) {}
+Game::Game(std::shared_ptr<const Catalogue> cat, Host& h) {
+  catalogue = std::move(cat);
+  host = &h;
+}
 
 Game::~Game() = default;
 

@@ -75,12 +75,9 @@ struct TScriptFunction {
   std::vector<int32_t> params;  // kind of v0, v1, ...
 };
 
-struct Script {
-  Script();
-  ~Script();
-  Script(const Script&) = delete;
-  Script& operator=(const Script&) = delete;
-
+// The interpreter's data (core/game/game_fields.h lists every member with
+// how a copy of a game treats it); Script adds its construction.
+struct ScriptData {
   std::string ScriptText;  // the campaign script, lines with CR LF
   std::string RunText;     // ScriptText, or ScriptText + "@" + a command
   int32_t ScriptPos = 0;   // 1-based index of the last character consumed
@@ -126,6 +123,13 @@ struct Script {
   int32_t stepsLeft = 0;   // of the run in progress; below 0 once it ran out
   size_t maxStringLength = size_t{1} << 24;  // longest string a script may build
   std::unique_ptr<script::ScriptStack> stack;  // what runs run on; reserved at the first run
+};
+
+struct Script : ScriptData {
+  Script();
+  ~Script();
+  Script(const Script&) = delete;
+  Script& operator=(const Script&) = delete;
 };
 
 }  // namespace quorvex

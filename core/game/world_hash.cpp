@@ -4,6 +4,7 @@
 #include <type_traits>
 
 #include "core/game/game.h"
+#include "core/game/game_fields.h"
 #include "core/world/cells.h"
 #include "core/world/record_fields.h"
 
@@ -88,6 +89,10 @@ class WorldHasher {
 
   const Game& g_;
 };
+
+// The world part of a game: the pool's objects (in their chains), the maps,
+// the two map indices, the players, the tick count and the generator.
+static_assert(WorldMemberCount == 7, "hash the new member of the world here");
 
 uint64_t Hash(const Game& g, bool seed) {
   WorldHasher w(g);

@@ -128,8 +128,8 @@ void CaveCollapse(Game& g) {
 }  // namespace
 
 bool MatchOver(Game& g) {
-  g.Countdown = Wrap(int64_t{ConnectedPlayer(g) ? g.MatchTicks : g.IdleMatchTicks} - g.TickCount);
-  if (g.MatchTicks > 0 && g.Countdown < 1) {
+  g.machine.Countdown = Wrap(int64_t{ConnectedPlayer(g) ? g.MatchTicks : g.IdleMatchTicks} - g.TickCount);
+  if (g.MatchTicks > 0 && g.machine.Countdown < 1) {
     g.TickCount = 0;
     return true;
   }
@@ -148,8 +148,8 @@ std::string TimeLeftText(int64_t ticks, int32_t speed) {
 std::string TickCaption(Game& g) {
   std::string caption = LevelCaption(g);
   const int64_t n = g.ServerMode ? 0 : g.TickCount;
-  const int64_t left = int64_t{g.Countdown} - n;
-  if (left > 0) caption += TimeLeftText(left, g.Speed);
+  const int64_t left = int64_t{g.machine.Countdown} - n;
+  if (left > 0) caption += TimeLeftText(left, g.machine.Speed);
   return caption;
 }
 
@@ -197,7 +197,7 @@ void WorldStep(Game& g, const TickMessage& message) {
 
   if (g.IsHost && !g.ServerMode && g.LocalPlayer != nullptr) {
     if (const TMazeObject* o = g.objects.Get(g.LocalPlayer->obj); o != nullptr && o->wait == 0) {
-      g.ActionStreak = o->act != act_none ? g.ActionStreak + 1 : 0;
+      g.machine.ActionStreak = o->act != act_none ? g.machine.ActionStreak + 1 : 0;
     }
   }
 

@@ -14,7 +14,7 @@ namespace quorvex {
 
 struct Game;
 
-// The match limit, on the host's timer tick. Sets g.Countdown to the ticks
+// The match limit, on the host's timer tick. Sets g.machine.Countdown to the ticks
 // left (MatchTicks while a player of the game is connected, IdleMatchTicks
 // otherwise, minus TickCount). True when the match is over: TickCount is then
 // 0 and the caller restarts the game.

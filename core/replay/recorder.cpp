@@ -79,7 +79,7 @@ void ReplayRecorder::Start(const Game& g, const GameSetup& setup, bool friendlyF
   s.serverMode = g.ServerMode;
   s.ownSlot = setup.ownSlot;
   s.friendlyFire = friendlyFire;
-  s.speed = g.Speed;
+  s.speed = g.machine.Speed;
   for (size_t i = 0; i < setup.roster.size() && i < MaxSlots; ++i) {
     const LobbySlot& slot = setup.roster[i];
     s.slots.push_back(ReplaySlot{slot.name, slot.side, slot.character, slot.socket >= 0});

@@ -3,18 +3,13 @@
 #include <cassert>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 
-#include "core/game/game.h"
+#include "core/game/game_fields.h"
 
 namespace quorvex {
 namespace {
-
-// A member added to the game or to the interpreter's state must be copied
-// below as well, or a jump in a replay would quietly lose it: these sizes
-// stop the build until it is.
-static_assert(sizeof(Game) == 1280, "Game has changed: copy its new members in CopyGame");
-static_assert(sizeof(Script) == 576, "Script has changed: copy its new members in CopyScript");
 
 bool Inside(std::string_view view, const std::string& text) {
   return view.data() >= text.data() && view.data() + view.size() <= text.data() + text.size();
@@ -32,63 +27,60 @@ std::string_view SameView(std::string_view view, const Script& from, Script& to)
   return to.commandBefore;
 }
 
+// Members that point into the script's own data: variables by their place in
+// the store, the running statement's word by its place in the strings.
+template <typename T>
+inline constexpr bool PointsIntoScript = std::is_same_v<T, TArgData*> ||
+                                         std::is_same_v<T, std::vector<TArgData*>> ||
+                                         std::is_same_v<T, std::string_view>;
+
 void CopyScript(const Script& from, Script& to) {
   assert(!from.running && !to.running);
-  to.ScriptText = from.ScriptText;
-  to.RunText = from.RunText;
-  to.ScriptPos = from.ScriptPos;
-  to.IntResult = from.IntResult;
-  to.StrResult = from.StrResult;
-  to.RealResult = from.RealResult;
-  to.RefResult = from.RefResult;
-  to.ScriptFunctions = from.ScriptFunctions;
-  to.LastName = from.LastName;
-  // The running statement's word is a view: of RunText, or of one of the two
-  // strings that keep a word between runs. The copy views the same place in
-  // its own strings; a word viewed anywhere else is kept in commandBefore,
-  // where the next run would have moved it anyway.
-  to.commandKept = from.commandKept;
-  to.commandBefore = from.commandBefore;
-  to.CurrentCommand = SameView(from.CurrentCommand, from, to);
-  to.ErrorMessage = from.ErrorMessage;
-  to.ScratchFlag = from.ScratchFlag;
-  to.depth = from.depth;
-  to.running = from.running;
-  to.stepBudget = from.stepBudget;
-  to.maxStringLength = from.maxStringLength;
+  // First every member that holds its own value (the store among them)...
+  ForEachField<ScriptData>([&](const auto& field) {
+    using Type = typename std::decay_t<decltype(field)>::ValueType;
+    if constexpr (!PointsIntoScript<Type> && std::is_copy_assignable_v<Type>) {
+      if (!field.options.kept) to.*field.member = from.*field.member;
+    } else {
+      static_assert(PointsIntoScript<Type> || std::is_same_v<Type, std::unique_ptr<script::ScriptStack>>,
+                    "copy the new member of the script");
+    }
+  });
 
-  // Every variable lives in the store, so a pointer to one becomes the
+  // ...then the pointers into the store: a pointer to a variable becomes the
   // pointer to the variable at the same place in the copied store.
-  to.store = from.store;
   std::unordered_map<const TArgData*, size_t> place;
   place.reserve(from.store.size());
   for (size_t i = 0; i < from.store.size(); ++i) place.emplace(&from.store[i], i);
-  auto same = [&](const TArgData* v) -> TArgData* {
+  const auto same = [&](const TArgData* v) -> TArgData* {
     if (v == nullptr) return nullptr;
     const auto found = place.find(v);
     assert(found != place.end());
     return found != place.end() ? &to.store[found->second] : nullptr;
   };
-  auto sameAll = [&](const std::vector<TArgData*>& from, std::vector<TArgData*>& to) {
-    to.resize(from.size());
-    for (size_t i = 0; i < from.size(); ++i) to[i] = same(from[i]);
-  };
-  sameAll(from.ScriptLocals, to.ScriptLocals);
-  sameAll(from.ScriptVars, to.ScriptVars);
-  sameAll(from.freeSlots, to.freeSlots);
-  sameAll(from.pendingArgs, to.pendingArgs);
-  to.OwnerVar = same(from.OwnerVar);
-  to.TargetVar = same(from.TargetVar);
-  to.CanWalkVar = same(from.CanWalkVar);
-  to.LastVar = same(from.LastVar);
+  ForEachField<ScriptData>([&](const auto& field) {
+    using Type = typename std::decay_t<decltype(field)>::ValueType;
+    if constexpr (std::is_same_v<Type, TArgData*>) {
+      to.*field.member = same(from.*field.member);
+    } else if constexpr (std::is_same_v<Type, std::vector<TArgData*>>) {
+      const std::vector<TArgData*>& source = from.*field.member;
+      std::vector<TArgData*>& target = to.*field.member;
+      target.resize(source.size());
+      for (size_t i = 0; i < source.size(); ++i) target[i] = same(source[i]);
+    } else if constexpr (std::is_same_v<Type, std::string_view>) {
+      // The running statement's word is a view: of RunText, or of one of the
+      // two strings that keep a word between runs. The copy views the same
+      // place in its own strings; a word viewed anywhere else is kept in
+      // commandBefore, where the next run would have moved it anyway.
+      to.*field.member = SameView(from.*field.member, from, to);
+    }
+  });
 }
 
 }  // namespace
 
 void CopyGame(const Game& from, Game& to) {
   if (&from == &to) return;
-  to.catalogue = from.catalogue;
-  to.CampaignPath = from.CampaignPath;
 
   // Players first: objects and the local player point at them.
   to.Players.resize(from.Players.size());
@@ -106,44 +98,39 @@ void CopyGame(const Game& from, Game& to) {
     }
     player.emplace(p, to.Players[i].get());
   }
-  auto samePlayer = [&](const TPlayer* p) -> TPlayer* {
+  const auto samePlayer = [&](const TPlayer* p) -> TPlayer* {
     if (p == nullptr) return nullptr;
     const auto found = player.find(p);
     assert(found != player.end());
     return found != player.end() ? found->second : nullptr;
   };
-  to.LocalPlayer = samePlayer(from.LocalPlayer);
-  to.nextPlayerSerial = from.nextPlayerSerial;
 
-  to.objects.CopyFrom(from.objects);
-  to.objects.ForEachLive([&](TMazeObject& o) { o.player = samePlayer(o.player); });
-  to.Maps = from.Maps;
-  to.MapIndex = from.MapIndex;
-  to.CurrentMapIndex = from.CurrentMapIndex;
-  to.LevelIndex = from.LevelIndex;
-
-  to.TickCount = from.TickCount;
-  to.IsHost = from.IsHost;
-  to.GameRunning = from.GameRunning;
-  to.ServerMode = from.ServerMode;
-  to.MatchTicks = from.MatchTicks;
-  to.IdleMatchTicks = from.IdleMatchTicks;
-  to.setup = from.setup;
-  to.LastTick = from.LastTick;
-  to.SlotSockets = from.SlotSockets;
-  to.ActionStreak = from.ActionStreak;
-  to.Countdown = from.Countdown;
-  to.Speed = from.Speed;
-  to.passCounter = from.passCounter;
-  to.objectLimit = from.objectLimit;
-  to.MapStarts = from.MapStarts;
-  to.logSaveFailureReported = from.logSaveFailureReported;
-  to.ExeDigest = from.ExeDigest;
-  to.CampaignDigest = from.CampaignDigest;
-  to.ScriptDigest = from.ScriptDigest;
-  to.rng = from.rng;
-  to.log = from.log;
-  CopyScript(from.script, to.script);
+  ForEachField<GameData>([&](const auto& field) {
+    using Type = typename std::decay_t<decltype(field)>::ValueType;
+    if (field.options.kept) return;
+    if constexpr (std::is_same_v<Type, std::vector<std::unique_ptr<TPlayer>>>) {
+      // copied above
+    } else if constexpr (std::is_same_v<Type, TPlayer*>) {
+      to.*field.member = samePlayer(from.*field.member);
+    } else if constexpr (std::is_same_v<Type, ObjectPool>) {
+      // The pool copies every object by its slot, so handles stay valid; an
+      // object's owner points at the copy's player.
+      ObjectPool& pool = to.*field.member;
+      pool.CopyFrom(from.*field.member);
+      pool.ForEachLive([&](TMazeObject& o) {
+        ForEachField<TMazeObject>([&](const auto& f) {
+          if constexpr (std::is_same_v<typename std::decay_t<decltype(f)>::ValueType, TPlayer*>) {
+            o.*f.member = samePlayer(o.*f.member);
+          }
+        });
+      });
+    } else if constexpr (std::is_same_v<Type, Script>) {
+      CopyScript(from.*field.member, to.*field.member);
+    } else {
+      static_assert(std::is_copy_assignable_v<Type>, "copy the new member of the game");
+      to.*field.member = from.*field.member;
+    }
+  });
 }
 
 }  // namespace quorvex

@@ -161,8 +161,8 @@ void StartGame(Game& g, const GameSetup& setup, bool keepPlayers) {
   g.log.text.clear();
   BeginLog(g);
   g.host->LogChanged();
-  if (!unsaved.empty() && !g.logSaveFailureReported) {
-    g.logSaveFailureReported = true;
+  if (!unsaved.empty() && !g.machine.logSaveFailureReported) {
+    g.machine.logSaveFailureReported = true;
     static const std::string caption = Cp1251FromUtf8("Ошибка");
     g.host->ShowError(caption, unsaved);
   }

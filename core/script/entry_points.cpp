@@ -65,7 +65,9 @@ void ReportCommandError(Game& g, const std::string& message) {
 
 }  // namespace
 
-Script::Script() : stepBudget(MaxStatements), stack(std::make_unique<ScriptStack>()) {
+Script::Script() {
+  stepBudget = MaxStatements;
+  stack = std::make_unique<ScriptStack>();
   OwnerVar = NewVar(*this);
   TargetVar = NewVar(*this);
   CanWalkVar = NewVar(*this);

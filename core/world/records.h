@@ -1,6 +1,9 @@
 // The world records: plain data, constructors only. Behaviour lives in free
 // functions over these records (rules/, game/, script/).
 //
+// Every field of a record is listed, with what the world hash, the dump, the
+// diff, the copy and the scripts make of it, in core/world/record_fields.h.
+//
 // Ownership: every TMazeObject of a campaign is owned by the ObjectPool of the
 // game instance (object_pool.h); level chains, `next` links and the players'
 // `obj`/`killer` only hold ObjRef handles, which read as "none" once their
@@ -91,7 +94,8 @@ struct TMazeObject {
   ObjRef self;  // the object's own handle, set by the pool
   // The number of the last object pass that treated this object; a pass
   // that meets it again has gone round a cycle a script linked. Not part of
-  // the world: copies start at 0, the world hash leaves it out.
+  // the world: the world hash leaves it out; a copy of the game takes it
+  // along with the pass counter it is compared with.
   uint32_t passMark = 0;
 
   // The v0..v5 parameter by number 0..5 (callers check the range).

@@ -240,7 +240,7 @@ TEST(Controls, HostActionStreakStopsTheFigureAndClearsARepeatedSelection) {
   for (size_t i = 0; i < cases.size(); ++i) {
     Reader r(cases[i].host);
     r.P().selected = 3;
-    r.s.g.ActionStreak = cases[i].streak;
+    r.s.g.machine.ActionStreak = cases[i].streak;
     r.Figure().act = act_shoot;
     PressKey(r.controls.keyboard, Right);
     r.Press(Key3);

@@ -8,10 +8,12 @@
 
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <type_traits>
 
 #include "core/game/create.h"
+#include "core/game/game_fields.h"
 #include "core/game/game.h"
 #include "core/game/world_hash.h"
 #include "core/game/world_json.h"
@@ -203,6 +205,65 @@ TEST(RecordFields, EachFieldIsHashedComparedDumpedAndCopiedAsItsRoleSays) {
     EXPECT_EQ(WorldJson(copy.g), WorldJson(changed.g));
     EXPECT_EQ(DiffWorlds(copy.g, changed.g, 10).total, 0u);
   }
+}
+
+// Sets a member of a simple type (a number or a text) to a value of its own.
+template <typename T>
+bool Mark(T& value, int n) {
+  if constexpr (std::is_same_v<T, bool>) {
+    value = !value;
+    return true;
+  } else if constexpr (std::is_arithmetic_v<T>) {
+    value = static_cast<T>(value + 1000 + n);
+    return true;
+  } else if constexpr (std::is_same_v<T, std::string>) {
+    value = "member " + std::to_string(n);
+    return true;
+  } else {
+    return false;
+  }
+}
+
+// A copy of a game takes every member of the game, of this machine's part
+// and of the interpreter's state that its list does not mark as kept, and
+// keeps its own value of each that is. Members of simple types are checked
+// one by one from the lists.
+TEST(RecordFields, CopyTakesEveryMemberItsListDoesNotKeep) {
+  SmallWorld from, to;
+  std::vector<std::function<void()>> checks;
+  std::set<std::string> keptNames;
+  int n = 0;
+  const auto visit = [&](auto& fromRecord, auto& toRecord, const auto& field) {
+    using Type = typename std::decay_t<decltype(field)>::ValueType;
+    if constexpr (std::is_arithmetic_v<Type> || std::is_same_v<Type, std::string>) {
+      if (field.name == "running") return;  // copies are made between runs only
+      if (!Mark(fromRecord.*field.member, ++n)) return;
+      const Type before = toRecord.*field.member;
+      const Type marked = fromRecord.*field.member;
+      const bool kept = field.options.kept;
+      const std::string name(field.name);
+      if (kept) keptNames.insert(name);
+      const auto member = field.member;
+      checks.push_back([&toRecord, member, before, marked, kept, name] {
+        EXPECT_EQ(toRecord.*member, kept ? before : marked) << name;
+      });
+    }
+  };
+  ForEachField<GameData>([&](const auto& field) { visit(static_cast<GameData&>(from.g), static_cast<GameData&>(to.g), field); });
+  ForEachField<ScriptData>([&](const auto& field) {
+    visit(static_cast<ScriptData&>(from.g.script), static_cast<ScriptData&>(to.g.script), field);
+  });
+  from.g.machine = {.Speed = 55, .Countdown = 12, .ActionStreak = 3, .logSaveFailureReported = true};
+  ASSERT_GT(checks.size(), 20u);
+  CopyGame(from.g, to.g);
+  for (const auto& check : checks) check();
+  // The copy keeps its own folders and nothing of a run (none is in progress).
+  EXPECT_EQ(keptNames, (std::set<std::string>{"GameDir", "UserDir", "stepsLeft"}));
+  EXPECT_EQ(to.g.machine.Speed, 55);
+  EXPECT_EQ(to.g.machine.Countdown, 12);
+  EXPECT_EQ(to.g.machine.ActionStreak, 3);
+  EXPECT_TRUE(to.g.machine.logSaveFailureReported);
+  EXPECT_EQ(WorldHash(to.g), WorldHash(from.g));
 }
 
 // What a role keeps out of the hash is named, and what scripts cannot reach

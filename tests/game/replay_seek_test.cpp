@@ -132,7 +132,7 @@ std::string State(const ReplayRun& run) {
                            static_cast<unsigned long long>(WorldHash(g)), run.HashesChecked(),
                            run.Mismatch() ? run.Mismatch()->what.c_str() : "none");
   out += WorldJson(g);
-  out += Format("passes %u serial %u streak %d starts %d\n", g.passCounter, g.nextPlayerSerial, g.ActionStreak,
+  out += Format("passes %u serial %u streak %d starts %d\n", g.passCounter, g.nextPlayerSerial, g.machine.ActionStreak,
                 g.MapStarts);
   const Script& s = g.script;
   out += Format("script: %zu variables, %zu free, %zu functions, pos %d\n", s.store.size(), s.freeSlots.size(),

@@ -107,8 +107,8 @@ TEST(Start, LevelChangesMoveTheFigureAndTheView) {
 TEST(Start, HostTimerSide) {
   Scenario s;
   s.Start(Campaign({}, {"S 0 0 7 8"}));
-  s.g.Speed = 70;
-  s.g.Countdown = 900;
+  s.g.machine.Speed = 70;
+  s.g.machine.Countdown = 900;
   s.g.TickCount = 0;
   EXPECT_EQ(Utf8FromCp1251(TickCaption(s.g)), "Quorvex v0.15 - Test (уровень 0) (осталось 1:03)");
   s.g.TickCount = 900;
@@ -118,7 +118,7 @@ TEST(Start, HostTimerSide) {
   s.g.IdleMatchTicks = 10;
   s.g.TickCount = 400;
   EXPECT_FALSE(MatchOver(s.g));
-  EXPECT_EQ(s.g.Countdown, 600);  // a connected player: the match length counts
+  EXPECT_EQ(s.g.machine.Countdown, 600);  // a connected player: the match length counts
   s.g.SlotSockets[0] = -1;
   EXPECT_TRUE(MatchOver(s.g));  // nobody connected: the idle length is long over
   EXPECT_EQ(s.g.TickCount, 0);

@@ -421,7 +421,7 @@ TEST_F(NetSession, MessagesInPiecesAndGluedTogether) {
     PumpFor(1);
   }
   ASSERT_TRUE(PumpUntil([&] { return (*client)->received.map_name == "Room"; }));
-  EXPECT_EQ((*client)->game.Speed, 50);
+  EXPECT_EQ((*client)->game.machine.Speed, 50);
   s.flags = StateStart;
   s.seed = 99;
   TickMessage t;
@@ -486,7 +486,7 @@ TEST_F(NetSession, SpeedBelowFortyKeepsTheOwnSpeed) {
   EXPECT_EQ(speeds[0], 30);
   EXPECT_EQ(speeds[1], 70);
   EXPECT_EQ((*host)->form.speedText, "70");
-  EXPECT_EQ((*host)->game.Speed, 70);
+  EXPECT_EQ((*host)->game.machine.Speed, 70);
 }
 
 TEST_F(NetSession, SlotMenuAndStartWithoutRoom) {
@@ -976,7 +976,7 @@ TEST_F(NetSession, DedicatedServerRestartsAtTheMatchLimit) {
     s.Timer1Timer(true);
     ASSERT_TRUE(AllAt({c.get()}, n));
   }
-  EXPECT_EQ(s.game.Countdown, 5 - 3);
+  EXPECT_EQ(s.game.machine.Countdown, 5 - 3);
   s.Timer1Timer(true);  // tick 5
   ASSERT_TRUE(AllAt({c.get()}, 5));
   s.Timer1Timer(true);  // countdown 0: restart

@@ -415,11 +415,11 @@ TEST(LobbyWindow, SpeedBoxTakesEffectWhenEditingIsFinished) {
     nettest::PumpFor(100);
     EXPECT_EQ(speed->text(), QString::fromLatin1(typed));
     EXPECT_EQ(s.received.speed, 70) << "after typing " << typed;
-    EXPECT_EQ(s.game.Speed, 70) << "after typing " << typed;
+    EXPECT_EQ(s.game.machine.Speed, 70) << "after typing " << typed;
   }
   QTest::keyClick(speed, Qt::Key_Return);
   ASSERT_TRUE(PumpUntil([&] { return s.received.speed == 100; }));
-  EXPECT_EQ(s.game.Speed, 100);
+  EXPECT_EQ(s.game.machine.Speed, 100);
   EXPECT_EQ(speed->text(), QStringLiteral("100"));
   EXPECT_TRUE(lobby.window.isVisible());
 
@@ -447,7 +447,7 @@ TEST(LobbyWindow, SpeedBoxTakesEffectWhenEditingIsFinished) {
     ASSERT_TRUE(PumpUntil([&] { return s.received.speed == c.speed; })) << "got " << s.received.speed;
     nettest::PumpFor(50);
     EXPECT_EQ(s.received.speed, c.speed);
-    EXPECT_EQ(s.game.Speed, c.speed);
+    EXPECT_EQ(s.game.machine.Speed, c.speed);
     EXPECT_EQ(speed->text(), QString::number(c.speed));
   }
 }
