@@ -22,6 +22,7 @@
 #include "core/world/groups.h"
 #include "core/world/object_pool.h"
 #include "core/world/text.h"
+#include "tests/support/objects.h"
 
 namespace quorvex::render_test {
 
@@ -205,15 +206,7 @@ struct RenderWorld {
 
   // An object appended to the end of a level's chain.
   TMazeObject& Place(int t, int s, int x, int y, int level = 0) {
-    TMazeObject& o = Create(g);
-    o.t = t;
-    o.s = s;
-    o.x = x;
-    o.y = y;
-    o.lv = level;
-    TMazeLevel& l = g.Maps[0].levels[static_cast<size_t>(level)];
-    AppendToChain(g.objects, l.objects, o);
-    return o;
+    return test::PlaceObject(g, t, s, x, y, level);
   }
 
   TMazeObject& Figure(TPlayer& p, int x, int y, int level = 0) {

@@ -18,6 +18,7 @@
 #include "core/world/groups.h"
 #include "core/world/text.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/objects.h"
 
 namespace quorvex::testing {
 
@@ -77,16 +78,7 @@ struct RulesWorld {
 
   // An object appended at the end of a level's chain.
   TMazeObject& Place(int t, int s, int x, int y, int level = 0, int map = 0) {
-    TMazeObject& o = Create(g);
-    o.t = t;
-    o.s = s;
-    o.x = x;
-    o.y = y;
-    o.lv = level;
-    o.mp = map;
-    TMazeLevel& l = Level(level, map);
-    AppendToChain(g.objects, l.objects, o);
-    return o;
+    return test::PlaceObject(g, t, s, x, y, level, map);
   }
 
   TMazeObject& Figure(TPlayer& p, int x, int y, int level = 0, int map = 0) {

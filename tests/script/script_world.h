@@ -13,6 +13,7 @@
 #include "core/world/errors.h"
 #include "core/world/groups.h"
 #include "core/world/text.h"
+#include "tests/support/objects.h"
 
 namespace quorvex::testing {
 
@@ -57,17 +58,7 @@ struct ScriptWorld {
     ClearScript(g);
   }
 
-  TMazeObject& Place(int level, int t, int s, int x, int y) {
-    TMazeObject& o = Create(g);
-    o.t = t;
-    o.s = s;
-    o.x = x;
-    o.y = y;
-    o.lv = level;
-    TMazeLevel& l = g.Maps[0].levels[static_cast<size_t>(level)];
-    AppendToChain(g.objects, l.objects, o);
-    return o;
-  }
+  TMazeObject& Place(int level, int t, int s, int x, int y) { return test::PlaceObject(g, t, s, x, y, level); }
 
   // Loads a script (UTF-8) as the campaign loader does. Returns the load
   // error in UTF-8, or "".
