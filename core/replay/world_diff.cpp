@@ -53,7 +53,7 @@ class Differ {
       using Type = typename std::decay_t<decltype(field)>::ValueType;
       if constexpr (std::is_same_v<R, TMazeObject> && std::is_same_v<Type, ObjRef>) {
         if (field.member == &TMazeObject::next) {
-          if (result.total == before) RefField(where, label.c_str(), x.next, y.next);
+          if (result.total == before) RefField(where, label.c_str(), x.*field.member, y.*field.member);
           return;
         }
       }

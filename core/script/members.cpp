@@ -185,6 +185,19 @@ constexpr bool InList(std::string_view name) {
   return found;
 }
 
+// A family's member name with a kind after it ("w1023"), built at compile time.
+struct MemberName {
+  std::array<char, 16> text{};
+  size_t size = 0;
+  constexpr MemberName(std::string_view family, int kind) {
+    for (char c : family) text[size++] = c;
+    int unit = 1;
+    while (unit * 10 <= kind) unit *= 10;
+    for (; unit > 0; unit /= 10) text[size++] = static_cast<char>('0' + kind / unit % 10);
+  }
+  constexpr std::string_view View() const { return {text.data(), size}; }
+};
+
 template <typename Record, typename Find, typename Invalid>
 constexpr bool ListedFieldsAreFound(Find find, Invalid invalid) {
   bool found = true;
@@ -199,10 +212,8 @@ constexpr bool ListedFieldsAreFound(Find find, Invalid invalid) {
     } else if constexpr (std::is_same_v<Type, std::array<int32_t, PlayerArraySize>>) {
       if (field.options.script.empty()) return;
       // A family: the first and the last kind ("w0", "w1023").
-      const std::string first = std::string(field.options.script) + "0";
-      std::string last(field.options.script);
-      for (int n = PlayerArraySize - 1, unit = 1000; unit > 0; unit /= 10) last += static_cast<char>('0' + n / unit % 10);
-      found = found && find(first).field != invalid && find(last).field != invalid;
+      const MemberName first(field.options.script, 0), last(field.options.script, PlayerArraySize - 1);
+      found = found && find(first.View()).field != invalid && find(last.View()).field != invalid;
     } else {
       if (!field.options.script.empty()) found = found && find(field.options.script).field != invalid;
     }
