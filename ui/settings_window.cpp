@@ -17,6 +17,7 @@
 #include "core/game/game.h"
 #include "core/world/catalogue.h"
 #include "core/world/groups.h"
+#include "core/world/tables.h"
 #include "core/world/text.h"
 #include "ui/key_box.h"
 
@@ -25,7 +26,7 @@ namespace {
 
 constexpr int kSlowest = 500;
 constexpr int kFastest = 40;
-constexpr size_t kWeaponKinds = 7;  // the weapon lists offer ObjectTypes[2][0..6]
+constexpr size_t kWeaponKinds = WeaponKinds;  // the weapon lists offer the kinds with a row
 constexpr QPoint kSpeedPictureAt{300, 10};
 // The sound and controller rows below the keys.
 constexpr int kOptionsTop = 403;
