@@ -90,7 +90,10 @@ struct Client {
 
 void BM_DedicatedServer16Clients(benchmark::State& state) {
   EnsureApp();
-  const QString program = QString::fromStdString(test::BuiltGameDir() + "/quorvex");
+  // The dedicated server program; the clients give the digest of the game
+  // program it announces.
+  const QString program = QString::fromStdString(test::BuiltGameDir() + "/quorvex-server");
+  const QString gameProgram = QString::fromStdString(test::BuiltGameDir() + "/quorvex");
   test::TempGameDir dir;
   dir.Write("map/arena.mmc", ArenaCampaign());
   const std::string campaign = dir.PathOf("map/arena.mmc");
@@ -111,7 +114,7 @@ void BM_DedicatedServer16Clients(benchmark::State& state) {
       return;
     }
     const auto port = static_cast<uint16_t>(match.captured(1).toUInt());
-    const Digest exe = Md5OfFile(program.toStdString()).value_or(Digest{});
+    const Digest exe = Md5OfFile(gameProgram.toStdString()).value_or(Digest{});
 
     std::vector<std::unique_ptr<Client>> clients;
     for (int i = 0; i < MaxSlots; ++i) {

@@ -350,7 +350,7 @@ TEST(DedicatedServer, BotsRefuseBadUsage) {
       {{QStringLiteral("--fly"), QStringLiteral("1"), campaign}, "unknown option --fly"},
       {{QStringLiteral("--input"), QString::fromStdString(dir.PathOf("bad-input.txt")), campaign},
        "input line 2: expected TICK BOT WORD"},
-      {{QStringLiteral("--exe"), QStringLiteral("/nonexistent/quorvex"), campaign}, "cannot read the server's program"},
+      {{QStringLiteral("--exe"), QStringLiteral("/nonexistent/quorvex"), campaign}, "cannot read the game program /nonexistent/quorvex, whose digest the server checks"},
   };
   for (const auto& [arguments, message] : cases) {
     const BotRun run = RunBots(arguments);

@@ -131,7 +131,7 @@ int Run(const Options& o) {
   const std::string exe = o.exe.empty() ? exeDir + "/quorvex" : o.exe;
   const std::optional<Digest> exeDigest = Md5OfFile(exe);
   if (!exeDigest) {
-    std::fprintf(stderr, "quorvex-bot: cannot read the server's program %s (--exe PATH)\n", exe.c_str());
+    std::fprintf(stderr, "quorvex-bot: cannot read the game program %s, whose digest the server checks (--exe PATH)\n", exe.c_str());
     return 2;
   }
   InputScript script;
