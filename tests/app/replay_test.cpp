@@ -19,6 +19,7 @@
 #include "core/replay/recorder.h"
 #include "core/replay/replay_format.h"
 #include "tests/net/net_fixture.h"
+#include "tests/support/recordings.h"
 
 namespace quorvex {
 namespace {
@@ -236,17 +237,7 @@ TEST_F(Recordings, ACampaignPlayedToItsEndVerifies) {
   ExpectEveryRecordingReplays({path}, won, dir.PathOf("map/goal.mmc"));
 }
 
-// The records of a recording file: where each block begins.
-std::vector<size_t> BlockOffsets(const std::string& bytes) {
-  std::vector<size_t> offsets;
-  for (size_t pos = ReplayPreambleSize; pos + 4 <= bytes.size();) {
-    offsets.push_back(pos);
-    uint32_t length = 0;
-    for (int i = 0; i < 4; ++i) length |= uint32_t{static_cast<uint8_t>(bytes[pos + i])} << (8 * i);
-    pos += 4 + length;
-  }
-  return offsets;
-}
+using test::BlockOffsets;
 
 // One machine of a one-slot game: it starts and steps as a host does and
 // records as a session does; its input boxes answer `answer`.

@@ -12,6 +12,7 @@
 #include "core/replay/replay_run.h"
 #include "core/rules/start.h"
 #include "tests/net/net_fixture.h"
+#include "tests/support/recordings.h"
 #include "tests/ui/ui_support.h"
 
 namespace quorvex {
@@ -151,17 +152,7 @@ TEST(ReplayWindow, ShowsTheChosenPlayersView) {
   EXPECT_FALSE(w.Run().Mismatch().has_value());
 }
 
-// Where each block of a recording file begins.
-std::vector<size_t> BlockOffsets(const std::string& bytes) {
-  std::vector<size_t> offsets;
-  for (size_t pos = ReplayPreambleSize; pos + 4 <= bytes.size();) {
-    offsets.push_back(pos);
-    uint32_t length = 0;
-    for (int i = 0; i < 4; ++i) length |= uint32_t{static_cast<uint8_t>(bytes[pos + i])} << (8 * i);
-    pos += 4 + length;
-  }
-  return offsets;
-}
+using test::BlockOffsets;
 
 // A damaged recording plays up to the damage, and the note under the
 // controls says after which tick and where in the file; one cut off at a
