@@ -1,11 +1,13 @@
 // The campaign editor: a repaint while objects are dragged over a full
 // level (every cell holds an object), a flood fill of a whole level as the
 // fill tool does it (cells, undo step, new picture), opening and saving the
-// largest shipped campaign, and starting a test play.
+// largest shipped campaign, starting a test play, and F8's check of the
+// largest shipped script.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -20,6 +22,8 @@
 #include "ui/editor/edit_commands.h"
 #include "ui/editor/level_canvas.h"
 #include "ui/editor/level_picture.h"
+#include "ui/editor/script_check.h"
+#include "ui/editor/script_pane.h"
 #include "ui/editor/terrain_tools.h"
 #include "ui/editor/test_play_window.h"
 
@@ -166,6 +170,51 @@ void BM_EditorTestPlayStart(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_EditorTestPlayStart)->Unit(benchmark::kMillisecond);
+
+// F8 in the script pane, on the campaign of map/ with the largest script:
+// the whole script and every object's command read without running them,
+// and (the second) all of F8, the run of the start section included.
+QString LargestScriptCampaign() {
+  const QDir maps(QString::fromStdString(test::BuiltGameDir() + "/map"));
+  const QFileInfoList scripts = maps.entryInfoList({QStringLiteral("*.mmc.txt")}, QDir::Files, QDir::Size);
+  return scripts.isEmpty() ? QString() : scripts.first().absoluteFilePath().chopped(4);
+}
+
+void BM_EditorWholeScriptCheck(benchmark::State& state) {
+  const QString path = LargestScriptCampaign();
+  if (path.isEmpty()) {
+    state.SkipWithError("no scripts in map/");
+    return;
+  }
+  CampaignDocument doc;
+  doc.Load(path);
+  size_t faults = 0;
+  for (auto _ : state) {
+    const std::vector<ScriptFault> found = CheckScriptAndCommands(doc.data(), doc.script());
+    faults += found.size();
+    benchmark::DoNotOptimize(found.data());
+  }
+  if (faults != 0) state.SkipWithError("a shipped script has faults");
+  state.SetLabel(QFileInfo(path).fileName().toStdString() + ", script of " + std::to_string(doc.script().size()) +
+                 " bytes");
+}
+BENCHMARK(BM_EditorWholeScriptCheck)->Unit(benchmark::kMicrosecond);
+
+void BM_EditorF8Check(benchmark::State& state) {
+  const QString path = LargestScriptCampaign();
+  if (path.isEmpty()) {
+    state.SkipWithError("no scripts in map/");
+    return;
+  }
+  CampaignDocument doc;
+  doc.Load(path);
+  ScriptPane pane(doc, test::ShippedCatalogue(), QString::fromStdString(test::BuiltGameDir()));
+  for (auto _ : state) {
+    if (!pane.Check().isEmpty()) state.SkipWithError("a shipped script has faults");
+  }
+  state.SetLabel(QFileInfo(path).fileName().toStdString());
+}
+BENCHMARK(BM_EditorF8Check)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace quorvex::editor

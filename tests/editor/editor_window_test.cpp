@@ -632,14 +632,14 @@ TEST(EditorWindow, ScriptPaneEditsThroughUndoAndPutsTheCursorOnTheError) {
   EXPECT_EQ(pane.editor()->textCursor().blockNumber(), 1);
   EXPECT_EQ(pane.editor()->textCursor().positionInBlock(), 5);
   EXPECT_TRUE(pane.result()->text().startsWith(U("Строка 2, столбец 6")));
-  // Typing was one step; Ctrl+Z in the pane undoes it through the document,
-  // giving the script back as the file holds it.
+  // Typing was three steps, a word each; Ctrl+Z in the pane undoes them
+  // through the document, giving the script back as the file holds it.
   pane.editor()->setFocus();
-  QTest::keyClick(pane.editor(), Qt::Key_Z, Qt::ControlModifier);
+  for (int i = 0; i < 3; ++i) QTest::keyClick(pane.editor(), Qt::Key_Z, Qt::ControlModifier);
   EXPECT_EQ(e.window.document().script(), "msg 'start';\r\n");
   EXPECT_EQ(pane.editor()->toPlainText(), QStringLiteral("msg 'start';\n"));
   EXPECT_FALSE(e.window.document().IsModified());
-  QTest::keyClick(pane.editor(), Qt::Key_Y, Qt::ControlModifier);
+  for (int i = 0; i < 3; ++i) QTest::keyClick(pane.editor(), Qt::Key_Y, Qt::ControlModifier);
   EXPECT_EQ(e.window.document().script(), "msg 'start';\r\nmov q, 1;");
 }
 

@@ -68,22 +68,31 @@ constexpr int ScriptMergeId = 1;
 constexpr int MapTextMergeId = 2;
 
 // The script lives in the document outside its data: a command of its own.
+// Typing merges only with typing of the same step number.
 class ScriptCommand : public QUndoCommand {
  public:
-  ScriptCommand(CampaignDocument& doc, std::string value)
-      : QUndoCommand(QString::fromUtf8("Правка сценария")), doc_(doc), before_(doc.script()), after_(std::move(value)) {}
+  ScriptCommand(CampaignDocument& doc, std::string value, int typing)
+      : QUndoCommand(QString::fromUtf8("Правка сценария")),
+        doc_(doc),
+        before_(doc.script()),
+        after_(std::move(value)),
+        typing_(typing) {}
   void redo() override { doc_.SetScriptBytes(after_); }
   void undo() override { doc_.SetScriptBytes(before_); }
-  int id() const override { return ScriptMergeId; }
+  int id() const override { return typing_ >= 0 ? ScriptMergeId : -1; }
   bool mergeWith(const QUndoCommand* other) override {
-    if (other->id() != id()) return false;
-    after_ = static_cast<const ScriptCommand*>(other)->after_;
+    const auto* typed = static_cast<const ScriptCommand*>(other);
+    if (other->id() != id() || typed->typing_ != typing_) return false;
+    after_ = typed->after_;
+    // Typed back to where the step began, the step is gone.
+    setObsolete(after_ == before_);
     return true;
   }
 
  private:
   CampaignDocument& doc_;
   std::string before_, after_;
+  int typing_;
 };
 
 }  // namespace
@@ -162,9 +171,9 @@ bool EditMaps(CampaignDocument& doc, std::vector<EdMap> maps, const QString& tex
       Change::Structure, -1, -1);
 }
 
-bool EditScript(CampaignDocument& doc, std::string script) {
+bool EditScript(CampaignDocument& doc, std::string script, int typing) {
   if (doc.script() == script) return false;
-  doc.undoStack().push(new ScriptCommand(doc, std::move(script)));
+  doc.undoStack().push(new ScriptCommand(doc, std::move(script), typing));
   return true;
 }
 

@@ -33,7 +33,9 @@ bool EditMapText(CampaignDocument& doc, int map, const std::string& name, const 
 bool EditLevelName(CampaignDocument& doc, int map, int level, const std::string& name);
 // Replaces the whole list of maps (structure changes: see structure_edits.h).
 bool EditMaps(CampaignDocument& doc, std::vector<EdMap> maps, const QString& text);
-// Typing in the script merges into one command until something else is done.
-bool EditScript(CampaignDocument& doc, std::string script);
+// typing >= 0: the script is being typed; changes with the same typing
+// number merge into one command (the script pane starts a new number for each
+// word and line), and one that ends where the step began leaves no step.
+bool EditScript(CampaignDocument& doc, std::string script, int typing = -1);
 
 }  // namespace quorvex::editor

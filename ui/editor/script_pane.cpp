@@ -1,6 +1,8 @@
 #include "ui/editor/script_pane.h"
 
+#include <QDockWidget>
 #include <QHBoxLayout>
+#include <QScreen>
 #include <QKeyEvent>
 #include <QUndoStack>
 #include <QLabel>
@@ -11,9 +13,9 @@
 #include <QTextBlock>
 #include <QVBoxLayout>
 
+#include "core/script/words.h"
 #include "core/world/text.h"
 #include "ui/editor/campaign_document.h"
-#include "core/script/words.h"
 #include "ui/editor/edit_commands.h"
 #include "ui/editor/script_check.h"
 #include "ui/editor/text_checks.h"
@@ -27,7 +29,9 @@ QString U(const char* utf8) { return QString::fromUtf8(utf8); }
 // differs in case is another word to it.
 QString WordsPattern(const std::vector<std::string_view>& words) {
   QStringList list;
-  for (const char* w : words) list << QString::fromLatin1(w);
+  for (const std::string_view w : words) {
+    list << QRegularExpression::escape(QString::fromLatin1(w.data(), static_cast<qsizetype>(w.size())));
+  }
   return QStringLiteral("\\b(%1)\\b").arg(list.join(QLatin1Char('|')));
 }
 
@@ -170,9 +174,15 @@ ScriptPane::ScriptPane(CampaignDocument& doc, std::shared_ptr<const Catalogue> c
   // Undo of the script goes through the document, with everything else.
   editor_->setUndoRedoEnabled(false);
   new ScriptHighlighter(editor_->document());
+  // Room for a screenful of a function when docked.
+  editor_->setMinimumHeight(editor_->fontMetrics().lineSpacing() * 6);
   auto* check = new QPushButton(U("Проверить"), this);
   check->setObjectName(QStringLiteral("CheckScript"));
-  check->setToolTip(U("Запустить начало сценария без окна игры и показать ошибку"));
+  check->setToolTip(U("Запустить начало сценария без окна игры и прочитать весь сценарий и команды объектов (F8)"));
+  auto* tall = new QPushButton(U("Во весь рост"), this);
+  tall->setObjectName(QStringLiteral("TallScript"));
+  tall->setCheckable(true);
+  tall->setToolTip(U("Показать сценарий во всю высоту окна редактора или вернуть на место"));
   result_->setObjectName(QStringLiteral("ScriptResult"));
   result_->setTextFormat(Qt::PlainText);
   result_->setWordWrap(true);
@@ -180,13 +190,22 @@ ScriptPane::ScriptPane(CampaignDocument& doc, std::shared_ptr<const Catalogue> c
   layout->setContentsMargins(2, 2, 2, 2);
   layout->addWidget(editor_, 1);
   auto* row = new QHBoxLayout;
-  row->addWidget(check);
+  row->addWidget(check, 0, Qt::AlignTop);
   row->addWidget(result_, 1);
+  row->addWidget(tall, 0, Qt::AlignTop);
   layout->addLayout(row);
 
   connect(check, &QPushButton::clicked, this, &ScriptPane::Check);
-  connect(editor_, &CodeEditor::UndoPressed, this, [this] { doc_.undoStack().undo(); });
-  connect(editor_, &CodeEditor::RedoPressed, this, [this] { doc_.undoStack().redo(); });
+  connect(tall, &QPushButton::toggled, this, &ScriptPane::SetTall);
+  connect(editor_, &CodeEditor::UndoPressed, this, [this] {
+    lastTyped_ = Typed::Nothing;
+    doc_.undoStack().undo();
+  });
+  connect(editor_, &CodeEditor::RedoPressed, this, [this] {
+    lastTyped_ = Typed::Nothing;
+    doc_.undoStack().redo();
+  });
+  connect(editor_->document(), &QTextDocument::contentsChange, this, &ScriptPane::NoteChange);
   connect(editor_, &QPlainTextEdit::textChanged, this, [this] {
     if (showing_) return;
     QString text = editor_->toPlainText();
@@ -194,9 +213,8 @@ ScriptPane::ScriptPane(CampaignDocument& doc, std::shared_ptr<const Catalogue> c
     if (!lost.isEmpty() || !pending_.isEmpty()) result_->setText(lost);
     pending_ = lost;
     if (!lost.isEmpty()) return;
-    const std::string eol = doc_.script().find("\r\n") != std::string::npos || doc_.script().empty() ? "\r\n" : "\n";
-    text.replace(QStringLiteral("\n"), QString::fromLatin1(eol.c_str()));
-    EditScript(doc_, Cp1251FromQString(text));
+    text.replace(QStringLiteral("\n"), QString::fromLatin1(eol_.c_str()));
+    EditScript(doc_, Cp1251FromQString(text), typing_);
   });
   connect(&doc_, &CampaignDocument::Reset, this, &ScriptPane::ShowScript);
   connect(&doc_, &CampaignDocument::Changed, this, [this](Change what) {
@@ -205,11 +223,69 @@ ScriptPane::ScriptPane(CampaignDocument& doc, std::shared_ptr<const Catalogue> c
   ShowScript();
 }
 
+// A step is a word with what follows it up to the next word, or a run of
+// deletions: a word typed after a blank, a line break, a jump of the cursor
+// or a switch between typing and deleting begins the next step.
+void ScriptPane::NoteChange(int position, int removed, int added) {
+  if (showing_) return;
+  bool next = true;
+  if (removed == 0 && added == 1) {
+    const QChar c = editor_->document()->characterAt(position);
+    const bool word = c.isLetterOrNumber() || c == QLatin1Char('_');
+    const bool lineBreak = c == QChar::ParagraphSeparator || c == QChar::LineSeparator;
+    next = lastTyped_ != Typed::Insert || position != lastEnd_ || lineBreak || (word && !lastWasWord_);
+    lastTyped_ = Typed::Insert;
+    lastEnd_ = position + 1;
+    lastWasWord_ = word;
+    // What follows a line break begins a step of its own.
+    if (lineBreak) lastTyped_ = Typed::Nothing;
+  } else if (removed == 1 && added == 0) {
+    // Backspace moves the end back by one; Delete keeps it.
+    next = lastTyped_ != Typed::Delete || (position != lastEnd_ - 1 && position != lastEnd_);
+    lastTyped_ = Typed::Delete;
+    lastEnd_ = position;
+  } else {
+    lastTyped_ = Typed::Nothing;
+  }
+  if (next) ++typing_;
+}
+
+void ScriptPane::SetTall(bool tall) {
+  auto* dock = qobject_cast<QDockWidget*>(parentWidget());
+  if (dock == nullptr || tall == tall_) return;
+  tall_ = tall;
+  QWidget* main = dock->parentWidget() != nullptr ? dock->parentWidget()->window() : nullptr;
+  if (tall) {
+    wasFloating_ = dock->isFloating();
+    dockedGeometry_ = dock->geometry();
+    dock->setFloating(true);
+    // The right half of the editor's window, top to bottom: the level stays
+    // in sight beside it.
+    const QRect area = main != nullptr ? main->geometry() : dock->screen()->availableGeometry();
+    dock->setGeometry(area.x() + area.width() / 2, area.y(), area.width() - area.width() / 2, area.height());
+    dock->show();
+    dock->raise();
+    editor_->setFocus();
+  } else {
+    dock->setFloating(wasFloating_);
+    if (wasFloating_) dock->setGeometry(dockedGeometry_);
+  }
+  if (auto* button = findChild<QPushButton*>(QStringLiteral("TallScript")); button != nullptr) {
+    button->setChecked(tall);
+  }
+}
+
 void ScriptPane::ShowScript() {
+  // The file's own line end; a script of one line or none gets the game's.
+  const std::string& script = doc_.script();
+  eol_ = script.find('\n') != std::string::npos && script.find("\r\n") == std::string::npos ? "\n" : "\r\n";
   const QString shown = ShownScript(doc_.script());
   if (!pending_.isEmpty()) result_->clear();
   pending_.clear();
   if (editor_->toPlainText() == shown) return;
+  // Text put in from outside (undo, another file): what is typed next is a
+  // step of its own.
+  lastTyped_ = Typed::Nothing;
   showing_ = true;
   const int position = editor_->textCursor().position();
   editor_->setPlainText(shown);
@@ -220,22 +296,48 @@ void ScriptPane::ShowScript() {
 }
 
 QString ScriptPane::Check() {
-  const ScriptCheck check = CheckStartSection(doc_.data(), doc_.script(), map_, catalogue_);
-  if (check.message.isEmpty()) {
-    result_->setText(U("Начало сценария выполнено без ошибок."));
+  // The result shows where it is read, even when the pane sat behind a tab.
+  if (auto* dock = qobject_cast<QDockWidget*>(parentWidget()); dock != nullptr) {
+    dock->show();
+    dock->raise();
+  }
+  const ScriptCheck start = CheckStartSection(doc_.data(), doc_.script(), map_, catalogue_);
+  const std::vector<ScriptFault> faults = CheckScriptAndCommands(doc_.data(), doc_.script());
+  QStringList lines;
+  QString first;
+  int line = 0, column = 0;
+  if (!start.message.isEmpty()) {
+    first = start.message;
+    if (start.line > 0) {
+      lines << U("Строка %1, столбец %2: %3").arg(start.line).arg(start.column).arg(start.message);
+      line = start.line;
+      column = start.column;
+    } else {
+      lines << start.message;
+    }
+  }
+  for (const ScriptFault& f : faults) {
+    // The run of the start section has named this one already.
+    if (f.line > 0 && f.line == start.line) continue;
+    lines << f.text;
+    if (first.isEmpty()) first = f.text;
+    if (line == 0 && f.line > 0) {
+      line = f.line;
+      column = f.column;
+    }
+  }
+  if (lines.isEmpty()) {
+    result_->setText(U("Начало сценария выполнено, весь сценарий и команды объектов прочитаны: ошибок нет."));
     return QString();
   }
-  if (check.line > 0) {
-    result_->setText(U("Строка %1, столбец %2: %3").arg(check.line).arg(check.column).arg(check.message));
-    QTextCursor cursor(editor_->document()->findBlockByNumber(check.line - 1));
-    cursor.movePosition(QTextCursor::Right, QTextCursor::MoveAnchor,
-                        std::min(check.column - 1, cursor.block().length() - 1));
+  result_->setText(lines.join(QLatin1Char('\n')));
+  if (line > 0) {
+    QTextCursor cursor(editor_->document()->findBlockByNumber(line - 1));
+    cursor.movePosition(QTextCursor::Right, QTextCursor::MoveAnchor, std::min(column - 1, cursor.block().length() - 1));
     editor_->setTextCursor(cursor);
     editor_->setFocus();
-  } else {
-    result_->setText(check.message);
   }
-  return check.message;
+  return first;
 }
 
 }  // namespace quorvex::editor
