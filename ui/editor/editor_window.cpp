@@ -408,6 +408,7 @@ QString EditorWindow::CellText(QPoint cell) const {
 
 void EditorWindow::StartTestPlay() {
   auto* play = new TestPlayWindow(catalogue_, gameDir_, this);
+  play->SetCampaignPath(doc_->path());
   const QString error = play->Start(doc_->data(), canvas_->map(), canvas_->level(), canvas_->cursorCell(), doc_->script());
   if (!error.isEmpty()) {
     delete play;

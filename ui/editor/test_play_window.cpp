@@ -2,6 +2,8 @@
 
 #include <QCloseEvent>
 #include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
@@ -9,6 +11,8 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <cstdio>
 
 #include "core/game/game.h"
 #include "core/play/tick.h"
@@ -98,23 +102,89 @@ TestPlayWindow::~TestPlayWindow() {
 QString TestPlayWindow::Start(const CampaignData& data, int map, int level, QPoint cell, const std::string& script) {
   const CampaignData campaign = TestPlayCampaign(data, map, level, cell);
   if (campaign.maps.empty()) return U("Нет карты для игры.");
+  data_ = data;
+  script_ = script;
+  startMap_ = map;
+  // A game started anywhere but at the map's own start plays a game the
+  // simulator would not: its recording is no solution.
+  return Launch(campaign, 0, false);
+}
+
+QString TestPlayWindow::StartRecording(const CampaignData& data, int map, const std::string& script) {
+  if (map < 0 || map >= static_cast<int>(data.maps.size())) return U("Нет карты для игры.");
+  data_ = data;
+  script_ = script;
+  startMap_ = map;
+  return Launch(data, map, true);
+}
+
+QString TestPlayWindow::Launch(const CampaignData& campaign, int map, bool replayable) {
+  timer_->stop();
+  // A fresh game each time: nothing of a game played before may reach this one.
+  game_ = std::make_unique<Game>(catalogue_, host_);
+  view_ = std::make_unique<LevelView>(catalogue_);
+  host_.errors.clear();
+  host_.caption.clear();
+  host_.timerRunning = false;
+  host_.clientClosed = false;
+  recorded_.clear();
+  goalStep_ = 0;
+  replayable_ = false;
   const QString path = folder_.filePath(QStringLiteral("test.mmc"));
   try {
     QDir(folder_.path()).mkpath(QStringLiteral("Log"));
     SaveFileBytes(path, WriteCampaignData(campaign));
-    SaveFileBytes(path + QStringLiteral(".txt"), script);
+    SaveFileBytes(path + QStringLiteral(".txt"), script_);
     Game& g = *game_;
     g.GameDir = folder_.path().toStdString();
     g.CampaignPath = path.toStdString();
     setup_ = HeadlessSetup{};
+    setup_.map = map;
     StartHeadlessGame(g, setup_);
   } catch (const GameError& e) {
     return QStringFromCp1251(e.what());
   }
+  replayable_ = replayable;
   step_ = 0;
   timer_->start();
-  status_->setText(U("Стрелки - ходьба, цифры - оружие, Esc - назад в редактор"));
+  status_->setText(replayable ? U("Запись решения с начала карты. Ctrl+S - сохранить, Esc - назад в редактор")
+                              : U("Стрелки - ходьба, цифры - оружие, Ctrl+R - запись решения с начала карты, "
+                                  "Esc - назад в редактор"));
   update();
+  return QString();
+}
+
+QString TestPlayWindow::SolutionPath() const {
+  const QString campaign = campaignPath_.isEmpty() ? QStringLiteral("campaign.mmc") : campaignPath_;
+  return QStringLiteral("%1.%2.in").arg(campaign).arg(startMap_);
+}
+
+std::string TestPlayWindow::SolutionText() const {
+  const int32_t last = goalStep_ > 0 ? goalStep_ : step_;
+  const QString name = QFileInfo(campaignPath_).fileName();
+  std::string text = "# map " + std::to_string(startMap_) + " of " +
+                     (name.isEmpty() ? std::string("the campaign") : name.toStdString()) +
+                     ", recorded in the editor's test play\n";
+  text += "# ticks " + std::to_string(last) + "\n";
+  for (const auto& [step, word] : recorded_) {
+    if (step > last) break;
+    char line[32];
+    std::snprintf(line, sizeof line, "%d 0 0x%04X\n", step, static_cast<unsigned>(word));
+    text += line;
+  }
+  return text;
+}
+
+QString TestPlayWindow::SaveSolution(const QString& path) {
+  if (!replayable_) {
+    return U("Эта игра начата не с начала карты: её ходы не решение. Ctrl+R - начать запись с начала карты.");
+  }
+  try {
+    SaveFileBytes(path, SolutionText());
+  } catch (const GameError& e) {
+    return QStringFromCp1251(e.what());
+  }
+  status_->setText(U("Решение сохранено: %1").arg(QDir::toNativeSeparators(path)));
   return QString();
 }
 
@@ -129,11 +199,21 @@ void TestPlayWindow::Step() {
   StepInputs inputs = NoInputs();
   inputs[0] = keys.word;
   ++step_;
+  if (goalStep_ == 0 && keys.word != NoInputs()[0]) recorded_.emplace_back(step_, keys.word);
+  const int32_t map = g.CurrentMapIndex;
   try {
     WorldStep(g, HeadlessTick(g, setup_, step_, inputs));
   } catch (const GameError& e) {
     timer_->stop();
     status_->setText(QStringFromCp1251(e.what()));
+  }
+  // A map goal starts the next map, or ends a campaign whose last map it was.
+  static const std::string campaignOver = Cp1251FromUtf8("Кампания пройдена");
+  const bool over = !host_.timerRunning && host_.caption.find(campaignOver) != std::string::npos;
+  if (goalStep_ == 0 && (g.CurrentMapIndex != map || over)) {
+    goalStep_ = step_;
+    status_->setText(replayable_ ? U("Цель карты достигнута на шаге %1. Ctrl+S - сохранить решение.").arg(step_)
+                                 : U("Цель карты достигнута на шаге %1.").arg(step_));
   }
   const QString log = QStringFromCp1251(g.log.text + host_.errors).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   if (log_->toPlainText() != log) {
@@ -155,9 +235,38 @@ void TestPlayWindow::paintEvent(QPaintEvent*) {
   painter.drawImage(0, 0, Picture());
 }
 
+bool TestPlayWindow::event(QEvent* event) {
+  // Ctrl+R and Ctrl+S are the test play's own, whatever the editor binds them to.
+  if (event->type() == QEvent::ShortcutOverride) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if ((key->modifiers() & Qt::ControlModifier) && (key->key() == Qt::Key_R || key->key() == Qt::Key_S)) {
+      event->accept();
+      return true;
+    }
+  }
+  return QWidget::event(event);
+}
+
 void TestPlayWindow::keyPressEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_Escape) {
     close();
+    return;
+  }
+  if (event->modifiers() & Qt::ControlModifier) {
+    if (event->key() == Qt::Key_R) {
+      ReleaseAllKeys(controls_.keyboard);
+      if (const QString error = StartRecording(data_, startMap_, script_); !error.isEmpty()) status_->setText(error);
+    } else if (event->key() == Qt::Key_S) {
+      if (!replayable_) {
+        status_->setText(SaveSolution(QString()));
+        return;
+      }
+      const QString path = QFileDialog::getSaveFileName(this, U("Сохранить решение"), SolutionPath(),
+                                                        U("Решения (*.in)"));
+      if (!path.isEmpty()) {
+        if (const QString error = SaveSolution(path); !error.isEmpty()) status_->setText(error);
+      }
+    }
     return;
   }
   if (const int vk = VirtualKey(*event); vk != 0) {

@@ -5,6 +5,13 @@
 // started as a one-player host game; the window steps it on a timer with the
 // game's key reader and draws it with the game's renderer. Closing the
 // window (or Escape) ends the game and returns to the editor.
+//
+// Every step's input word is recorded. Ctrl+R starts the map again from its
+// own start, as quorvex-sim starts it (the whole campaign, map N, seed 1),
+// so that the recording, saved with Ctrl+S as a solution file
+// (CAMPAIGN.mmc.N.in: lines "TICK SLOT WORD"), plays the same game under
+// `quorvex-sim --map N --input FILE --expect-goal`. The recording ends at the
+// map's first goal.
 #pragma once
 
 #include <QPoint>
@@ -12,6 +19,9 @@
 #include <QWidget>
 
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "core/game/controls.h"
 #include "core/game/host.h"
@@ -47,6 +57,22 @@ class TestPlayWindow : public QWidget {
   // Starts the game; returns the game's message when it cannot start.
   QString Start(const CampaignData& data, int map, int level, QPoint cell,
                 const std::string& script = std::string());
+  // Starts map `map` of the whole campaign from its own start point, the way
+  // quorvex-sim starts it, and records a solution from its first step.
+  QString StartRecording(const CampaignData& data, int map, const std::string& script);
+  // Where "Сохранить решение" proposes to write: the campaign file's own path
+  // (the solution's name is made from it).
+  void SetCampaignPath(const QString& path) { campaignPath_ = path; }
+  // The solution file's name for the map played: CAMPAIGN.mmc.N.in beside the campaign.
+  QString SolutionPath() const;
+  // Whether the recording can be played back by quorvex-sim (it began at
+  // the map's start), and the step of the map goal it reached (0: none yet).
+  bool Replayable() const { return replayable_; }
+  int32_t GoalStep() const { return goalStep_; }
+  // The solution file's text.
+  std::string SolutionText() const;
+  // Writes the solution to path; returns the error (empty when written).
+  QString SaveSolution(const QString& path);
   Game& game() { return *game_; }
   // One world step with the keys held now (the timer's work).
   void Step();
@@ -54,6 +80,9 @@ class TestPlayWindow : public QWidget {
   QImage Picture() const;
 
  protected:
+  // Starts map `map` of campaign as one player's host game.
+  QString Launch(const CampaignData& campaign, int map, bool replayable);
+  bool event(QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void keyReleaseEvent(QKeyEvent* event) override;
@@ -70,6 +99,14 @@ class TestPlayWindow : public QWidget {
   Controls controls_;
   KeyBindings keys_;
   int32_t step_ = 0;
+  // The recording: (step, word) of every step with an input.
+  std::vector<std::pair<int32_t, uint16_t>> recorded_;
+  bool replayable_ = false;
+  int32_t goalStep_ = 0;
+  int startMap_ = 0;
+  CampaignData data_;
+  std::string script_;
+  QString campaignPath_;
   QTimer* timer_;
   QLabel* status_;
   QPlainTextEdit* log_;
