@@ -244,13 +244,16 @@ TEST(FieldInspector, TargetsArePickedByAClickOnTheLevel) {
   ASSERT_EQ(asked.count(), 1);
   EXPECT_EQ(asked.at(0).at(0).toInt(), v0 + 1);
   EXPECT_TRUE(e.canvas().picking());
+  EXPECT_TRUE(in.notice()->isVisible());  // it says what to do
   e.window.structure().Choose(0, 1);
   ASSERT_EQ(e.canvas().level(), 1);
   e.Click({12, 9});
   EXPECT_FALSE(e.canvas().picking());
   EXPECT_EQ(e.Object(0, 2).v, (std::array<int32_t, 6>{-2, 12, 9, 0, 0, 0}));
   EXPECT_EQ(e.canvas().level(), 0);
+  EXPECT_EQ(e.window.structure().chosenLevel(), 0);
   EXPECT_EQ(e.canvas().selection(), std::vector<int>{2});
+  EXPECT_FALSE(in.notice()->isVisible());
   EXPECT_EQ(in.field(v0 + 1)->text(), QStringLiteral("12"));
 
   // Picking the level alone, on the hall itself, names it by its number.

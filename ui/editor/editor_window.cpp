@@ -131,6 +131,8 @@ EditorWindow::EditorWindow(std::shared_ptr<const Catalogue> catalogue, QString g
     ChooseTool(Tool::Place);
   });
   connect(canvas_, &LevelCanvas::HoverChanged, this, [this](QPoint cell) { cellInfo_->setText(CellText(cell)); });
+  // Back from a pick on another level, the tree shows the level it came from.
+  connect(inspector_, &ObjectInspector::LevelWanted, structure_, &StructurePanel::Choose);
   connect(problems_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { JumpToProblem(problems_->row(item)); });
   connect(&doc_->undoStack(), &QUndoStack::cleanChanged, this, &EditorWindow::UpdateTitle);
   connect(doc_.get(), &CampaignDocument::Reset, this, &EditorWindow::UpdateTitle);

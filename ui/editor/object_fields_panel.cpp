@@ -80,6 +80,13 @@ ObjectInspector::ObjectInspector(CampaignDocument& doc, LevelCanvas& canvas, con
   title_->setWordWrap(true);
   title_->setObjectName(QStringLiteral("InspectorTitle"));
   layout->addWidget(title_);
+  // The notice stands above the fields, where it is seen however far they scroll.
+  notice_->setObjectName(QStringLiteral("InspectorNotice"));
+  notice_->setWordWrap(true);
+  notice_->setTextFormat(Qt::PlainText);
+  notice_->setStyleSheet(QStringLiteral("color: #b00000"));
+  notice_->hide();
+  layout->addWidget(notice_);
 
   // The fields scroll when the panel is short; the stack keeps its place below.
   auto* scroll = new QScrollArea(this);
@@ -105,6 +112,10 @@ ObjectInspector::ObjectInspector(CampaignDocument& doc, LevelCanvas& canvas, con
     });
     auto* combo = new QComboBox(inner);
     combo->setObjectName(QStringLiteral("Choice_%1").arg(code));
+    // Long names of kinds and levels must not widen the panel past its dock.
+    combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    combo->setMinimumContentsLength(6);
+    combo->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     combo->hide();
     connect(combo, &QComboBox::activated, this, [this, n, combo](int index) {
       const QVariant value = combo->itemData(index);
@@ -151,12 +162,6 @@ ObjectInspector::ObjectInspector(CampaignDocument& doc, LevelCanvas& canvas, con
   scroll->setWidget(inner);
   layout->addWidget(scroll, 2);
 
-  notice_->setObjectName(QStringLiteral("InspectorNotice"));
-  notice_->setWordWrap(true);
-  notice_->setTextFormat(Qt::PlainText);
-  notice_->setStyleSheet(QStringLiteral("color: #b00000"));
-  notice_->hide();
-  layout->addWidget(notice_);
   layout->addWidget(new QLabel(U("Объекты на клетке:"), this));
   stack_->setObjectName(QStringLiteral("CellStack"));
   layout->addWidget(stack_, 1);
@@ -166,9 +171,13 @@ ObjectInspector::ObjectInspector(CampaignDocument& doc, LevelCanvas& canvas, con
   connect(&canvas_, &LevelCanvas::SelectionChanged, this, [this] {
     // A command that was not taken belonged to the objects chosen before.
     pending_.clear();
-    // A pick stays asked for while the author goes to the target's level;
-    // one the canvas gave up is forgotten.
-    if (!canvas_.picking()) picking_ = Picking{};
+    // A pick stays asked for while the author goes to the target's level
+    // (the selection is emptied on the way); choosing other objects on the
+    // pick's own level gives it up.
+    if (picking_.field >= 0 && !canvas_.selection().empty() && canvas_.map() == picking_.map &&
+        canvas_.level() == picking_.level && canvas_.selection() != picking_.objects) {
+      picking_ = Picking{};
+    }
     if (picking_.field < 0) notice_->hide();
     Refresh();
   });
@@ -269,6 +278,7 @@ void ObjectInspector::TargetPicked(int level, int x, int y) {
     values.push_back({pick.field + 1, y});
   }
   // Back to the objects the pick was for, whatever level the click was on.
+  if (canvas_.map() != pick.map || canvas_.level() != pick.level) Q_EMIT LevelWanted(pick.map, pick.level);
   if (canvas_.map() != pick.map || canvas_.level() != pick.level) canvas_.ShowLevel(pick.map, pick.level);
   if (!values.empty()) WriteFields(pick.map, pick.level, indices, values, U("Цель: %1").arg(U(m->label)));
   canvas_.SetSelection(indices);

@@ -72,6 +72,10 @@ class ObjectInspector : public QWidget {
   // The author asked to pick field n's target on the level: the canvas
   // should take the next click as the target and answer with TargetPicked.
   void PickRequested(int field);
+  // After a pick on another level: the level of the objects picked for is
+  // to be shown again (the structure panel chooses it); the inspector shows
+  // it on the canvas itself when nobody does.
+  void LevelWanted(int map, int level);
 
  public Q_SLOTS:
   // The target clicked for the field PickRequested named: a cell of level
