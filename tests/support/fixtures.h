@@ -58,6 +58,17 @@ class TempGameDir {
     return image;
   }
 
+  // A strip of `frames` square frames of `size` pixels in which every pixel
+  // has its own colour, so that rotations and cuts can be checked pixel by
+  // pixel; no pixel is black.
+  static QImage Pattern(int frames, int size) {
+    QImage image(frames * size, size, QImage::Format_RGB32);
+    for (int x = 0; x < image.width(); ++x) {
+      for (int y = 0; y < size; ++y) image.setPixel(x, y, qRgb(8 + x * 2, 8 + y * 9, 77));
+    }
+    return image;
+  }
+
  private:
   QTemporaryDir dir_;
 };

@@ -11,15 +11,7 @@ namespace {
 using test::TempGameDir;
 using test::W;
 
-// Every pixel of the frame has its own colour, so that rotations can be
-// checked pixel by pixel; no pixel is black.
-QImage Pattern(int frames, int size) {
-  QImage image(frames * size, size, QImage::Format_RGB32);
-  for (int x = 0; x < image.width(); ++x) {
-    for (int y = 0; y < size; ++y) image.setPixel(x, y, qRgb(8 + x * 2, 8 + y * 9, 77));
-  }
-  return image;
-}
+QImage Pattern(int frames, int size) { return TempGameDir::Pattern(frames, size); }
 
 struct CatalogueFixture {
   TempGameDir dir;
