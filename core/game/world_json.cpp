@@ -88,7 +88,8 @@ class WorldWriter {
   template <typename R>
   void Record(const char* key, const R& r) {
     json_.Open('{', key);
-    for (int place = 0; place <= LastPlace<R>(); ++place) {
+    constexpr int last = LastPlace<R>();
+    for (int place = 0; place <= last; ++place) {
       int sharing = 0;
       ForEachField<R>([&](const auto& field) { sharing += field.options.dump == place ? 1 : 0; });
       bool first = true;
