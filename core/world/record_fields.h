@@ -7,6 +7,13 @@
 // Each list is in the order the world hash feeds the fields; that order is
 // part of every recorded hash and never changes. The dump has an order of its
 // own (`dump`), the diff names a few fields differently (`label`).
+//
+// Adding a field: declare it in records.h and give it a line here with its
+// role. A shared field is then hashed, compared and copied with no more code
+// (and every recorded hash changes with it: put a field that machines need
+// not agree on in another role); a `dump` place shows it in the dump; a
+// `script` name says the campaign language binds it, which
+// core/script/members.cpp checks at build time.
 #pragma once
 
 #include <cstddef>
