@@ -102,6 +102,51 @@ void BM_EditorRepaintWhileDragging(benchmark::State& state) {
 }
 BENCHMARK(BM_EditorRepaintWhileDragging)->Unit(benchmark::kMillisecond);
 
+// One frame of the full level shown three times its size, the mouse moving
+// a cell: with the level unchanged (its picture is kept and only scaled),
+// and (arg 1) with a wall painted before every frame, so that the level's
+// picture is drawn anew as well.
+void BM_EditorRepaintZoomed3x(benchmark::State& state) {
+  const bool changing = state.range(0) != 0;
+  CampaignDocument doc;
+  auto maps = doc.data().maps;
+  maps[0].levels[0] = FullLevel();
+  EditMaps(doc, maps, QStringLiteral("full level"));
+  LevelPicture picture(test::ShippedCatalogue());
+  LevelCanvas canvas(doc, picture);
+  canvas.ShowLevel(0, 0);
+  canvas.SetZoom(3.0);
+  canvas.SetTool(Tool::Pencil);
+  QImage frame(canvas.size(), QImage::Format_RGB32);
+  if (frame.size() != QSize(3 * ViewWidth, 3 * ViewHeight)) {
+    state.SkipWithError("the canvas is not three times the level");
+    return;
+  }
+  int step = 0;
+  for (auto _ : state) {
+    const QPoint cell(2 + step % 36, 2 + (step / 36) % 20);
+    const QPointF at(((cell.x() - 1) * CellSize + 12) * 3.0, ((cell.y() - 1) * CellSize + 12) * 3.0);
+    if (changing) {
+      const Qt::MouseButton button = step % 2 == 0 ? Qt::LeftButton : Qt::RightButton;
+      QMouseEvent press(QEvent::MouseButtonPress, at, canvas.mapToGlobal(at), button, button, Qt::NoModifier);
+      QApplication::sendEvent(&canvas, &press);
+      QMouseEvent release(QEvent::MouseButtonRelease, at, canvas.mapToGlobal(at), button, Qt::NoButton,
+                          Qt::NoModifier);
+      QApplication::sendEvent(&canvas, &release);
+    } else {
+      QMouseEvent move(QEvent::MouseMove, at, canvas.mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+      QApplication::sendEvent(&canvas, &move);
+    }
+    ++step;
+    QPainter painter(&frame);
+    canvas.PaintZoomed(painter);
+  }
+  if (canvas.hoverCell().isNull() && !changing) state.SkipWithError("the mouse was over no cell");
+  if (changing && doc.undoStack().count() < 2) state.SkipWithError("no wall was painted");
+  benchmark::DoNotOptimize(frame.bits());
+}
+BENCHMARK(BM_EditorRepaintZoomed3x)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
 // The fill tool on an empty level, alternately filling it with water and
 // taking the water away again: every click changes all 777 inner cells.
 void BM_EditorFloodFillWholeLevel(benchmark::State& state) {

@@ -517,8 +517,10 @@ TEST(EditorWindow, FiguresAndBlastsAreNotOfferedAndAreNamedByTheCheck) {
   EXPECT_EQ(groups.count(0), 0u);
   EXPECT_EQ(groups.count(30), 0u);
   EXPECT_EQ(groups.count(1), 1u);
-  size_t placeable = 0;  // every other group with a kind is offered
-  for (size_t t = 0; t < catalogue->ObjectTypes.size(); ++t) placeable += t != 0 && t != 30 && !catalogue->ObjectTypes[t].empty();
+  size_t placeable = 0;  // every other group with a kind is offered, but shots and the weapon marker
+  for (size_t t = 0; t < catalogue->ObjectTypes.size(); ++t) {
+    placeable += t != 0 && t != 2 && t != 29 && t != 30 && !catalogue->ObjectTypes[t].empty();
+  }
   EXPECT_EQ(groups.size(), placeable);
 
   Loaded e("Yard~\r\n#\r\nO 0 0 3 3 0 0 0 0 0 0\r\nO 30 4 5 5 0 0 0 0 0 0\r\nO 1 0 7 7 0 0 0 0 0 0\r\n"
@@ -589,7 +591,7 @@ TEST(EditorWindow, PaletteFindsKindsByNameOrNumber) {
     int shown = 0;
     for (int i = 0; i < palette.list()->count(); ++i) {
       QListWidgetItem* item = palette.list()->item(i);
-      if (item->isHidden()) continue;
+      if (item->isHidden() || ObjectPalette::IsHeading(item)) continue;
       ++shown;
       EXPECT_TRUE(item->text().contains(U(c.every), Qt::CaseInsensitive)) << c.search << ": " << item->text().toStdString();
     }

@@ -10,12 +10,15 @@
 #include <QListWidget>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QScreen>
 #include <QScrollArea>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
 #include <QUndoView>
+
+#include <algorithm>
 
 #include "core/render/level_view.h"
 #include "core/world/catalogue.h"
@@ -52,7 +55,8 @@ const ToolEntry ToolEntries[] = {
     {Tool::Select, "ToolSelect", "Выбор", Qt::Key_S},   {Tool::Place, "ToolPlace", "Объект", Qt::Key_O},
     {Tool::Start, "ToolStart", "Точка старта", Qt::Key_T}, {Tool::Pencil, "ToolPencil", "Точка", Qt::Key_P},
     {Tool::Line, "ToolLine", "Линия", Qt::Key_L},       {Tool::Rect, "ToolRect", "Прямоугольник", Qt::Key_R},
-    {Tool::Fill, "ToolFill", "Заливка", Qt::Key_F},
+    {Tool::Fill, "ToolFill", "Заливка", Qt::Key_F},     {Tool::Frame, "ToolFrame", "Рамка", Qt::Key_B},
+    {Tool::Stamp, "ToolStamp", "Штамп из выделенного", Qt::Key_M},
 };
 
 struct TerrainEntry {
@@ -75,7 +79,22 @@ QDockWidget* Dock(QMainWindow* window, const char* name, const char* title, QWid
   return dock;
 }
 
+// A panel taller than its dock scrolls instead of pushing the window up.
+QScrollArea* Scrolled(QWidget* content) {
+  auto* scroll = new QScrollArea;
+  scroll->setWidget(content);
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  return scroll;
+}
+
 }  // namespace
+
+QString WithCampaignSuffix(const QString& path) {
+  if (path.isEmpty() || !QFileInfo(path).suffix().isEmpty()) return path;
+  return path + QStringLiteral(".mmc");
+}
 
 EditorWindow::EditorWindow(std::shared_ptr<const Catalogue> catalogue, QString gameDir, QWidget* parent)
     : QMainWindow(parent),
@@ -87,12 +106,16 @@ EditorWindow::EditorWindow(std::shared_ptr<const Catalogue> catalogue, QString g
   setAttribute(Qt::WA_DeleteOnClose, false);
 
   canvas_ = new LevelCanvas(*doc_, *picture_);
-  auto* scroll = new QScrollArea(this);
-  scroll->setWidget(canvas_);
-  scroll->setAlignment(Qt::AlignCenter);
-  scroll->setBackgroundRole(QPalette::Dark);
-  scroll->setMinimumSize(ViewWidth + 8, ViewHeight + 8);
-  setCentralWidget(scroll);
+  view_ = new QScrollArea(this);
+  view_->setObjectName(QStringLiteral("LevelView"));
+  view_->setWidget(canvas_);
+  view_->setAlignment(Qt::AlignCenter);
+  view_->setBackgroundRole(QPalette::Dark);
+  // The level's size (which the zoom changes) does not push the panels
+  // aside: the view takes what the panels leave.
+  view_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+  view_->setMinimumSize(240, 160);
+  setCentralWidget(view_);
 
   structure_ = new StructurePanel(*doc_);
   palette_ = new ObjectPalette(*picture_);
@@ -104,9 +127,9 @@ EditorWindow::EditorWindow(std::shared_ptr<const Catalogue> catalogue, QString g
   history_->setObjectName(QStringLiteral("History"));
   history_->setEmptyLabel(U("<начало>"));
 
-  Dock(this, "StructureDock", "Структура", structure_, Qt::LeftDockWidgetArea);
+  QDockWidget* structureDock = Dock(this, "StructureDock", "Структура", Scrolled(structure_), Qt::LeftDockWidgetArea);
   QDockWidget* paletteDock = Dock(this, "PaletteDock", "Объекты", palette_, Qt::RightDockWidgetArea);
-  QDockWidget* inspectorDock = Dock(this, "InspectorDock", "Свойства", inspector_, Qt::RightDockWidgetArea);
+  QDockWidget* inspectorDock = Dock(this, "InspectorDock", "Свойства", Scrolled(inspector_), Qt::RightDockWidgetArea);
   splitDockWidget(paletteDock, inspectorDock, Qt::Vertical);
   QDockWidget* problemsDock = Dock(this, "ProblemsDock", "Проверка", problems_, Qt::BottomDockWidgetArea);
   QDockWidget* historyDock = Dock(this, "HistoryDock", "История", history_, Qt::BottomDockWidgetArea);
@@ -114,13 +137,14 @@ EditorWindow::EditorWindow(std::shared_ptr<const Catalogue> catalogue, QString g
   tabifyDockWidget(problemsDock, historyDock);
   tabifyDockWidget(historyDock, scriptDock);
   problemsDock->raise();
-  palette_->list()->setMinimumHeight(260);
-  resizeDocks({paletteDock}, {300}, Qt::Horizontal);
 
   cellInfo_ = new QLabel(this);
   cellInfo_->setObjectName(QStringLiteral("CellInfo"));
   cellInfo_->setTextFormat(Qt::PlainText);
   statusBar()->addWidget(cellInfo_, 1);
+  zoomInfo_ = new QLabel(this);
+  zoomInfo_->setObjectName(QStringLiteral("ZoomInfo"));
+  statusBar()->addPermanentWidget(zoomInfo_);
 
   BuildMenus();
 
@@ -131,6 +155,12 @@ EditorWindow::EditorWindow(std::shared_ptr<const Catalogue> catalogue, QString g
     ChooseTool(Tool::Place);
   });
   connect(canvas_, &LevelCanvas::HoverChanged, this, [this](QPoint cell) { cellInfo_->setText(CellText(cell)); });
+  // A target field of the inspector is picked by a click on the level.
+  connect(inspector_, &ObjectInspector::PickRequested, this, [this](int) {
+    canvas_->BeginPick();
+    canvas_->setFocus();
+  });
+  connect(canvas_, &LevelCanvas::CellPicked, inspector_, &ObjectInspector::TargetPicked);
   // Back from a pick on another level, the tree shows the level it came from.
   connect(inspector_, &ObjectInspector::LevelWanted, structure_, &StructurePanel::Choose);
   connect(problems_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { JumpToProblem(problems_->row(item)); });
@@ -145,7 +175,23 @@ EditorWindow::EditorWindow(std::shared_ptr<const Catalogue> catalogue, QString g
   connect(doc_.get(), &CampaignDocument::Changed, recheck, qOverload<>(&QTimer::start));
   connect(doc_.get(), &CampaignDocument::Reset, recheck, qOverload<>(&QTimer::start));
 
-  resize(1500, 950);
+  connect(canvas_, &LevelCanvas::ZoomChanged, this, [this](double zoom) {
+    zoomInfo_->setText(U("Масштаб %1%").arg(std::lround(zoom * 100)));
+  });
+  zoomInfo_->setText(U("Масштаб 100%"));
+
+  // Roomy where the screen allows, never larger than the screen.
+  QSize size(1500, 950);
+  if (const QScreen* shown = screen(); shown != nullptr) {
+    // The frame's title and borders come on top of the window's own size.
+    size = size.boundedTo(shown->availableGeometry().size() - QSize(16, 40));
+  }
+  resize(size);
+  // The palette and the inspector share the right side; the level keeps
+  // most of the height over the bottom panels.
+  resizeDocks({structureDock, paletteDock}, {260, 300}, Qt::Horizontal);
+  resizeDocks({paletteDock, inspectorDock}, {size.height() / 2, size.height() / 2}, Qt::Vertical);
+  resizeDocks({problemsDock}, {std::max(120, size.height() / 5)}, Qt::Vertical);
   UpdateTitle();
   Check();
 }
@@ -181,7 +227,7 @@ void EditorWindow::BuildMenus() {
   add(file, "SaveAs", "Сохранить как...", QKeySequence::SaveAs, [this] {
     const QString path = QFileDialog::getSaveFileName(this, U("Сохранить кампанию"), doc_->path(),
                                                       U("Файлы кампаний (*.mmc)"));
-    if (!path.isEmpty()) SaveTo(path);
+    if (!path.isEmpty()) SaveTo(WithCampaignSuffix(path));
   });
   file->addSeparator();
   add(file, "Close", "Закрыть редактор", QKeySequence::Close, [this] { close(); });
@@ -217,14 +263,16 @@ void EditorWindow::BuildMenus() {
   QMenu* toolsMenu = menuBar()->addMenu(U("Инструменты"));
   QToolBar* bar = addToolBar(U("Инструменты"));
   bar->setObjectName(QStringLiteral("Tools"));
-  // A checkable choice in the menu and the tool bar, its key working on the level.
+  // A checkable choice in the menu and the tool bar, its key working
+  // anywhere in the window; a text field or the script that has the focus
+  // takes its letters and digits as typing first.
   auto addChoice = [&](QActionGroup* group, const auto& e) {
     QAction* a = toolsMenu->addAction(U(e.text));
     a->setObjectName(QString::fromLatin1(e.name));
     a->setCheckable(true);
     a->setShortcut(QKeySequence(e.key));
-    a->setShortcutContext(Qt::WidgetShortcut);
-    canvas_->addAction(a);
+    a->setShortcutContext(Qt::WindowShortcut);
+    addAction(a);
     group->addAction(a);
     bar->addAction(a);
     return a;
@@ -252,10 +300,28 @@ void EditorWindow::BuildMenus() {
   action("ToolSelect")->setChecked(true);
   action("TerrainWall")->setChecked(true);
 
+  QMenu* view = menuBar()->addMenu(U("Вид"));
+  QAction* zoomIn = add(view, "ZoomIn", "Крупнее", QKeySequence(Qt::CTRL | Qt::Key_Equal), [this] { canvas_->ZoomIn(); });
+  zoomIn->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Equal), QKeySequence(Qt::CTRL | Qt::Key_Plus),
+                        QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Equal)});
+  add(view, "ZoomOut", "Мельче", QKeySequence(Qt::CTRL | Qt::Key_Minus), [this] { canvas_->ZoomOut(); });
+  add(view, "ZoomFit", "Уровень по размеру окна", QKeySequence(Qt::CTRL | Qt::Key_0), [this] { FitLevel(); });
+  add(view, "ZoomActual", "Настоящий размер", QKeySequence(Qt::CTRL | Qt::Key_1), [this] { canvas_->SetZoom(1.0); });
+  for (QAction* a : view->actions()) {
+    a->setShortcutContext(Qt::WindowShortcut);
+    addAction(a);
+  }
+
   QMenu* campaign = menuBar()->addMenu(U("Кампания"));
   add(campaign, "CheckCampaign", "Проверить кампанию", QKeySequence(Qt::Key_F7), [this] { Check(); });
   add(campaign, "CheckScript", "Проверить сценарий", QKeySequence(Qt::Key_F8), [this] { script_->Check(); });
   add(campaign, "TestPlay", "Тестовая игра", QKeySequence(Qt::Key_F5), [this] { StartTestPlay(); });
+}
+
+void EditorWindow::FitLevel() {
+  // The viewport without scroll bars: at the fitting zoom none are needed.
+  const QMargins frame = view_->contentsMargins();
+  canvas_->SetZoom(LevelCanvas::FitZoom(view_->size().shrunkBy(frame)));
 }
 
 void EditorWindow::ChooseTool(Tool tool) {
@@ -271,7 +337,8 @@ void EditorWindow::ChooseTerrain(Terrain terrain) {
     if (e.terrain == terrain) action(e.name)->setChecked(true);
   }
   // Choosing what to paint means painting.
-  if (canvas_->tool() == Tool::Select || canvas_->tool() == Tool::Place || canvas_->tool() == Tool::Start) {
+  const Tool tool = canvas_->tool();
+  if (tool == Tool::Select || tool == Tool::Place || tool == Tool::Start || tool == Tool::Stamp) {
     ChooseTool(Tool::Pencil);
   }
 }
@@ -297,8 +364,9 @@ bool EditorWindow::SaveTo(const QString& path, bool quiet) {
   QString target = path.isEmpty() ? doc_->path() : path;
   if (target.isEmpty()) {
     if (quiet) return false;
-    target = QFileDialog::getSaveFileName(this, U("Сохранить кампанию"), gameDir_ + QStringLiteral("/map"),
-                                          U("Файлы кампаний (*.mmc)"));
+    target = WithCampaignSuffix(QFileDialog::getSaveFileName(this, U("Сохранить кампанию"),
+                                                             gameDir_ + QStringLiteral("/map"),
+                                                             U("Файлы кампаний (*.mmc)")));
     if (target.isEmpty()) return false;
   }
   // A text the file cannot keep is not in the document: saving now would

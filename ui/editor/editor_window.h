@@ -18,6 +18,7 @@ class QAction;
 class QActionGroup;
 class QLabel;
 class QListWidget;
+class QScrollArea;
 class QSpinBox;
 class QUndoView;
 
@@ -36,6 +37,9 @@ class ScriptPane;
 class StructurePanel;
 enum class Tool;
 
+// path with ".mmc" added when its file name has no extension.
+QString WithCampaignSuffix(const QString& path);
+
 class EditorWindow : public QMainWindow {
   Q_OBJECT
 
@@ -52,16 +56,21 @@ class EditorWindow : public QMainWindow {
   ScriptPane& scriptPane() { return *script_; }
   QListWidget* problems() const { return problems_; }
   QLabel* cellInfo() const { return cellInfo_; }
+  // The scroll area the level is shown in.
+  QScrollArea* levelView() const { return view_; }
   QAction* action(const char* name) const;
 
   // Opens a campaign file; on failure shows the game's message in a box
   // (unless quiet) and returns it, the document unchanged. Empty on success.
   QString OpenFile(const QString& path, bool quiet = false);
   // Saves to path (the document's own when empty, asking for one when it
-  // has none); failures are shown in a box unless quiet. Nothing is saved
+  // has none; a name asked for gets ".mmc" when it has no extension); failures are shown in a box unless quiet. Nothing is saved
   // while a pane shows typed text it did not take. Returns whether it was
   // saved.
   bool SaveTo(const QString& path, bool quiet = false);
+
+  // Zooms the level to the largest size at which it fits the window's view.
+  void FitLevel();
 
   // Selects a tool / the terrain the tools paint.
   void ChooseTool(Tool tool);
@@ -95,6 +104,7 @@ class EditorWindow : public QMainWindow {
   std::unique_ptr<CampaignDocument> doc_;
   std::unique_ptr<LevelPicture> picture_;
   LevelCanvas* canvas_ = nullptr;
+  QScrollArea* view_ = nullptr;
   StructurePanel* structure_ = nullptr;
   ObjectPalette* palette_ = nullptr;
   ObjectInspector* inspector_ = nullptr;
@@ -102,6 +112,7 @@ class EditorWindow : public QMainWindow {
   QListWidget* problems_ = nullptr;
   QUndoView* history_ = nullptr;
   QLabel* cellInfo_ = nullptr;
+  QLabel* zoomInfo_ = nullptr;
   QSpinBox* startSide_ = nullptr;
   QActionGroup* tools_ = nullptr;
   QActionGroup* terrains_ = nullptr;

@@ -1,9 +1,14 @@
 #include "ui/editor/level_canvas.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QWheelEvent>
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 
 #include "core/render/level_view.h"
@@ -11,6 +16,7 @@
 #include "core/world/cells.h"
 #include "core/world/text.h"
 #include "ui/editor/edit_commands.h"
+#include "ui/editor/field_meanings.h"
 #include "ui/editor/level_picture.h"
 
 namespace quorvex::editor {
@@ -28,11 +34,15 @@ QColor SideColour(int side) {
   return side >= 0 && side <= 8 ? colours[side] : QColor(Qt::black);
 }
 
+// The zooms that Ctrl+= / Ctrl+- and the wheel step through.
+constexpr double Zooms[] = {0.25, 1.0 / 3, 0.5, 2.0 / 3, 0.75, 1.0, 1.25, 1.5, 2.0, 2.5, 3.0, 4.0};
+
 }  // namespace
 
 LevelCanvas::LevelCanvas(CampaignDocument& doc, LevelPicture& picture, QWidget* parent)
     : QWidget(parent), doc_(doc), picture_(picture) {
   setFixedSize(ViewWidth, ViewHeight);
+  setFocusPolicy(Qt::StrongFocus);
   setMouseTracking(true);
   setAttribute(Qt::WA_OpaquePaintEvent);
   connect(&doc_, &CampaignDocument::Changed, this, &LevelCanvas::OnChanged);
@@ -82,12 +92,29 @@ void LevelCanvas::OnChanged(Change what, int map, int level) {
 void LevelCanvas::SetTool(Tool tool) {
   tool_ = tool;
   drag_ = Drag::None;
+  if (tool == Tool::Stamp && !selection_.empty()) SetStamp(SelectedObjects());
   update();
 }
 
 void LevelCanvas::SetPlaceType(int t, int s) {
   placeT_ = t;
   placeS_ = s;
+}
+
+void LevelCanvas::SetStamp(std::vector<EdObject> objects) {
+  stamp_ = MakeStamp(std::move(objects));
+  update();
+}
+
+void LevelCanvas::BeginPick() {
+  picking_ = true;
+  drag_ = Drag::None;
+  setCursor(Qt::CrossCursor);
+}
+
+void LevelCanvas::CancelPick() {
+  picking_ = false;
+  unsetCursor();
 }
 
 void LevelCanvas::SetSelection(std::vector<int> selection) {
@@ -170,9 +197,44 @@ std::vector<int> LevelCanvas::ObjectsAt(QPoint cell) const {
   return out;
 }
 
-QPoint LevelCanvas::CellAt(QPoint position) {
-  const int x = position.x() / CellSize + 1, y = position.y() / CellSize + 1;
-  return position.x() >= 0 && position.y() >= 0 && OnGrid(x, y) ? QPoint(x, y) : QPoint();
+QPoint LevelCanvas::CellAt(QPointF position) const {
+  const double cell = CellSize * zoom_;
+  if (position.x() < 0 || position.y() < 0) return QPoint();
+  const int x = static_cast<int>(std::floor(position.x() / cell)) + 1;
+  const int y = static_cast<int>(std::floor(position.y() / cell)) + 1;
+  return OnGrid(x, y) ? QPoint(x, y) : QPoint();
+}
+
+void LevelCanvas::SetZoom(double zoom) {
+  zoom = std::clamp(zoom, MinZoom, MaxZoom);
+  if (zoom == zoom_) return;
+  zoom_ = zoom;
+  setFixedSize(static_cast<int>(std::lround(ViewWidth * zoom_)), static_cast<int>(std::lround(ViewHeight * zoom_)));
+  update();
+  Q_EMIT ZoomChanged(zoom_);
+}
+
+void LevelCanvas::ZoomIn() {
+  for (const double z : Zooms) {
+    if (z > zoom_ + 1e-6) {
+      SetZoom(z);
+      return;
+    }
+  }
+}
+
+void LevelCanvas::ZoomOut() {
+  for (auto it = std::rbegin(Zooms); it != std::rend(Zooms); ++it) {
+    if (*it < zoom_ - 1e-6) {
+      SetZoom(*it);
+      return;
+    }
+  }
+}
+
+double LevelCanvas::FitZoom(QSize area) {
+  const double fit = std::min(static_cast<double>(area.width()) / ViewWidth, static_cast<double>(area.height()) / ViewHeight);
+  return std::clamp(fit, MinZoom, MaxZoom);
 }
 
 int LevelCanvas::StartAt(QPoint cell) const {
@@ -200,7 +262,24 @@ const QImage& LevelCanvas::Picture() {
 std::vector<QPoint> LevelCanvas::ShapeCells(QPoint to) const {
   if (tool_ == Tool::Line) return LineCells(anchor_, to);
   if (tool_ == Tool::Rect) return RectCells(anchor_, to);
+  if (tool_ == Tool::Frame) return OutlineCells(anchor_, to);
   return stroke_;
+}
+
+std::vector<EdObject> LevelCanvas::LaidObjects(QPoint to) const {
+  if (drag_ == Drag::Stamp) return StampedObjects(stamp_, StampSpots(stroke_, StampSize(stamp_)));
+  std::vector<EdObject> out;
+  if (drag_ != Drag::Objects) return out;
+  EdObject o;
+  o.t = placeT_;
+  o.s = placeS_;
+  o.v = DefaultFields(placeT_, placeS_);
+  for (const QPoint c : LineCells(anchor_, to)) {
+    o.x = c.x();
+    o.y = c.y();
+    out.push_back(o);
+  }
+  return out;
 }
 
 QPoint LevelCanvas::ClampedOffset(QPoint offset) const {
@@ -269,6 +348,14 @@ void LevelCanvas::PaintInto(QPainter& painter) {
     const QColor tint = erase_ ? QColor(255, 60, 60, 110) : QColor(60, 160, 255, 110);
     for (const QPoint c : ShapeCells(current_)) painter.fillRect(CellRect(c), tint);
   }
+  // What the object and stamp tools would lay: their pictures, faint.
+  std::vector<EdObject> laid = LaidObjects(current_);
+  if (drag_ == Drag::None && tool_ == Tool::Stamp && OnGrid(hover_.x(), hover_.y())) {
+    laid = StampedObjects(stamp_, {hover_});
+  }
+  painter.setOpacity(0.6);
+  for (const EdObject& o : laid) picture_.DrawObject(painter, o, (o.x - 1) * CellSize, (o.y - 1) * CellSize);
+  painter.setOpacity(1.0);
   if (OnGrid(hover_.x(), hover_.y())) {
     painter.setPen(QPen(Qt::white, 1));
     painter.drawRect(CellRect(hover_).adjusted(0, 0, -1, -1));
@@ -279,16 +366,23 @@ void LevelCanvas::PaintInto(QPainter& painter) {
   }
 }
 
+void LevelCanvas::PaintZoomed(QPainter& painter) {
+  painter.save();
+  painter.scale(zoom_, zoom_);
+  PaintInto(painter);
+  painter.restore();
+}
+
 void LevelCanvas::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  PaintInto(painter);
+  PaintZoomed(painter);
 }
 
 void LevelCanvas::ApplyCells(const std::vector<QPoint>& cells, bool erase) {
   const EdLevel* lv = CurrentLevel();
   if (lv == nullptr || cells.empty()) return;
   static const char* const names[] = {"Стена", "Вода", "Темнота", "Туман", "Видимость", "Пол"};
-  static const char* const tools[] = {"", "", "", "точка", "линия", "прямоугольник", "заливка"};
+  static const char* const tools[] = {"", "", "", "точка", "линия", "прямоугольник", "заливка", "рамка", ""};
   const QString text = U("%1%2: %3")
                            .arg(U(names[static_cast<int>(terrain_)]))
                            .arg(erase ? U(" (стереть)") : QString())
@@ -297,9 +391,14 @@ void LevelCanvas::ApplyCells(const std::vector<QPoint>& cells, bool erase) {
 }
 
 void LevelCanvas::mousePressEvent(QMouseEvent* event) {
-  const QPoint cell = CellAt(event->position().toPoint());
+  const QPoint cell = CellAt(event->position());
   const EdLevel* lv = CurrentLevel();
   if (lv == nullptr || cell.isNull() || drag_ != Drag::None) return;
+  if (picking_) {
+    CancelPick();
+    if (event->button() == Qt::LeftButton) Q_EMIT CellPicked(level_, cell.x(), cell.y());
+    return;
+  }
   marked_ = QPoint();
   cursor_ = cell;
   const bool left = event->button() == Qt::LeftButton;
@@ -346,13 +445,14 @@ void LevelCanvas::mousePressEvent(QMouseEvent* event) {
         DeleteSelection();
         break;
       }
-      EdObject o;
-      o.t = placeT_;
-      o.s = placeS_;
-      const std::string name = TypeName(picture_.catalogue(), placeT_, placeS_);
-      AddObjects({o}, cell, U("Объект: %1").arg(QStringFromCp1251(name)));
+      drag_ = Drag::Objects;
       break;
     }
+    case Tool::Stamp:
+      if (!left || stamp_.empty()) break;
+      stroke_ = {cell};
+      drag_ = Drag::Stamp;
+      break;
     case Tool::Start: {
       const int s = StartAt(cell);
       std::vector<EdStart> starts = doc_.data().maps[map_].starts;
@@ -377,6 +477,7 @@ void LevelCanvas::mousePressEvent(QMouseEvent* event) {
       break;
     case Tool::Line:
     case Tool::Rect:
+    case Tool::Frame:
       drag_ = Drag::Shape;
       break;
     case Tool::Fill:
@@ -387,14 +488,14 @@ void LevelCanvas::mousePressEvent(QMouseEvent* event) {
 }
 
 void LevelCanvas::mouseMoveEvent(QMouseEvent* event) {
-  const QPoint cell = CellAt(event->position().toPoint());
+  const QPoint cell = CellAt(event->position());
   if (!cell.isNull()) cursor_ = cell;
   if (cell != hover_) {
     hover_ = cell;
     Q_EMIT HoverChanged(cell);
   }
   if (drag_ != Drag::None && !cell.isNull() && cell != current_) {
-    if (drag_ == Drag::Stroke) {
+    if (drag_ == Drag::Stroke || drag_ == Drag::Stamp) {
       const std::vector<QPoint> more = LineCells(current_, cell);
       stroke_.insert(stroke_.end(), more.begin(), more.end());
     }
@@ -405,7 +506,7 @@ void LevelCanvas::mouseMoveEvent(QMouseEvent* event) {
 
 void LevelCanvas::mouseReleaseEvent(QMouseEvent* event) {
   if (drag_ == Drag::None) return;
-  const QPoint cell = CellAt(event->position().toPoint());
+  const QPoint cell = CellAt(event->position());
   FinishDrag(cell.isNull() ? current_ : cell);
 }
 
@@ -438,7 +539,10 @@ void LevelCanvas::FinishDrag(QPoint cell) {
       break;
     }
     case Drag::Box: {
-      const QRect box = QRect(anchor_, cell).normalized();
+      // Corners in either order (QRect::normalized would lose a row and a
+      // column of a box dragged up or to the left).
+      const QRect box(QPoint(std::min(anchor_.x(), cell.x()), std::min(anchor_.y(), cell.y())),
+                      QPoint(std::max(anchor_.x(), cell.x()), std::max(anchor_.y(), cell.y())));
       std::vector<int> chosen = additive_ ? selection_ : std::vector<int>{};
       for (int i = 0; i < static_cast<int>(lv->objects.size()); ++i) {
         if (box.contains(lv->objects[i].x, lv->objects[i].y)) chosen.push_back(i);
@@ -451,8 +555,55 @@ void LevelCanvas::FinishDrag(QPoint cell) {
       ApplyCells(ShapeCells(cell), erase_);
       stroke_.clear();
       break;
+    case Drag::Objects:
+    case Drag::Stamp: {
+      drag_ = drag;  // LaidObjects reads which tool laid them
+      std::vector<EdObject> laid = LaidObjects(cell);
+      drag_ = Drag::None;
+      stroke_.clear();
+      const QString name = QStringFromCp1251(TypeName(picture_.catalogue(), placeT_, placeS_));
+      const QString text = drag == Drag::Stamp ? U("Штамп")
+                           : laid.size() == 1 ? U("Объект: %1").arg(name)
+                                              : U("Объекты: %1 (%2)").arg(name).arg(laid.size());
+      AddObjects(std::move(laid), QPoint(), text);
+      break;
+    }
   }
   update();
+}
+
+void LevelCanvas::wheelEvent(QWheelEvent* event) {
+  if (!event->modifiers().testFlag(Qt::ControlModifier) || event->angleDelta().y() == 0) {
+    event->ignore();  // the scroll area scrolls
+    return;
+  }
+  event->accept();
+  // The point of the level under the mouse stays under it.
+  const QPointF at = event->position();
+  const QPointF level = at / zoom_;
+  QWidget* viewport = parentWidget();
+  const QPointF inViewport = viewport != nullptr ? QPointF(mapTo(viewport, at.toPoint())) : at;
+  if (event->angleDelta().y() > 0) {
+    ZoomIn();
+  } else {
+    ZoomOut();
+  }
+  auto* scroll = viewport != nullptr ? qobject_cast<QScrollArea*>(viewport->parentWidget()) : nullptr;
+  if (scroll == nullptr) return;
+  const QPointF wanted = level * zoom_ - inViewport;
+  scroll->horizontalScrollBar()->setValue(static_cast<int>(std::lround(wanted.x())));
+  scroll->verticalScrollBar()->setValue(static_cast<int>(std::lround(wanted.y())));
+}
+
+void LevelCanvas::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape && (picking_ || drag_ != Drag::None)) {
+    CancelPick();
+    drag_ = Drag::None;
+    stroke_.clear();
+    update();
+    return;
+  }
+  QWidget::keyPressEvent(event);
 }
 
 void LevelCanvas::leaveEvent(QEvent*) {

@@ -69,6 +69,16 @@ std::vector<QPoint> RectCells(QPoint a, QPoint b) {
   return out;
 }
 
+std::vector<QPoint> OutlineCells(QPoint a, QPoint b) {
+  std::vector<QPoint> out;
+  const int left = std::min(a.x(), b.x()), right = std::max(a.x(), b.x());
+  const int top = std::min(a.y(), b.y()), bottom = std::max(a.y(), b.y());
+  for (const QPoint p : RectCells(a, b)) {
+    if (p.x() == left || p.x() == right || p.y() == top || p.y() == bottom) out.push_back(p);
+  }
+  return out;
+}
+
 std::vector<QPoint> FloodCells(const std::array<uint8_t, CellCount>& cells, QPoint start) {
   std::vector<QPoint> out;
   if (!OnGrid(start.x(), start.y())) return out;
@@ -100,6 +110,53 @@ std::array<uint8_t, CellCount> PaintCells(std::array<uint8_t, CellCount> cells, 
     cell = Painted(cell, terrain, erase);
   }
   return cells;
+}
+
+std::vector<EdObject> MakeStamp(std::vector<EdObject> objects) {
+  if (objects.empty()) return objects;
+  int left = objects.front().x, top = objects.front().y;
+  for (const EdObject& o : objects) {
+    left = std::min(left, o.x);
+    top = std::min(top, o.y);
+  }
+  for (EdObject& o : objects) {
+    o.x -= left - 1;
+    o.y -= top - 1;
+  }
+  return objects;
+}
+
+QSize StampSize(const std::vector<EdObject>& stamp) {
+  int width = 0, height = 0;
+  for (const EdObject& o : stamp) {
+    width = std::max(width, o.x);
+    height = std::max(height, o.y);
+  }
+  return QSize(width, height);
+}
+
+std::vector<QPoint> StampSpots(const std::vector<QPoint>& path, QSize size) {
+  std::vector<QPoint> out;
+  for (const QPoint p : path) {
+    if (!out.empty()) {
+      const QPoint last = out.back();
+      if (std::abs(p.x() - last.x()) < size.width() && std::abs(p.y() - last.y()) < size.height()) continue;
+    }
+    out.push_back(p);
+  }
+  return out;
+}
+
+std::vector<EdObject> StampedObjects(const std::vector<EdObject>& stamp, const std::vector<QPoint>& spots) {
+  std::vector<EdObject> out;
+  for (const QPoint spot : spots) {
+    for (EdObject o : stamp) {
+      o.x += spot.x() - 1;
+      o.y += spot.y() - 1;
+      if (OnGrid(o.x, o.y)) out.push_back(std::move(o));
+    }
+  }
+  return out;
 }
 
 }  // namespace quorvex::editor
