@@ -7,6 +7,7 @@
 #include <string_view>
 #include <utility>
 
+#include "core/script/interpreter.h"
 #include "core/script/words.h"
 #include "core/world/text.h"
 
@@ -20,22 +21,23 @@ bool IsBlank(char c) { return c == 0 || c == 8 || c == 10 || c == 13 || c == 32;
 enum class Keyword { None, Other, Call, Bare, Condition, Body, Loop, Declare, Mov };
 
 // The words of the language as the interpreter has them; those whose
-// arguments hold a statement or a declaration are read by their shape.
+// arguments hold a statement or a declaration are read by the form the
+// interpreter's table gives them.
 Keyword FindKeyword(std::string_view word) {
-  static const std::set<std::string_view, std::less<>> keywords = [] {
-    const auto words = script::LanguageKeywords();
-    return std::set<std::string_view, std::less<>>(words.begin(), words.end());
-  }();
-  if (keywords.count(word) == 0) return Keyword::None;
-  static const std::map<std::string_view, Keyword, std::less<>> shapes = {
-      {"call", Keyword::Call},         {"break", Keyword::Bare},        {"continue", Keyword::Bare},
-      {"if", Keyword::Condition},      {"ifnot", Keyword::Condition},   {"ifmore", Keyword::Condition},
-      {"ifless", Keyword::Condition},  {"while", Keyword::Condition},   {"whilenot", Keyword::Condition},
-      {"try", Keyword::Body},          {"trynot", Keyword::Body},       {"else", Keyword::Body},
-      {"loop", Keyword::Loop},         {"loop_up", Keyword::Loop},      {"loop_down", Keyword::Loop},
-      {"local", Keyword::Declare},     {"global", Keyword::Declare},    {"mov", Keyword::Mov}};
-  const auto it = shapes.find(word);
-  return it == shapes.end() ? Keyword::Other : it->second;
+  const script::Word* w = script::FindKeyword(word);
+  if (w == nullptr) return Keyword::None;
+  switch (w->form) {
+    case script::Form::Call: return Keyword::Call;
+    case script::Form::Bare: return Keyword::Bare;
+    case script::Form::Guard: return Keyword::Condition;
+    case script::Form::Prefix: return Keyword::Body;
+    case script::Form::Loop: return Keyword::Loop;
+    case script::Form::Declare: return Keyword::Declare;
+    case script::Form::Assign: return Keyword::Mov;
+    case script::Form::Block:  // "{" is read before the word
+    case script::Form::Arguments: return Keyword::Other;
+  }
+  return Keyword::Other;
 }
 
 const std::string& Text(const char* utf8) {
