@@ -1,5 +1,6 @@
-// The real program as a dedicated server, as its operator meets it: what it
-// refuses to start with, and a password that outlives the process.
+// The real dedicated server (quorvex-server; quorvex as a server refuses the
+// same starts), as its operator meets it: what it refuses to start with, and
+// a password that outlives the process.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -24,12 +25,14 @@ namespace {
 
 using nettest::PumpUntil;
 
-QString Program() { return QString::fromStdString(test::BuiltGameDir() + "/quorvex"); }
+QString Program() { return QString::fromStdString(test::BuiltGameDir() + "/quorvex-server"); }
+// The game program, whose digest the server announces and quorvex as a server.
+QString GameProgram() { return QString::fromStdString(test::BuiltGameDir() + "/quorvex"); }
 QString Campaign() { return QString::fromStdString(test::BuiltGameDir() + "/map/first.mmc"); }
 
 // No display, and the user's folders in dir: the password's key is made
 // there, not in the home of whoever runs the tests. Qt's runtime folder is
-// left unset, which Qt warns about on standard error.
+// left unset, which a program on a window system would warn about.
 QProcessEnvironment ServerEnvironment(const test::TempGameDir& dir) {
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.remove(QStringLiteral("DISPLAY"));
@@ -45,10 +48,10 @@ struct Finished {
   QByteArray err;
 };
 
-Finished RunToEnd(const test::TempGameDir& dir, const QStringList& arguments) {
+Finished RunToEnd(const test::TempGameDir& dir, const QStringList& arguments, const QString& program = Program()) {
   QProcess server;
   server.setProcessEnvironment(ServerEnvironment(dir));
-  server.start(Program(), arguments);
+  server.start(program, arguments);
   Finished run;
   if (!server.waitForFinished(20000)) {
     server.kill();
@@ -84,10 +87,13 @@ TEST(ServerOperator, BadArgumentsAndFilesStopTheStartWithStatus2) {
         folder + QStringLiteral("/broken-password.dat")},
        "does not open with the key"},
   };
-  for (const auto& [arguments, message] : cases) {
-    const Finished run = RunToEnd(dir, QStringList{Campaign()} + arguments);
-    EXPECT_EQ(run.status, 2) << arguments.join(' ').toStdString() << "\n" << run.err.toStdString();
-    EXPECT_TRUE(run.err.contains(message)) << message.toStdString() << "\n" << run.err.toStdString();
+  for (const QString& program : {Program(), GameProgram()}) {
+    for (const auto& [arguments, message] : cases) {
+      const Finished run = RunToEnd(dir, QStringList{Campaign()} + arguments, program);
+      EXPECT_EQ(run.status, 2) << program.toStdString() << " " << arguments.join(' ').toStdString() << "\n"
+                               << run.err.toStdString();
+      EXPECT_TRUE(run.err.contains(message)) << message.toStdString() << "\n" << run.err.toStdString();
+    }
   }
 
   // With JSON lines on stderr, the refusal is one of them, and nothing else
@@ -133,7 +139,7 @@ uint16_t Start(QProcess& server, const test::TempGameDir& dir, const QString& pa
 // the server closed its connection.
 bool Joins(const test::TempGameDir& dir, uint16_t port, const std::string& password) {
   nettest::Instance client(dir.Path(), Campaign().toStdString(), {}, "Visitor");
-  client.game().ExeDigest = Md5OfFile(Program().toStdString()).value();
+  client.game().ExeDigest = Md5OfFile(GameProgram().toStdString()).value();
   client->form.password = password;
   client->SetMode(LobbyMode::Client);
   client->Connect("127.0.0.1", port);
