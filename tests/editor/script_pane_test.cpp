@@ -119,6 +119,21 @@ TEST(ScriptPane, F8FindsFaultsInFunctionsAndObjectCommands) {
             U("Начало сценария выполнено, весь сценарий и команды объектов прочитаны: ошибок нет."));
 }
 
+// Many faults: the first few in the pane, every one in its tooltip.
+TEST(ScriptPane, ALongFaultListShowsItsFirstFewAndKeepsTheRest) {
+  std::string script = "@f;\r\n";
+  for (int i = 1; i <= 9; ++i) script += "bad" + std::to_string(i) + ";\r\n";
+  Opened e(OneMap, script);
+  EXPECT_EQ(e.pane().Check(), U("Функция «f», строка 2, столбец 1: Недопустимая команда: bad1"));
+  const QStringList shown = e.pane().result()->text().split(QLatin1Char('\n'));
+  ASSERT_EQ(shown.size(), 7);
+  EXPECT_EQ(shown[5], U("Функция «f», строка 7, столбец 1: Недопустимая команда: bad6"));
+  EXPECT_EQ(shown[6], U("... и ещё 3 (все - в подсказке)"));
+  const QStringList all = e.pane().result()->toolTip().split(QLatin1Char('\n'));
+  ASSERT_EQ(all.size(), 9);
+  EXPECT_EQ(all[8], U("Функция «f», строка 10, столбец 1: Недопустимая команда: bad9"));
+}
+
 // A start section that never ends stops at the interpreter's statement
 // limit; the rest of the script is still read.
 TEST(ScriptPane, AnEndlessStartSectionStopsAndTheRestIsRead) {

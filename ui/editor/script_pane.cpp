@@ -326,11 +326,18 @@ QString ScriptPane::Check() {
       column = f.column;
     }
   }
+  result_->setToolTip(QString());
   if (lines.isEmpty()) {
     result_->setText(U("Начало сценария выполнено, весь сценарий и команды объектов прочитаны: ошибок нет."));
     return QString();
   }
-  result_->setText(lines.join(QLatin1Char('\n')));
+  // A long list would push the text out of the pane: the first few, and all
+  // of them in the tooltip.
+  constexpr qsizetype Shown = 6;
+  QStringList shown = lines.mid(0, Shown);
+  if (lines.size() > Shown) shown << U("... и ещё %1 (все - в подсказке)").arg(lines.size() - Shown);
+  result_->setText(shown.join(QLatin1Char('\n')));
+  result_->setToolTip(lines.join(QLatin1Char('\n')));
   if (line > 0) {
     QTextCursor cursor(editor_->document()->findBlockByNumber(line - 1));
     cursor.movePosition(QTextCursor::Right, QTextCursor::MoveAnchor, std::min(column - 1, cursor.block().length() - 1));
