@@ -3,6 +3,7 @@
 #include <QStringList>
 
 #include "core/world/groups.h"
+#include "ui/editor/object_palette.h"
 
 namespace quorvex::editor {
 namespace {
@@ -233,7 +234,11 @@ QString FieldValuesText(const FieldMeaning& m) {
     case FieldType::Number: return U("%1..%2").arg(m.min).arg(m.max) + extra;
     case FieldType::Flag: return U("0 нет, 1 да");
     case FieldType::Choice: return special.join(U(", "));
-    case FieldType::KindOf: return U("вид группы %1").arg(m.kinds) + extra;
+    case FieldType::KindOf:
+      // The weapon kinds are the kinds of the shots, a group no campaign places.
+      return (m.kinds == GroupShot ? U("вид оружия (группа %1)").arg(m.kinds)
+                                   : U("вид группы %1 «%2»").arg(m.kinds).arg(GroupHeading(m.kinds))) +
+             extra;
     case FieldType::CellX: return U("столбец 1..39") + extra;
     case FieldType::CellY: return U("строка 1..23") + extra;
     case FieldType::Level: return U("уровень карты от 0") + extra;
