@@ -286,6 +286,21 @@ TEST(FieldInspector, TargetsArePickedByAClickOnTheLevel) {
   EXPECT_EQ(doc.CampaignBytes(), original);
 }
 
+// A switch's rectangle: each corner is picked as a column and row pair.
+TEST(FieldInspector, EachCornerOfASwitchIsPickedIntoItsOwnPair) {
+  Opened e("Lever~\r\n#\r\nO 13 0 5 5 250 0 0 0 0 3\r\nS 0 0 2 2\r\n$\r\n");
+  ObjectInspector& in = e.inspector();
+  const int v0 = ObjectInspector::FirstParameter;
+  e.Select(0);
+  EXPECT_FALSE(in.pickButton(v0)->isVisible());  // v0 is a time
+  EXPECT_FALSE(in.pickButton(v0 + 2)->isVisible());  // a row goes with its column
+  QTest::mouseClick(in.pickButton(v0 + 3), Qt::LeftButton);
+  e.Click({30, 20});
+  QTest::mouseClick(in.pickButton(v0 + 1), Qt::LeftButton);
+  e.Click({10, 4});
+  EXPECT_EQ(e.Object(0, 0).v, (std::array<int32_t, 6>{250, 10, 4, 30, 20, 3}));
+}
+
 TEST(FieldInspector, PlacedObjectsStartWithTheTablesValues) {
   Opened e(TwoRooms);
   e.canvas().SetPlaceType(GroupGold, 2);
