@@ -21,6 +21,7 @@
 #include "core/replay/world_diff.h"
 #include "core/world/cells.h"
 #include "core/world/record_fields.h"
+#include "tests/game/scenario.h"
 #include "tests/support/fixtures.h"
 
 namespace quorvex {
@@ -293,6 +294,36 @@ TEST(RecordFields, SeenFlagIsNeitherHashedNorCompared) {
   const WorldDifferences d = DiffWorlds(a.g, b.g, 10);
   ASSERT_EQ(d.lines.size(), 1u);
   EXPECT_EQ(d.lines[0], "map 0 level 0 cell (6,6): 0 / 16");
+}
+
+// This machine's own state never reaches the world: two machines of one game
+// whose speed, countdown, action streak and log report differ at every step
+// (as if each had its own caption, timer and controls) agree on the world.
+TEST(MachineState, MachinesThatDifferInTheirOwnStateAgreeOnTheWorld) {
+  scenario::Scenario a, b;
+  for (scenario::Scenario* s : {&a, &b}) {
+    s->setup.slots = 2;
+    s->setup.sides = {1, 2};
+    s->setup.seed = 5;
+    s->g.GameDir = s->dir.Path();
+    s->g.CampaignPath = test::BuiltGameDir() + "/map/first.mmc";
+    StartHeadlessGame(s->g, s->setup);
+  }
+  RandomGenerator inputs{99};
+  for (int step = 1; step <= 150; ++step) {
+    b.g.machine = {.Speed = 10 + step, .Countdown = step % 7 - 1, .ActionStreak = step * 3 % 5,
+                   .logSaveFailureReported = step % 2 == 0};
+    StepInputs words = NoInputs();
+    for (int slot = 0; slot < 2; ++slot) {
+      const uint32_t r = inputs.Random(8);
+      if (r < 5) words[slot] = scenario::Move(static_cast<int>(r % 4));
+      if (r == 5) words[slot] = scenario::Fire(static_cast<int>(inputs.Random(7)), static_cast<int>(inputs.Random(4)));
+    }
+    for (scenario::Scenario* s : {&a, &b}) WorldStep(s->g, HeadlessTick(s->g, s->setup, step, words));
+    ASSERT_EQ(WorldHash(a.g), WorldHash(b.g)) << "step " << step;
+    ASSERT_EQ(WorldJson(a.g), WorldJson(b.g)) << "step " << step;
+  }
+  EXPECT_GT(a.g.TickCount, 0);
 }
 
 }  // namespace
