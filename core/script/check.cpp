@@ -199,9 +199,12 @@ class Reader {
 
   void Block(size_t open) {
     for (;;) {
+      const size_t before = i_;
       const Ended e = Statement();
       if (e == Ended::Close) return;
-      if (e == Ended::Section) {
+      // A "]" inside the block closes the bracket call around it: the block
+      // never got its "}".
+      if (e == Ended::Section || i_ == before) {
         if (!tooDeep_) Problem(open, Text("Скобка \"{\" не закрыта"));
         return;
       }

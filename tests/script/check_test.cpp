@@ -100,6 +100,24 @@ TEST(WholeScriptCheck, NestingBeyondAnyAuthorsEndsTheReadingOfItsSectionOnly) {
   }
 }
 
+// Broken text of every kind reads to its end, and every problem points into
+// the text it was found in.
+TEST(WholeScriptCheck, BrokenTextIsReadToTheEndWithPlacesInsideIt) {
+  const std::vector<std::string> texts = {
+      "", "@", "@@@", "@;", "@f", "'", "[", "]]]", "{", "}}}", "{]", "[}", "call", "call 'x'", "call ';",
+      "loop", "loop i,", "if", "if 1,", "else", "try", "/", "msg 'a' / comment", std::string("msg\0x;", 6),
+      "mov x.cmd, 'y", "mov x.cmd, '[';", "local", "global int", "f,,,;", "@f a,b,c;f 1,2,3,4;", "$", "...", "[{]", "msg [if 1, {];",
+      "msg [{ [{ ]];"};
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text);
+    for (const ScriptProblem& p : CheckWholeScript(text, {text})) {
+      EXPECT_GE(p.position, 1);
+      EXPECT_LE(p.position, static_cast<int>(text.size()) + 1);
+      EXPECT_FALSE(p.message.empty());
+    }
+  }
+}
+
 // Every shipped campaign: its script and every command text on its levels.
 TEST(WholeScriptCheck, ShippedCampaignsReadClean) {
   const QDir dir(QStringLiteral(QUORVEX_TEST_FIXTURES "/../../assets/map"));
