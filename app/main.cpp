@@ -135,7 +135,7 @@ int RunEditor(QApplication& app, const QString& campaign) {
   try {
     auto catalogue = std::make_shared<const quorvex::Catalogue>(quorvex::LoadCatalogueWithPictures(gameDir.toStdString()));
     quorvex::editor::EditorWindow editor(catalogue, gameDir);
-    editor.show();
+    editor.ShowFitted();
     if (!campaign.isEmpty()) editor.OpenFile(campaign);
     return app.exec();
   } catch (const quorvex::GameError& e) {
@@ -247,6 +247,7 @@ int main(int argc, char** argv) {
         editor = std::make_unique<quorvex::editor::EditorWindow>(windows.main().game().catalogue, gameDir);
         const QString campaign = windows.main().CampaignPathText();
         if (!campaign.isEmpty() && QFileInfo(campaign).isFile()) editor->OpenFile(campaign);
+        editor->ShowFitted();
       }
       editor->show();
       editor->raise();

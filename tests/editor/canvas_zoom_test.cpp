@@ -198,6 +198,19 @@ TEST(CanvasZoom, FitToWindowShowsTheWholeLevelCentred) {
   }
 }
 
+// The program opens the editor with the level fitted to the view it gets.
+TEST(CanvasZoom, TheEditorOpensWithTheLevelFitted) {
+  EditorWindow window(ShippedCatalogue(), QString::fromStdString(BuiltGameDir()));
+  window.resize(1000, 640);
+  window.ShowFitted();
+  QTest::qWait(20);
+  const QSize area = window.levelView()->viewport()->size();
+  EXPECT_LT(window.canvas().zoom(), 1.0);
+  EXPECT_LE(window.canvas().width(), area.width());
+  EXPECT_LE(window.canvas().height(), area.height());
+  EXPECT_TRUE(area.width() - window.canvas().width() <= 2 || area.height() - window.canvas().height() <= 2);
+}
+
 // On a 1280 x 720 screen (less a task bar and the window's frame) every
 // panel has room to be used and none lies over the level.
 TEST(EditorSize, TheWindowFitsA1280x720ScreenWithEveryPanelUsable) {

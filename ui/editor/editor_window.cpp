@@ -56,7 +56,7 @@ const ToolEntry ToolEntries[] = {
     {Tool::Start, "ToolStart", "Точка старта", Qt::Key_T}, {Tool::Pencil, "ToolPencil", "Точка", Qt::Key_P},
     {Tool::Line, "ToolLine", "Линия", Qt::Key_L},       {Tool::Rect, "ToolRect", "Прямоугольник", Qt::Key_R},
     {Tool::Fill, "ToolFill", "Заливка", Qt::Key_F},     {Tool::Frame, "ToolFrame", "Рамка", Qt::Key_B},
-    {Tool::Stamp, "ToolStamp", "Штамп из выделенного", Qt::Key_M},
+    {Tool::Stamp, "ToolStamp", "Штамп", Qt::Key_M},
 };
 
 struct TerrainEntry {
@@ -180,18 +180,19 @@ EditorWindow::EditorWindow(std::shared_ptr<const Catalogue> catalogue, QString g
   });
   zoomInfo_->setText(U("Масштаб 100%"));
 
-  // Roomy where the screen allows, never larger than the screen.
+  // Most of a large screen, never larger than the screen.
   QSize size(1500, 950);
   if (const QScreen* shown = screen(); shown != nullptr) {
+    const QSize room = shown->availableGeometry().size();
     // The frame's title and borders come on top of the window's own size.
-    size = size.boundedTo(shown->availableGeometry().size() - QSize(16, 40));
+    size = size.expandedTo(room * 0.9).boundedTo(room - QSize(16, 40));
   }
   resize(size);
   // The palette and the inspector share the right side; the level keeps
   // most of the height over the bottom panels.
   resizeDocks({structureDock, paletteDock}, {260, 300}, Qt::Horizontal);
   resizeDocks({paletteDock, inspectorDock}, {size.height() / 2, size.height() / 2}, Qt::Vertical);
-  resizeDocks({problemsDock}, {std::max(120, size.height() / 5)}, Qt::Vertical);
+  resizeDocks({problemsDock}, {std::max(100, size.height() / 7)}, Qt::Vertical);
   UpdateTitle();
   Check();
 }
@@ -282,6 +283,8 @@ void EditorWindow::BuildMenus() {
     const Tool tool = e.tool;
     connect(addChoice(tools_, e), &QAction::triggered, this, [this, tool] { ChooseTool(tool); });
   }
+  action("ToolStamp")->setToolTip(U("Штамп: копии объектов, выделенных при выборе штампа (M)"));
+  action("ToolFrame")->setToolTip(U("Рамка: края прямоугольника (B)"));
   toolsMenu->addSeparator();
   bar->addSeparator();
   terrains_ = new QActionGroup(this);
@@ -322,6 +325,11 @@ void EditorWindow::FitLevel() {
   // The viewport without scroll bars: at the fitting zoom none are needed.
   const QMargins frame = view_->contentsMargins();
   canvas_->SetZoom(LevelCanvas::FitZoom(view_->size().shrunkBy(frame)));
+}
+
+void EditorWindow::ShowFitted() {
+  show();
+  QTimer::singleShot(0, this, &EditorWindow::FitLevel);
 }
 
 void EditorWindow::ChooseTool(Tool tool) {

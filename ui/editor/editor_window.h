@@ -71,6 +71,8 @@ class EditorWindow : public QMainWindow {
 
   // Zooms the level to the largest size at which it fits the window's view.
   void FitLevel();
+  // Shows the window, the level fitted to its view once the panels are laid out.
+  void ShowFitted();
 
   // Selects a tool / the terrain the tools paint.
   void ChooseTool(Tool tool);
