@@ -23,6 +23,7 @@
 #include "core/world/record_fields.h"
 #include "tests/game/scenario.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/objects.h"
 
 namespace quorvex {
 namespace {
@@ -66,16 +67,7 @@ struct SmallWorld {
     g.Players[1]->killer = coin->self;
   }
 
-  TMazeObject& Place(int level, int t, int s, int x, int y) {
-    TMazeObject& o = Create(g);
-    o.t = t;
-    o.s = s;
-    o.x = x;
-    o.y = y;
-    o.lv = level;
-    AppendToChain(g.objects, g.Maps[0].levels[static_cast<size_t>(level)].objects, o);
-    return o;
-  }
+  TMazeObject& Place(int level, int t, int s, int x, int y) { return test::PlaceObject(g, t, s, x, y, level); }
 
   TPlayer& Ann() { return *g.Players[0]; }
 };
