@@ -311,7 +311,8 @@ TEST(EditorWindow, StructureButtonsChangeMapsAndLevelsAndUndoToTheSameBytes) {
 
 TEST(EditorWindow, CheckListsProblemsAndJumpsToThem) {
   // Map 1: a start point on a wall, a passage to level 5, an object of an
-  // unknown kind, an object off the level. Map 2: no start point.
+  // unknown kind, an object off the level. Map 2: no start point. Neither
+  // has a goal.
   std::string cells(2 * CellCount, '0');
   cells.replace(2 * (2 * LevelWidth + 3), 2, "01");  // (4, 3) is a wall
   const std::string bytes = "One~\r\n#\r\nM " + cells + "~\r\nO 21 0 6 6 5 2 2 0 0 0\r\nO 7 99 7 7 0 0 0 0 0 0\r\n"
