@@ -98,17 +98,7 @@ std::vector<ScriptFault> CheckScriptAndCommands(const CampaignData& data, const 
 }
 
 std::pair<int, int> ScriptPlace(const std::string& script, int position) {
-  const std::string text = GameLines(script);
-  const size_t offset = std::min(static_cast<size_t>(std::max(position, 1) - 1), text.size());
-  int line = 1;
-  size_t lineStart = 0;
-  for (size_t i = 0; i < offset; ++i) {
-    if (text[i] == '\n') {
-      ++line;
-      lineStart = i + 1;
-    }
-  }
-  return {line, static_cast<int>(offset - lineStart) + 1};
+  return PlaceInText(GameLines(script), position);
 }
 
 ScriptCheck CheckStartSection(const CampaignData& data, const std::string& script, int map,
