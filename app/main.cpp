@@ -31,7 +31,6 @@
 #include "net/command_line.h"
 #include "net/dedicated_server.h"
 #include "net/event_log.h"
-#include "net/stop_signals.h"
 #include "ui/editor/editor_window.h"
 #include "ui/game_windows.h"
 #include "ui/main_window.h"
@@ -62,21 +61,6 @@ constexpr const char* UsageText =
     "  --help, -h        this text\n"
     "  --version         the program's version\n"
     "In the game: Ctrl+Q or \"Игра → Выход\" ends it.\n";
-
-// --help, -h and --version answer wherever they stand and run nothing else.
-std::optional<int> AnswerQuestion(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-      std::fputs(UsageText, stdout);
-      return 0;
-    }
-    if (std::strcmp(argv[i], "--version") == 0) {
-      std::printf("quorvex %s\n", QUORVEX_VERSION);
-      return 0;
-    }
-  }
-  return std::nullopt;
-}
 
 // How the user can start this program again, for the hints printed without
 // a display: the bare name when the PATH finds this very program (an
@@ -170,7 +154,9 @@ int WatchReplay(int argc, char** argv, const char* file) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (const std::optional<int> answered = AnswerQuestion(argc, argv)) return *answered;
+  if (const std::optional<int> answered = quorvex::AnswerHelpOrVersion(argc, argv, UsageText, "quorvex")) {
+    return *answered;
+  }
   if (argc == 3 && std::strcmp(argv[1], "--replay") == 0) return WatchReplay(argc, argv, argv[2]);
   if (argc >= 2 && std::strcmp(argv[1], "--edit") == 0) {
     if (!HasDisplay()) {
@@ -195,17 +181,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (line.DedicatedServer()) {
-    // Qt's warnings as JSON lines too: standard error stays a stream of JSON.
-    if (switches.logFormat == "json") quorvex::WriteQtMessagesAsJson();
-    // Before any thread exists, so that no thread takes them the old way.
-    quorvex::BlockStopSignals();
-    QCoreApplication app(argc, argv);
-    quorvex::DedicatedServerStart start;
-    start.parameters = parameters;
-    start.switches = switches;
-    start.exeDir = QCoreApplication::applicationDirPath().toStdString();
-    start.gameProgram = QCoreApplication::applicationFilePath().toStdString();
-    return quorvex::RunDedicatedServer(start);
+    return quorvex::RunServerProgram(argc, argv, parameters, switches, quorvex::AnnouncedProgram::Itself);
   }
   if (!HasDisplay()) {
     const RunAgain again = HowToRunAgain(argv[0], line.campaign);
@@ -235,8 +211,7 @@ int main(int argc, char** argv) {
   QStringList arguments = QApplication::arguments().mid(0, 1);
   arguments << parameters;
   try {
-    quorvex::GameWindows windows(arguments, QApplication::applicationFilePath(), false,
-                                 quorvex::DefaultPasswordKeyPath());
+    quorvex::GameWindows windows(arguments, QApplication::applicationFilePath(), quorvex::DefaultPasswordKeyPath());
     windows.main().show();
     // "Игра → Редактор кампании...": one editor window, opened on the game's campaign.
     std::unique_ptr<quorvex::editor::EditorWindow> editor;

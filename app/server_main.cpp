@@ -9,17 +9,14 @@
 // commands (net/operator_console.h) on stdin when that is a terminal or a
 // pipe. quit, SIGINT and SIGTERM stop it cleanly: the statistics and the
 // text log are written, the replay is closed, exit 0.
-#include <QCoreApplication>
+#include <QStringList>
 
 #include <cstdio>
-#include <cstring>
 #include <optional>
 #include <string>
 
 #include "net/command_line.h"
 #include "net/dedicated_server.h"
-#include "net/event_log.h"
-#include "net/stop_signals.h"
 
 namespace {
 
@@ -48,25 +45,12 @@ constexpr const char* UsageText =
 // The match length when the command line gives none.
 constexpr const char* DefaultMatchTicks = "6000";
 
-// --help, -h and --version answer wherever they stand and run nothing else.
-std::optional<int> AnswerQuestion(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-      std::fputs(UsageText, stdout);
-      return 0;
-    }
-    if (std::strcmp(argv[i], "--version") == 0) {
-      std::printf("quorvex-server %s\n", QUORVEX_VERSION);
-      return 0;
-    }
-  }
-  return std::nullopt;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (const std::optional<int> answered = AnswerQuestion(argc, argv)) return *answered;
+  if (const std::optional<int> answered = quorvex::AnswerHelpOrVersion(argc, argv, UsageText, "quorvex-server")) {
+    return *answered;
+  }
   QStringList parameters;
   for (int i = 1; i < argc; ++i) parameters << QString::fromLocal8Bit(argv[i]);
   quorvex::ServerSwitches switches;
@@ -86,15 +70,5 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "quorvex-server: MATCH_TICKS is 0 or more (a negative one makes no server)\n");
     return 2;
   }
-  // Qt's warnings as JSON lines too: standard error stays a stream of JSON.
-  if (switches.logFormat == "json") quorvex::WriteQtMessagesAsJson();
-  // Before any thread exists, so that no thread takes them the old way.
-  quorvex::BlockStopSignals();
-  QCoreApplication app(argc, argv);
-  quorvex::DedicatedServerStart start;
-  start.parameters = parameters;
-  start.switches = switches;
-  start.exeDir = QCoreApplication::applicationDirPath().toStdString();
-  start.gameProgram = quorvex::GameProgramBeside(start.exeDir);
-  return quorvex::RunDedicatedServer(start);
+  return quorvex::RunServerProgram(argc, argv, parameters, switches, quorvex::AnnouncedProgram::GameBeside);
 }

@@ -2,6 +2,9 @@
 
 #include <QFileInfo>
 
+#include <cstdio>
+#include <cstring>
+
 #include <sys/un.h>
 
 #include "net/lobby.h"
@@ -58,6 +61,20 @@ CommandLine ReadCommandLine(const QStringList& arguments) {
   line.port = NumberAt(arguments, 3).value_or(line.port);
   line.speed = NumberAt(arguments, 4);
   return line;
+}
+
+std::optional<int> AnswerHelpOrVersion(int argc, char** argv, const char* usage, const char* program) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+      std::fputs(usage, stdout);
+      return 0;
+    }
+    if (std::strcmp(argv[i], "--version") == 0) {
+      std::printf("%s %s\n", program, QUORVEX_VERSION);
+      return 0;
+    }
+  }
+  return std::nullopt;
 }
 
 std::string TakeServerSwitches(QStringList& arguments, ServerSwitches& switches) {

@@ -29,6 +29,12 @@ struct CommandLine {
 // arguments: the parameters after the program's own name.
 CommandLine ReadCommandLine(const QStringList& arguments);
 
+// --help, -h and --version answer wherever they stand among argv[1..] and
+// the program runs nothing else: the first of them found prints `usage` or
+// "<program> <version>" on standard output, and the exit status (0) comes
+// back. nullopt when there is none of them.
+std::optional<int> AnswerHelpOrVersion(int argc, char** argv, const char* usage, const char* program);
+
 // The dedicated server's own switches, which may stand anywhere among the
 // parameters:
 //   --log-format text|json   the event log on standard error (default text)

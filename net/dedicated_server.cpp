@@ -170,4 +170,21 @@ int RunDedicatedServer(const DedicatedServerStart& start) {
   return QCoreApplication::exec();
 }
 
+int RunServerProgram(int argc, char** argv, const QStringList& parameters, const ServerSwitches& switches,
+                     AnnouncedProgram announced) {
+  // Qt's warnings as JSON lines too: standard error stays a stream of JSON.
+  if (switches.logFormat == "json") WriteQtMessagesAsJson();
+  // Before any thread exists, so that no thread takes them the old way.
+  BlockStopSignals();
+  QCoreApplication app(argc, argv);
+  // The application knows the program's path from here on.
+  DedicatedServerStart start;
+  start.parameters = parameters;
+  start.switches = switches;
+  start.exeDir = QCoreApplication::applicationDirPath().toStdString();
+  start.gameProgram = announced == AnnouncedProgram::Itself ? QCoreApplication::applicationFilePath().toStdString()
+                                                            : GameProgramBeside(start.exeDir);
+  return RunDedicatedServer(start);
+}
+
 }  // namespace quorvex

@@ -99,4 +99,18 @@ struct ServerOperation {
 // that cannot be used.
 int RunDedicatedServer(const DedicatedServerStart& start);
 
+// Whose digest a server program announces: its own (quorvex given
+// dedicated-server parameters) or that of the quorvex program in its folder
+// (quorvex-server, GameProgramBeside).
+enum class AnnouncedProgram { Itself, GameBeside };
+
+// What main() of either program does to serve once the command line is
+// read and checked: Qt's messages as JSON lines when the event log is JSON,
+// the stop signals blocked (before any thread exists), the application
+// object made from main's argc and argv, and then
+// RunDedicatedServer with the running program's folder. parameters: the
+// positional ones, switches taken out. Returns its exit status.
+int RunServerProgram(int argc, char** argv, const QStringList& parameters, const ServerSwitches& switches,
+                     AnnouncedProgram announced);
+
 }  // namespace quorvex

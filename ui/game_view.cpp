@@ -17,14 +17,7 @@ void GameView::SetPicture(const QImage* picture) {
   update();
 }
 
-void GameView::SetServerMode(bool serverMode) {
-  serverMode_ = serverMode;
-  // A server's view stays empty, so Qt clears it.
-  setAttribute(Qt::WA_OpaquePaintEvent, !serverMode);
-}
-
 void GameView::paintEvent(QPaintEvent*) {
-  if (serverMode_) return;
   if (paintHook_) paintHook_();
   QPainter painter(this);
   painter.setCompositionMode(QPainter::CompositionMode_Source);

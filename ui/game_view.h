@@ -5,8 +5,7 @@
 // picture to copy (SetPicture) and a hook that runs at the start of every
 // paint (SetPaintHook), so the level is drawn exactly when the window paints:
 // when the window system asks, when the "Игра" menu opens and at the end of
-// every world step (TMain::RepaintView). A dedicated server's view never
-// draws and never copies.
+// every world step (TMain::RepaintView).
 #pragma once
 
 #include <QImage>
@@ -45,10 +44,6 @@ class GameView : public QWidget {
   void SetNotice(const QStringList& lines) { notice_ = lines; }
   const QStringList& Notice() const { return notice_; }
 
-  // On a dedicated server nothing is drawn or copied.
-  void SetServerMode(bool serverMode);
-  bool ServerMode() const { return serverMode_; }
-
  protected:
   void paintEvent(QPaintEvent* event) override;
 
@@ -59,7 +54,6 @@ class GameView : public QWidget {
   const QImage* picture_ = nullptr;
   std::function<void()> paintHook_;
   QStringList notice_;
-  bool serverMode_ = false;
 };
 
 }  // namespace quorvex

@@ -1,13 +1,11 @@
 #include "ui/game_windows.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <QMenuBar>
 #include <QScreen>
 #include <QTimer>
 
 #include <algorithm>
-#include <cstdio>
 #include <optional>
 
 #include "core/game/game.h"
@@ -47,8 +45,7 @@ LobbyFields FieldsOf(const LobbyForm& form) {
 
 }  // namespace
 
-GameWindows::GameWindows(const QStringList& arguments, const QString& exePath, bool unattended,
-                         std::string passwordKeyPath)
+GameWindows::GameWindows(const QStringList& arguments, const QString& exePath, std::string passwordKeyPath)
     : main_(std::make_unique<TMain>()), view_(std::make_unique<WindowView>(*main_)) {
   main_->FormCreate(arguments, exePath);
   game_ = CreateGame(main_->commandLine(), exePath, main_->Folders(), *view_);
@@ -79,8 +76,8 @@ GameWindows::GameWindows(const QStringList& arguments, const QString& exePath, b
   lobby_ = std::make_unique<TMPForm>(*session_, LookupEndpoint(ownLookup ? folders.settings : game.GameDir),
                                      main_.get());
   view_->Attach(*lobby_, *settings_);
-  Wire(unattended);
-  WireOptions(unattended);
+  Wire();
+  WireOptions();
 }
 
 GameWindows::~GameWindows() {
@@ -92,22 +89,19 @@ GameWindows::~GameWindows() {
   session_.reset();
 }
 
-void GameWindows::WireOptions(bool unattended) {
+void GameWindows::WireOptions() {
   TMain& window = *main_;
   TSetups& settings = *settings_;
   const GameOptions& options = settings.Options();
 
-  // Sounds: nobody listens to an unattended server.
-  if (!unattended) soundSink_ = QtSoundSink::Create(game_->GameDir + "/sound");
+  // Sounds: the notes of every repainted step.
+  soundSink_ = QtSoundSink::Create(game_->GameDir + "/sound");
   sounds_ = std::make_unique<GameSounds>(soundSink_.get());
   sounds_->SetVolume(options.volume, options.muted);
   QObject::connect(&settings, &TSetups::soundChanged, &window,
                    [this](int volume, bool muted) { sounds_->SetVolume(volume, muted); });
-  // A server's steps are never repainted: nobody would take the notes.
-  if (!game_->ServerMode) {
-    game_->listener = &sounds_->Listener();
-    view_->SetRepaintListener([this] { sounds_->Listen(*game_); });
-  }
+  game_->listener = &sounds_->Listener();
+  view_->SetRepaintListener([this] { sounds_->Listen(*game_); });
 
   // Controllers press the player's keys.
   PadReader::Target target;
@@ -120,7 +114,7 @@ void GameWindows::WireOptions(bool unattended) {
   pad_->SetBindings(options.pad);
   QObject::connect(&settings, &TSetups::padChanged, &window,
                    [this] { pad_->SetBindings(settings_->Options().pad); });
-  if (!unattended) padInput_ = std::make_unique<PadInput>(*pad_);
+  padInput_ = std::make_unique<PadInput>(*pad_);
 
   // The view's scale: as chosen before, else what the screen has room for.
   int scale = options.scale;
@@ -134,7 +128,7 @@ void GameWindows::WireOptions(bool unattended) {
   QObject::connect(&window, &TMain::ScaleChosen, &settings, &TSetups::SetScale);
 }
 
-void GameWindows::Wire(bool unattended) {
+void GameWindows::Wire() {
   TMain& window = *main_;
   Session& session = *session_;
   Game& game = *game_;
@@ -171,29 +165,11 @@ void GameWindows::Wire(bool unattended) {
   QObject::connect(&window, &TMain::Closing, &window, [this, &session] {
     session.StopGameTimer();
     if (lobby_->isVisible()) lobby_->reject();
-    if (!game_->ServerMode) settings_->WriteSetup();
+    settings_->WriteSetup();
   });
-  window.SetCampaignOpener([&session, &game, unattended](const std::string& path) {
-    try {
-      session.OpenCampaign(path);
-    } catch (const GameError&) {
-      if (unattended) QCoreApplication::exit(1);  // nobody is there to choose again
-      throw;
-    }
-    if (!game.ServerMode) return;
-    if (session.ServerListening()) {
-      std::printf("quorvex: server on port %u\n", static_cast<unsigned>(session.ServerPort()));
-      std::fflush(stdout);
-      // Players join a server's game only when it (re)starts.
-      if (game.MatchTicks == 0) {
-        std::fprintf(stderr,
-                     "quorvex: MATCH_TICKS is 0: the game has started and never restarts, so no player can "
-                     "join it; give a positive match length (for example 6000) to let players in\n");
-      }
-    } else if (unattended) {
-      QCoreApplication::exit(1);
-    }
-  });
+  // The session opens a chosen campaign: it forgets the lobby's connections
+  // and shows the lobby.
+  window.SetCampaignOpener([&session](const std::string& path) { session.OpenCampaign(path); });
 }
 
 }  // namespace quorvex

@@ -3,7 +3,9 @@
 // line, folders), the window's view (the game's host), the game (catalogue),
 // the settings window (setup.dat), the network session over the game and the
 // main window's timer, and the lobby window. main() makes one; the
-// end-to-end tests make one in their own process.
+// end-to-end tests make one in their own process. It is never a dedicated
+// server: main() runs net/dedicated_server.h for those parameters and opens
+// no window.
 #pragma once
 
 #include <QStringList>
@@ -29,11 +31,10 @@ class WindowView;
 class GameWindows {
  public:
   // arguments: the program's (arguments[0] the program); exePath: the
-  // executable, next to pic/, map/ and Log/. unattended: nobody watches (a
-  // dedicated server without a display): boxes go to stderr. Throws
-  // GameError when the main window cannot be created (pictures, catalogue).
-  GameWindows(const QStringList& arguments, const QString& exePath, bool unattended,
-              std::string passwordKeyPath);
+  // executable, next to pic/, map/ and Log/; MATCH_TICKS (arguments[2]) is
+  // below 0, as main() leaves it. Throws GameError when the main window
+  // cannot be created (pictures, catalogue).
+  GameWindows(const QStringList& arguments, const QString& exePath, std::string passwordKeyPath);
   ~GameWindows();
   GameWindows(const GameWindows&) = delete;
   GameWindows& operator=(const GameWindows&) = delete;
@@ -48,8 +49,8 @@ class GameWindows {
   PadReader& pad() { return *pad_; }
 
  private:
-  void Wire(bool unattended);
-  void WireOptions(bool unattended);
+  void Wire();
+  void WireOptions();
 
   // Made in this order and ended in the reverse: the session before the
   // game it serves, the game before its host, the host before its window.
@@ -62,7 +63,7 @@ class GameWindows {
   std::unique_ptr<QtSoundSink> soundSink_;  // none without an audio output
   std::unique_ptr<GameSounds> sounds_;
   std::unique_ptr<PadReader> pad_;
-  std::unique_ptr<PadInput> padInput_;  // none on an unattended server
+  std::unique_ptr<PadInput> padInput_;
 };
 
 }  // namespace quorvex

@@ -9,7 +9,6 @@
 #include <QGraphicsProxyWidget>
 #include <QGraphicsScene>
 #include <QGraphicsView>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -158,6 +157,8 @@ void TMain::BuildMenu() {
   n4_ = menuBar()->addMenu(Utf8("Сервис"));
   n4_->setObjectName(QStringLiteral("N4"));
   n5_ = add(n4_, "N5", "Настройки...", QKeySequence(Qt::Key_F9));
+  // Hides a dedicated server's window; the window program is never one, so
+  // the item does nothing here.
   n6_ = add(n4_, "N6", "Скрыть окно...", QKeySequence(Qt::Key_F5));
 
   viewMenu_ = menuBar()->addMenu(Utf8("Вид"));
@@ -179,7 +180,6 @@ void TMain::BuildMenu() {
   connect(n3_, &QAction::triggered, this, [this] { N3Click(false); });
   connect(n10_, &QAction::triggered, this, &TMain::ReplayClick);
   connect(n5_, &QAction::triggered, this, &TMain::SettingsRequested);
-  connect(n6_, &QAction::triggered, this, &TMain::N6Click);
 }
 
 void TMain::ReplayClick() {
@@ -226,7 +226,6 @@ std::unique_ptr<Game> CreateGame(const CommandLine& line, const QString& exePath
   g.UserDir = folders.data;
   g.ExeDigest = *exeDigest;
   g.MatchTicks = line.matchTicks;
-  g.ServerMode = line.DedicatedServer();
   g.IdleMatchTicks = line.idleMatchTicks;
   g.MapIndex = 0;
   return game;
@@ -243,10 +242,6 @@ void TMain::FormCreate(const QStringList& arguments, const QString& exePath) {
 void TMain::SetGame(Game& game, WindowView& host) {
   game_ = &game;
   host_ = &host;
-  const QString platform = QGuiApplication::platformName();
-  host_->SetUnattended(game.ServerMode && (platform == QLatin1String("offscreen") ||
-                                           platform == QLatin1String("minimal")));
-  gameView_->SetServerMode(game.ServerMode);
 }
 
 void TMain::SetKeyBindings(const KeyBindings* bindings) { bindings_ = bindings; }
@@ -377,11 +372,6 @@ bool TMain::N3Click(bool firstShow) {
   const bool named = firstShow && !campaign.isEmpty();
   if (named && QFileInfo(campaign).isFile()) {
     path = campaign;
-  } else if (host_->Unattended()) {
-    // Nobody can answer the open dialog of a server without a display.
-    std::fprintf(stderr, "%s\n",
-                 Utf8("Файл кампании не найден: %1").arg(campaign).toUtf8().constData());
-    return false;
   } else {
     if (named) {
       // A mistyped name says so before the open dialog offers the campaigns there are.
@@ -441,10 +431,6 @@ bool TMain::StartNewGame(const GameSetup& setup) {
 
 void TMain::SetCommandsEnabled(bool on) {
   for (QAction* action : {n2_, n3_, editor_, n10_, n8_, n5_, n6_}) action->setEnabled(on);
-}
-
-void TMain::N6Click() {
-  if (game_ && game_->ServerMode) setVisible(!isVisible());
 }
 
 bool TMain::FormKeyDown(const QKeyEvent& event) {

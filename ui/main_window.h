@@ -16,12 +16,12 @@
 // key is taken as released.
 //
 // What the window does itself: FormCreate, the choice and loading of a
-// campaign (N3Click), N6 (hide a server's window), N8 (the names check mark),
-// repainting when the "Игра" menu opens, "Выход" (Ctrl+Q: closes the
-// window, which ends the program) and FormClose (statistics and log file). What it leaves to its owner, through signals: N2 with a sender
-// (RestartRequested), the lobby's part of opening a campaign
-// (CampaignClosing, CampaignOpened), N5 (SettingsRequested) and the end of
-// the window (Closing).
+// campaign (N3Click), N8 (the names check mark), repainting when the "Игра"
+// menu opens, "Выход" (Ctrl+Q: closes the window, which ends the program)
+// and FormClose (statistics and log file). What it leaves to its owner,
+// through signals: N2 with a sender (RestartRequested), the lobby's part of
+// opening a campaign (CampaignClosing, CampaignOpened), N5
+// (SettingsRequested) and the end of the window (Closing).
 #pragma once
 
 #include <QMainWindow>
@@ -60,11 +60,13 @@ class WindowView;
 
 // The game of the window program, made once as the program starts: ExeDigest
 // = MD5 of the executable exePath, the catalogue from the share folder of
-// `folders` (GameDir; UserDir = their data folder), MatchTicks and, when it
-// is >= 0, ServerMode from parameter 2, IdleMatchTicks from parameter 3,
-// MapIndex = 0. host answers the core's calls for good (the window's
-// WindowView). Throws GameError (the executable cannot be read, a picture or
-// the catalogue failed): start-up then ends with the message.
+// `folders` (GameDir; UserDir = their data folder), MatchTicks from parameter
+// 2, IdleMatchTicks from parameter 3, MapIndex = 0. The window program is
+// never a dedicated server (main() runs net/dedicated_server.h for
+// MATCH_TICKS >= 0), so the game is a player's. host answers the core's
+// calls for good (the window's WindowView). Throws GameError (the executable
+// cannot be read, a picture or the catalogue failed): start-up then ends
+// with the message.
 std::unique_ptr<Game> CreateGame(const CommandLine& line, const QString& exePath, const GameFolders& folders,
                                  Host& host);
 
@@ -90,9 +92,7 @@ class TMain : public QMainWindow {
 
   // The game this window shows and the view that is its host, set once
   // after FormCreate by the game's owner; both outlive the window's use of
-  // them (the owner ends the window's event loop first). A dedicated server
-  // without a display (offscreen or minimal platform) leaves the view
-  // unattended, and its game view never draws.
+  // them (the owner ends the window's event loop first).
   void SetGame(Game& game, WindowView& host);
   // The game instance and its host; they need SetGame first.
   Game& game() { return *game_; }
@@ -129,6 +129,9 @@ class TMain : public QMainWindow {
   QAction* actionReplay() const { return n10_; }
   QAction* actionNames() const { return n8_; }
   QAction* actionSettings() const { return n5_; }
+  // N6 "Скрыть окно..." (F5) hides a dedicated server's window; the window
+  // program is never one, so here it does nothing, and F5 stays the menu's
+  // key rather than a game key.
   QAction* actionHide() const { return n6_; }
   QAction* actionQuit() const { return quit_; }
 
@@ -239,7 +242,6 @@ class TMain : public QMainWindow {
 
  private:
   void BuildMenu();
-  void N6Click();
   // Shows a game error in a box on this window.
   void ShowGameError(const std::string& message);
 

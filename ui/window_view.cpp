@@ -4,7 +4,6 @@
 #include <QMessageBox>
 #include <QTimer>
 
-#include <cstdio>
 
 #include "core/game/controls.h"
 #include "core/game/game.h"
@@ -62,10 +61,6 @@ void WindowView::Attach(TMPForm& lobby, TSetups& settings) {
 // --- The core's calls ---
 
 void WindowView::ShowBox(int icon, const std::string& caption, const std::string& text) {
-  if (unattended_) {
-    std::fprintf(stderr, "%s: %s\n", Utf8FromCp1251(caption).c_str(), Utf8FromCp1251(text).c_str());
-    return;
-  }
   DialogScope scope(*this);
   QMessageBox box(static_cast<QMessageBox::Icon>(icon), WidgetText(caption), WidgetText(text),
                   QMessageBox::Ok, &window_);
@@ -83,7 +78,6 @@ void WindowView::ShowInfoBox(const std::string& caption, const std::string& text
 
 std::string WindowView::AskLine(const std::string& caption, const std::string& prompt,
                                 const std::string& defaultText) {
-  if (unattended_) return defaultText;
   DialogScope scope(*this);
   QInputDialog dialog(&window_);
   dialog.setWindowTitle(WidgetText(caption));
@@ -184,7 +178,6 @@ void WindowView::PaintLevel() {
 void WindowView::ShowStatusPanel() {
   if (!window_.HasGame()) return;
   const Game& g = window_.game();
-  if (g.ServerMode) return;
   const std::optional<StatusPanelTexts> texts = StatusPanel(g, g.machine.Speed);
   if (!texts) return;
   StatusPanelWidget& panel = *window_.panel1();

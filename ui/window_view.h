@@ -19,10 +19,6 @@
 // host sends no tick, and every machine waits for the reader. (The session
 // adds its own guards for what runs inside a step: see Timer1Timer and
 // Client1Read.)
-//
-// A dedicated server on Qt's offscreen platform has nobody to answer a box:
-// there the boxes are written to stderr and the input dialog answers with its
-// default, without waiting.
 #pragma once
 
 #include <QStringList>
@@ -101,9 +97,6 @@ class WindowView : public SessionView {
   // Runs after every repaint the core asks for (the end of each world step
   // among them): the sounds listen there.
   void SetRepaintListener(std::function<void()> listener) { repaintListener_ = std::move(listener); }
-  // No one answers dialogs (see the file comment).
-  void SetUnattended(bool unattended) { unattended_ = unattended; }
-  bool Unattended() const { return unattended_; }
 
  private:
   // Counts the dialog as open while it lives.
@@ -122,7 +115,6 @@ class WindowView : public SessionView {
   std::function<void()> repaintListener_;
   HeadlessHost clock_;  // reads the system clock, as every host does
   int openDialogs_ = 0;
-  bool unattended_ = false;
 };
 
 }  // namespace quorvex

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QStringList>
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -74,6 +75,36 @@ TEST(CommandLine, SwitchesLeaveThePositionalParameters) {
   EXPECT_EQ(line.idleMatchTicks, 10);
   EXPECT_EQ(line.port, 4000);
   EXPECT_EQ(DefaultPasswordFile(4001), "server-password-4001.dat");
+}
+
+// --help, -h and --version are answered wherever they stand, the first of
+// them deciding; anything merely like them (a campaign, a value) is not.
+TEST(CommandLine, HelpAndVersionAreAnsweredWhereverTheyStand) {
+  const std::string version = std::string("prog ") + QUORVEX_VERSION + "\n";
+  const struct {
+    std::vector<const char*> words;  // after the program's name
+    std::string printed;             // empty: not answered
+  } cases[] = {
+      {{}, ""},
+      {{"map/a.mmc", "6000"}, ""},
+      {{"-help", "--h", "help", "--versions", "-v"}, ""},
+      {{"--help"}, "usage\n"},
+      {{"-h"}, "usage\n"},
+      {{"--version"}, version},
+      {{"map/a.mmc", "6000", "--log-format", "json", "-h"}, "usage\n"},
+      {{"--version", "--help"}, version},
+      {{"-h", "--version"}, "usage\n"},
+  };
+  for (const auto& c : cases) {
+    std::vector<char*> argv{const_cast<char*>("prog")};
+    for (const char* word : c.words) argv.push_back(const_cast<char*>(word));
+    testing::internal::CaptureStdout();
+    const std::optional<int> answered =
+        AnswerHelpOrVersion(static_cast<int>(argv.size()), argv.data(), "usage\n", "prog");
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(printed, c.printed) << c.words.size() << " words";
+    EXPECT_EQ(answered, c.printed.empty() ? std::nullopt : std::optional<int>(0)) << printed;
+  }
 }
 
 }  // namespace

@@ -47,7 +47,7 @@ TEST(EndToEnd, ASinglePlayerGameBegunInTheLobbyWalksOnAKeyPress) {
   // Port 0: the server takes any free port.
   GameWindows windows({QStringLiteral("quorvex"), campaign, QStringLiteral("-1"), QStringLiteral("10"),
                        QStringLiteral("0")},
-                      dir.Exe(), false, dir.PathOf("password.key"));
+                      dir.Exe(), dir.PathOf("password.key"));
   Session& session = windows.session();
   Game& game = windows.main().game();
   session.form.name = "Ann";

@@ -201,7 +201,7 @@ TEST(MainWindow, ShortcutKeysRunTheMenuCommands) {
   EXPECT_TRUE(w.main.ShowNames());
   w.Key(Qt::Key_Tab);
   EXPECT_FALSE(w.main.ShowNames());
-  // F5 hides and shows only a dedicated server's window.
+  // F5 ("Скрыть окно...") leaves a player's window as it is.
   QSignalSpy opened(&w.main, &TMain::CampaignOpened);
   w.main.show();
   ASSERT_TRUE(opened.wait(5000));
@@ -216,29 +216,17 @@ TEST(MainWindow, ShortcutKeysRunTheMenuCommands) {
   EXPECT_FALSE(w.main.isVisible());
 }
 
-TEST(MainWindow, F5TogglesADedicatedServersWindow) {
-  Window w({QString(), QStringLiteral("0")});
-  w.main.show();
-  ASSERT_TRUE(w.main.game().ServerMode);
-  w.Key(Qt::Key_F5);
-  EXPECT_FALSE(w.main.isVisible());
-  w.main.actionHide()->trigger();
-  EXPECT_TRUE(w.main.isVisible());
-}
-
 TEST(MainWindow, CreationReadsTheProgramItsFolderAndParametersTwoAndThree) {
-  Window w({QStringLiteral("c.mmc"), QStringLiteral("1000"), QStringLiteral("25"),
+  Window w({QStringLiteral("c.mmc"), QStringLiteral("-2"), QStringLiteral("25"),
             QStringLiteral("4100"), QStringLiteral("40")});
   const Game& g = w.main.game();
   EXPECT_EQ(w.main.windowTitle(), QStringLiteral("Quorvex v0.15"));
   EXPECT_EQ(g.ExeDigest, Md5Of("the program"));
   EXPECT_EQ(QDir(QString::fromStdString(g.GameDir)), QDir(QString::fromStdString(w.dir.Path())));
   EXPECT_FALSE(g.ObjectTypes().empty());
-  EXPECT_EQ(g.MatchTicks, 1000);
+  EXPECT_EQ(g.MatchTicks, -2);
   EXPECT_EQ(g.IdleMatchTicks, 25);
-  EXPECT_TRUE(g.ServerMode);
   EXPECT_EQ(g.MapIndex, 0);
-  EXPECT_TRUE(w.main.gameView()->ServerMode());
   EXPECT_EQ(w.main.commandLine().port, 4100);
   EXPECT_EQ(w.main.commandLine().speed, 40);
   EXPECT_EQ(QDir(w.main.openDialog1()->directory()), QDir(w.dir.File("map")));
@@ -521,20 +509,6 @@ TEST(MainWindow, GameViewCopiesThePictureOnEveryPaint) {
   EXPECT_EQ(view.grab().toImage().pixel(10, 10), qRgb(0, 0, 0)) << "the view's own picture is black";
 }
 
-TEST(MainWindow, DedicatedServerViewNeverDraws) {
-  App();
-  GameView view;
-  view.SetServerMode(true);
-  QImage picture(936, 552, QImage::Format_RGB32);
-  picture.fill(qRgb(200, 10, 10));
-  view.SetPicture(&picture);
-  int paints = 0;
-  view.SetPaintHook([&] { ++paints; });
-  const QImage shown = view.grab().toImage();
-  EXPECT_EQ(paints, 0);
-  EXPECT_NE(shown.pixel(5, 5), qRgb(200, 10, 10));
-}
-
 // Hands the lobby to answer once it is up, from a polling timer that runs
 // inside the lobby's own wait. answer must see to it that the lobby closes.
 void AnswerLobby(std::function<void(TMPForm&)> answer) {
@@ -574,7 +548,7 @@ struct Program {
     windows = std::make_unique<GameWindows>(
         QStringList{QStringLiteral("quorvex"), dir.File("map/t.mmc"), QStringLiteral("-1"), QStringLiteral("10"),
                     QStringLiteral("0")},
-        dir.Exe(), false, dir.PathOf("password.key"));
+        dir.Exe(), dir.PathOf("password.key"));
   }
   TMain& main() { return windows->main(); }
   // The lobby's fields as setup.dat keeps them now.

@@ -103,27 +103,6 @@ TEST(WindowHost, InputBoxReturnsTheAnswerOrTheDefault) {
   }
 }
 
-TEST(WindowHost, UnattendedServerNeverWaitsForAnAnswer) {
-  // A dedicated server on the offscreen platform: nobody could answer.
-  Window w({QString(), QStringLiteral("0")});
-  WindowView& host = w.main.host();
-  ASSERT_TRUE(host.Unattended());
-  bool opened = false;
-  QPointer<QTimer> wait = test::AnswerNextDialog([&](QWidget* dialog) {
-    opened = true;
-    dialog->close();
-  });
-  host.ShowError(W("Ошибка"), W("текст"));
-  host.ShowInfo(W("Карта"), W("описание"));
-  EXPECT_EQ(host.InputBox(W("c"), W("p"), W("d")), W("d"));
-  QTest::qWait(20);
-  EXPECT_FALSE(opened);
-  delete wait.data();
-
-  Window ordinary;
-  EXPECT_FALSE(ordinary.main.host().Unattended());
-}
-
 TEST(WindowHost, CaptionTimerRepaintAndConnection) {
   Window w;
   WindowView& host = w.main.host();
