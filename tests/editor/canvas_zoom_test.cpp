@@ -193,8 +193,12 @@ TEST(CanvasZoom, FitToWindowShowsTheWholeLevelCentred) {
     EXPECT_LE(std::abs(shown.center().y() - area.height() / 2), 2);
     EXPECT_FALSE(view->horizontalScrollBar()->isVisible());
     EXPECT_FALSE(view->verticalScrollBar()->isVisible());
-    if (size.width() > 1500) EXPECT_GT(e.canvas().zoom(), 1.0);
-    if (size.width() < 1100) EXPECT_LT(e.canvas().zoom(), 1.0);
+    if (size.width() > 1500) {
+      EXPECT_GT(e.canvas().zoom(), 1.0);
+    }
+    if (size.width() < 1100) {
+      EXPECT_LT(e.canvas().zoom(), 1.0);
+    }
   }
 }
 

@@ -114,8 +114,10 @@ TEST(RecordSolution, APlayedLevelIsSavedAsASolutionTheSimulatorAccepts) {
                                    path + QStringLiteral(".1.in"), QStringLiteral("--ticks"),
                                    QString::number(play->GoalStep() + 50), QStringLiteral("--expect-goal")});
   EXPECT_EQ(run.status, 0) << run.err << solution;
-  // At the very step the test play reached it.
-  EXPECT_EQ(run.err.rfind("goal " + std::to_string(play->GoalStep()) + " 1 Hall", 0), 0u) << run.err;
+  // At the very step the test play reached it (a line of its own: a
+  // sanitizer build may write its own notes before it).
+  EXPECT_NE(("\n" + run.err).find("\ngoal " + std::to_string(play->GoalStep()) + " 1 Hall"), std::string::npos)
+      << run.err;
 }
 
 TEST(RecordSolution, AGameStartedAtTheCursorIsNotSaved) {

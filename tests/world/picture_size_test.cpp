@@ -21,9 +21,9 @@ std::string Encoded(const QImage& image, const char* format) {
   return bytes.toStdString();
 }
 
-std::string Le(uint32_t value, int bytes) {
+std::string Le(uint64_t value, int bytes) {
   std::string out;
-  for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+  for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>(i < 8 ? (value >> (8 * i)) & 0xFF : 0));
   return out;
 }
 
@@ -77,7 +77,9 @@ TEST(PictureSize, HeadersOfEveryKindGiveTheDecodedSize) {
     EXPECT_EQ(size->width, c.width);
     EXPECT_EQ(size->height, c.height);
     const QImage decoded = QImage::fromData(QByteArray::fromStdString(c.bytes));
-    if (!decoded.isNull()) EXPECT_EQ(decoded.size(), QSize(size->width, size->height));
+    if (!decoded.isNull()) {
+      EXPECT_EQ(decoded.size(), QSize(size->width, size->height));
+    }
   }
 }
 

@@ -116,6 +116,12 @@ EditorWindow::EditorWindow(std::shared_ptr<const Catalogue> catalogue, QString g
   view_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
   view_->setMinimumSize(240, 160);
   setCentralWidget(view_);
+  // A window opened fitted keeps the level fitted while it settles and
+  // whenever it is resized, until the author picks a zoom.
+  view_->installEventFilter(this);
+  connect(canvas_, &LevelCanvas::ZoomChanged, this, [this] {
+    if (!fitting_) keepFitted_ = false;
+  });
 
   structure_ = new StructurePanel(*doc_);
   palette_ = new ObjectPalette(*picture_);
@@ -324,12 +330,20 @@ void EditorWindow::BuildMenus() {
 void EditorWindow::FitLevel() {
   // The viewport without scroll bars: at the fitting zoom none are needed.
   const QMargins frame = view_->contentsMargins();
+  fitting_ = true;
   canvas_->SetZoom(LevelCanvas::FitZoom(view_->size().shrunkBy(frame)));
+  fitting_ = false;
+  keepFitted_ = true;
 }
 
 void EditorWindow::ShowFitted() {
   show();
   QTimer::singleShot(0, this, &EditorWindow::FitLevel);
+}
+
+bool EditorWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == view_ && event->type() == QEvent::Resize && keepFitted_) FitLevel();
+  return QMainWindow::eventFilter(watched, event);
 }
 
 void EditorWindow::ChooseTool(Tool tool) {

@@ -69,7 +69,8 @@ class EditorWindow : public QMainWindow {
   // saved.
   bool SaveTo(const QString& path, bool quiet = false);
 
-  // Zooms the level to the largest size at which it fits the window's view.
+  // Zooms the level to the largest size at which it fits the window's view,
+  // and keeps it so as the view's size changes until another zoom is chosen.
   void FitLevel();
   // Shows the window, the level fitted to its view once the panels are laid out.
   void ShowFitted();
@@ -93,6 +94,7 @@ class EditorWindow : public QMainWindow {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void BuildMenus();
@@ -107,6 +109,10 @@ class EditorWindow : public QMainWindow {
   std::unique_ptr<LevelPicture> picture_;
   LevelCanvas* canvas_ = nullptr;
   QScrollArea* view_ = nullptr;
+  // The level follows the view's size (after "fit to window" and at the
+  // first show) until the author picks another zoom.
+  bool keepFitted_ = false;
+  bool fitting_ = false;
   StructurePanel* structure_ = nullptr;
   ObjectPalette* palette_ = nullptr;
   ObjectInspector* inspector_ = nullptr;
