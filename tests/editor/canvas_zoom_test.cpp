@@ -205,7 +205,8 @@ TEST(CanvasZoom, FitToWindowShowsTheWholeLevelCentred) {
 // The program opens the editor with the level fitted to the view it gets.
 TEST(CanvasZoom, TheEditorOpensWithTheLevelFitted) {
   EditorWindow window(ShippedCatalogue(), QString::fromStdString(BuiltGameDir()));
-  window.resize(1000, 640);
+  // Large enough that the panels leave the level more than its smallest zoom.
+  window.resize(1400, 900);
   window.ShowFitted();
   QTest::qWait(20);
   const QSize area = window.levelView()->viewport()->size();
