@@ -21,7 +21,8 @@ valley = Level("Долина у реки", ".", seen=[(1, 1, 39, 23)])
     .vwall(9, 1, 8, gaps=(5,)).hwall(8, 1, 9, gaps=(5,))        # start room
     .vwall(11, 1, 6).vwall(17, 1, 6).hwall(6, 11, 17, gaps=(14,))  # treasure room
     .rect(20, 2, 22, 22, "~").rect(20, 11, 22, 13, ".")            # river and ford
-    .vwall(30, 1, 7).hwall(7, 30, 39, gaps=(34,))                  # stairs room
+    .vwall(30, 1, 7).hwall(7, 30, 39, gaps=(37,))                  # stairs room
+    .hwall(7, 26, 29).hwall(9, 26, 38)                             # the bats' corridor
     .hwall(10, 7, 12).vwall(7, 10, 16)                             # west field
     .hwall(17, 1, 11, gaps=(8,)).vwall(11, 17, 22, gaps=(21,))     # south-west yard
     .hwall(14, 30, 39, gaps=(36,)).vwall(30, 14, 22))              # grotto yard
@@ -117,6 +118,9 @@ def place():
                               "держите оружие наготове. В реке живут змеи, не подходите к воде вплотную.';")
     v.put(ARMOUR, 0, 2, 4, (5,))
     v.put(AMMO, 0, 3, 3, (20,))
+    # Bullets in both doorways: nobody leaves the room unarmed or unwarned.
+    v.put(AMMO, 0, 9, 5, (10,), cmd="arms;")
+    v.put(AMMO, 0, 5, 8, (10,), cmd="arms;")
     v.put(MANA, 0, 7, 3, (5,))
     v.put(DECOR, 4, 2, 2)
     v.put(DECOR, 4, 8, 2)
@@ -156,9 +160,16 @@ def place():
     v.put(MONSTER, 4, 21, 5)
     v.put(MONSTER, 4, 21, 19)
     v.put(OXYGEN, 0, 18, 11, (5,))
-    # East bank: the lever drops the force field in front of the stairs.
-    v.put(SWITCH, 0, 24, 9, (150, 30, 2, 39, 7, 1))
-    v.put(OBSTACLE, 0, 34, 7, (0, 0, 0, 0, 0, 1))
+    # East bank: the lever drops the force field in front of the stairs for
+    # about a minute. Whoever pulls it stands at the west end of the corridor
+    # under the stairs room: the bats come along it in a line, a dozen cells,
+    # and they never fly into a bullet's way, so they come on only while the
+    # player holds fire.
+    v.put(SWITCH, 0, 24, 7, (900, 30, 2, 39, 7, 1))
+    v.put(DECOR, 5, 25, 7, cmd="plaque 'Рычаг слева снимает силовое поле у лестницы. Потянув его, "
+                               "не уходите: летучие мыши полетят к вам по коридору справа. Под пули они "
+                               "не летят: подпустите их и стреляйте вправо.';")
+    v.put(OBSTACLE, 0, 37, 7, (0, 0, 0, 0, 0, 1))
     v.put(PASSAGE, 2, 37, 3, (1, 3, 2))
     v.put(MINE, 3, 26, 12, (0, 1))          # hidden, disarmed for free
     # The bats wait in the stairs room behind the force field: they come out
@@ -342,7 +353,8 @@ def place_mines():
     f.put(DECOR, 5, 2, 2, cmd="plaque 'Кузница гномов. Рычаг у южной стены на время снимает "
                               "силовое поле; турель бьёт вдоль своей колонны.';")
     f.put(ARMOUR, 0, 4, 8, (5,))
-    f.put(SWITCH, 0, 10, 22, (150, 20, 12, 20, 12, 1))
+    # The field stays off for half a minute: time enough to look around.
+    f.put(SWITCH, 0, 10, 22, (500, 20, 12, 20, 12, 1))
     f.put(OBSTACLE, 0, 20, 12, (0, 0, 0, 0, 0, 1))
     f.put(TURRET, 0, 26, 2, (-1, -1, 30, -1))
     f.put(KEY, 0, 30, 20)
@@ -393,6 +405,7 @@ SCRIPT = """\
 / Начало каждой карты: счётчики желаний и тайников, приветствие.
 global int, 'wishes', 0;
 global int, 'secrets', 0;
+global int, 'warned', 0;
 msg 'Добро пожаловать в долину Кворвекс! Таблички подскажут дорогу.';
 
 @plaque str;
@@ -406,6 +419,14 @@ ifnot target.v5, {
   mov target.v5, 1;
   inc secrets;
   msg 'Тайник найден! Найдено тайников: ' + secrets + ' из 5.';
+};
+
+@arms;
+/ Пули у выхода из первой комнаты: предупреждение о летучих мышах, один раз.
+ifnot warned, {
+  mov warned, 1;
+  msg 'Пули ваши: клавиша 1 выбирает их, стрелка стреляет. За рекой, за силовым полем, '
+    + 'ждут летучие мыши: прочтите табличку у рычага.';
 };
 
 @wish;

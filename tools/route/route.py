@@ -8,6 +8,10 @@ A route is what a player does, one command a line ("#" starts a comment):
     map N            the map the route plays (index from 0; default 0); also
                      what the solution runs with (quorvex-sim --map N)
     start X Y [LV]   where the figure stands (default: the map's first start point)
+    starts K...      the route serves the map's start points K... (index from 0
+                     in the campaign's list): its "start" is each of them in
+                     turn, and OUT (NAME.in) becomes one file per start point,
+                     NAME.sK.in, whose first line names the point
     go X Y [swim]    walk to X Y by a shortest way over the level as the file
                      lays it out: walls, water (unless "swim") and objects that
                      stop, hurt or carry the figure or have a command are avoided,
@@ -168,9 +172,21 @@ class Route:
             self.step(d)
 
 
-def compile_route(campaign, route_lines):
+def route_starts(route_lines):
+    """The start points a route names on its "starts" line, or None."""
+    for raw in route_lines:
+        words = raw.split("#", 1)[0].split()
+        if words and words[0] == "starts":
+            return [int(k) for k in words[1:]]
+    return None
+
+
+def compile_route(campaign, route_lines, start_point=None):
+    """Compiles the route; start_point (an index into the map's start points)
+    replaces where its first "start" line stands the figure."""
     maps = read_campaign(campaign)
     r = Route(maps)
+    first_start = True
     for number, raw in enumerate(route_lines, 1):
         words = raw.split("#", 1)[0].split()
         if not words:
@@ -179,19 +195,26 @@ def compile_route(campaign, route_lines):
         try:
             if cmd == "map":
                 r.map = int(args[0])
+            elif cmd == "starts":
+                pass
+            elif cmd == "start" and first_start and start_point is not None:
+                first_start = False
+                _, r.lv, r.x, r.y = maps[r.map]["starts"][start_point]
+                r.known = True
             elif cmd in ("start", "at"):
+                first_start = first_start and cmd != "start"
                 sp = maps[r.map]["starts"][0]
                 r.x, r.y = int(args[0]), int(args[1])
                 r.lv = int(args[2]) if len(args) > 2 else (sp[1] if r.lv is None else r.lv)
                 r.known = True
             elif cmd == "go":
                 if r.x is None:
-                    sp = maps[r.map]["starts"][0]
+                    sp = maps[r.map]["starts"][start_point or 0]
                     r.lv, r.x, r.y = sp[1], sp[2], sp[3]
                 r.go(int(args[0]), int(args[1]), "swim" in args[2:])
             elif cmd in ("R", "L", "U", "D"):
                 if r.x is None:
-                    sp = maps[r.map]["starts"][0]
+                    sp = maps[r.map]["starts"][start_point or 0]
                     r.lv, r.x, r.y = sp[1], sp[2], sp[3]
                 for _ in range(int(args[0]) if args else 1):
                     r.step(DIRS[cmd])
@@ -218,14 +241,29 @@ def main():
     if len(sys.argv) not in (3, 4):
         print(__doc__)
         return 2
-    r = compile_route(sys.argv[1], open(sys.argv[2], encoding="utf-8").read().splitlines())
-    text = "# map %d; made by tools/route/route.py from %s\n" % (r.map, sys.argv[2].split("/")[-1])
-    text += "\n".join(r.out) + "\n"
-    text += "# ticks %d\n" % r.tick
-    if len(sys.argv) == 4:
-        open(sys.argv[3], "w").write(text)
-    else:
-        sys.stdout.write(text)
+    lines = open(sys.argv[2], encoding="utf-8").read().splitlines()
+    source = sys.argv[2].split("/")[-1]
+    points = route_starts(lines)
+    if points is None:
+        r = compile_route(sys.argv[1], lines)
+        text = "# map %d; made by tools/route/route.py from %s\n" % (r.map, source)
+        text += "\n".join(r.out) + "\n"
+        text += "# ticks %d\n" % r.tick
+        if len(sys.argv) == 4:
+            open(sys.argv[3], "w").write(text)
+        else:
+            sys.stdout.write(text)
+        return 0
+    if len(sys.argv) != 4 or not sys.argv[3].endswith(".in"):
+        raise SystemExit("route: a route with \"starts\" writes NAME.sK.in files: give OUT as NAME.in")
+    for k in points:
+        r = compile_route(sys.argv[1], lines, k)
+        side, lv, x, y = read_campaign(sys.argv[1])[r.map]["starts"][k]
+        text = "# map %d; start point %d (side %d, %d %d on level %d); made by tools/route/route.py from %s\n" % (
+            r.map, k, side, x, y, lv, source)
+        text += "\n".join(r.out) + "\n"
+        text += "# ticks %d\n" % r.tick
+        open(sys.argv[3][:-len(".in")] + ".s%d.in" % k, "w").write(text)
     return 0
 
 
