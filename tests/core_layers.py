@@ -23,6 +23,7 @@ LAYERS = [
     ["rules"],                       # the rules of the world, game start and level entry
     ["play"],                        # the tick and its object pass, headless games
     ["render", "sound", "replay"],   # views of the world, and replays of it
+    ["computer"],                    # computer players: input words from what a side sees
 ]
 RANK = {folder: rank for rank, folders in enumerate(LAYERS) for folder in folders}
 
