@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <tuple>
+#include <type_traits>
 #include <vector>
 
 #include "core/game/game.h"
@@ -30,6 +32,8 @@ constexpr int Dy[4] = {-1, 0, 1, 0};
 
 // How far it looks for a place to shoot an enemy from, in cells.
 constexpr int FiringReach = 10;
+// Steps it follows a planned way before it plans again.
+constexpr int32_t PlannedSteps = 3;
 // Steps a refused cell is avoided.
 constexpr int32_t RefusalMemory = 40;
 
@@ -143,6 +147,9 @@ struct Decision {
   LevelPicture pic;
   std::array<int32_t, CellCount> dist{};
   std::array<int8_t, CellCount> firstStep{};
+  // The cell each cell is reached from and the direction of that step.
+  std::array<int16_t, CellCount> from{};
+  std::array<int8_t, CellCount> fromDir{};
 };
 
 // Whether a person of its side would see object o: its cell in sight, not
@@ -169,12 +176,9 @@ void Remember(const Game& g, const TPlayer& me, const TMazeObject& fig, const TM
   if (cp.map != fig.mp || cp.level != fig.lv) {
     cp.map = fig.mp;
     cp.level = fig.lv;
-    cp.known.reset();
     // What the level shows on arrival (the campaign's open cells and what
     // its side uncovered before) it knows from the start.
-    for (int i = 0; i < CellCount; ++i) {
-      if (IsSubset(CellSeen, level.cells[i])) cp.known.set(i);
-    }
+    for (int i = 0; i < CellCount; ++i) cp.known[i] = IsSubset(CellSeen, level.cells[i]) ? 1 : 0;
     cp.avoidUntil.fill(0);
     cp.roamX = cp.roamY = 0;
     cp.lastDir = -1;
@@ -190,7 +194,7 @@ void Remember(const Game& g, const TPlayer& me, const TMazeObject& fig, const TM
     const int reach = static_cast<int>(std::ceil(std::max(0.0, r)));
     for (int x = std::max(1, f->x - reach); x <= std::min(LevelWidth, f->x + reach); ++x) {
       for (int y = std::max(1, f->y - reach); y <= std::min(LevelHeight, f->y + reach); ++y) {
-        if (r > Distance(f->x, f->y, x, y)) cp.known.set(CellIndex(x, y));
+        if (r > Distance(f->x, f->y, x, y)) cp.known[CellIndex(x, y)] = 1;
       }
     }
   }
@@ -354,24 +358,46 @@ void Survey(Decision& d) {
   }
 }
 
-// Cheapest ways from its own cell to every cell it may walk, with the first
-// step of each (a bucket queue: step costs are small).
-void FindWays(Decision& d) {
-  constexpr int Buckets = 32;  // more than the dearest step
-  std::array<std::vector<int16_t>, Buckets> queue;
+// Where the way finder stands: the best goal met so far and its first step.
+struct WayChoice {
+  int32_t score = INT32_MIN;
+  int step = -1;
+  bool atGoal = false;  // the best goal is where it stands
+  int cell = -1;        // the cell the way to the best goal ends on
+};
+
+// Cheapest ways from its own cell (a bucket queue: step costs are small),
+// with the first step of each. Cells are taken in the order of their cost,
+// so the search meets the goals in that order and stops once no cell left
+// could beat the best met: goalScore (its value x 4, 0 none) less the cost.
+// enterDir: for a goal it walks into from this cell, the direction in.
+// Without any goal met the search covers everything it may walk.
+WayChoice FindWays(Decision& d, const std::array<int16_t, CellCount>& goalScore,
+                   const std::array<int8_t, CellCount>& enterDir, int32_t bestPossible) {
+  auto& queue = d.cp.queue;
+  constexpr int Buckets = static_cast<int>(std::tuple_size_v<std::remove_reference_t<decltype(queue)>>);
+  static_assert(Buckets > 4 + 12, "a bucket for every step cost");
+  for (auto& bucket : queue) bucket.clear();
   d.dist.fill(Unreached);
   d.firstStep.fill(-1);
+  WayChoice best;
   const int start = CellIndex(d.fig.x, d.fig.y);
   d.dist[start] = 0;
   queue[0].push_back(static_cast<int16_t>(start));
   size_t pending = 1;
-  for (int32_t at = 0; pending > 0; ++at) {
+  for (int32_t at = 0; pending > 0 && (best.score == INT32_MIN || at < bestPossible - best.score); ++at) {
     auto& bucket = queue[at % Buckets];
     while (!bucket.empty()) {
       const int u = bucket.back();
       bucket.pop_back();
       --pending;
       if (d.dist[u] != at) continue;
+      if (goalScore[u] > 0 && goalScore[u] - at > best.score) {
+        best.score = goalScore[u] - at;
+        best.atGoal = u == start && enterDir[u] < 0;
+        best.step = u == start ? enterDir[u] : d.firstStep[u];
+        best.cell = u;
+      }
       const int ux = u / LevelHeight + 1, uy = u % LevelHeight + 1;
       for (int k = 0; k < 4; ++k) {
         const int nx = ux + Dx[k], ny = uy + Dy[k];
@@ -379,16 +405,18 @@ void FindWays(Decision& d) {
         const int v = CellIndex(nx, ny);
         if (d.pic.cost[v] == 0) continue;
         const int land = d.pic.jump[v] >= 0 ? d.pic.jump[v] : v;
-        const int32_t step = d.pic.cost[v] + (d.pic.danger[v] ? 12 : 0);
-        const int32_t nd = at + step;
+        const int32_t nd = at + d.pic.cost[v] + (d.pic.danger[v] ? 12 : 0);
         if (nd >= d.dist[land]) continue;
         d.dist[land] = nd;
         d.firstStep[land] = static_cast<int8_t>(u == start ? k : d.firstStep[u]);
+        d.from[land] = static_cast<int16_t>(u);
+        d.fromDir[land] = static_cast<int8_t>(k);
         queue[nd % Buckets].push_back(static_cast<int16_t>(land));
         ++pending;
       }
     }
   }
+  return best;
 }
 
 // Cells from which a shot along a row or column reaches enemy e: walking
@@ -444,14 +472,17 @@ Shot AimAtEnemy(const Decision& d) {
 // seen, else any far reachable cell.
 void PickRoam(Decision& d) {
   int frontier = 0, far = 0;
-  auto isFrontier = [&](int c) {
+  // Next to a cell it has not seen (none when it has seen them all).
+  std::array<uint8_t, CellCount> edge{};
+  const bool allKnown = std::find(d.cp.known.begin(), d.cp.known.end(), 0) == d.cp.known.end();
+  for (int c = 0; c < CellCount && !allKnown; ++c) {
+    if (d.cp.known[c]) continue;
     const int x = c / LevelHeight + 1, y = c % LevelHeight + 1;
     for (int k = 0; k < 4; ++k) {
-      const int nx = x + Dx[k], ny = y + Dy[k];
-      if (OnGrid(nx, ny) && !d.cp.known[CellIndex(nx, ny)]) return true;
+      if (OnGrid(x + Dx[k], y + Dy[k])) edge[CellIndex(x + Dx[k], y + Dy[k])] = 1;
     }
-    return false;
-  };
+  }
+  auto isFrontier = [&](int c) { return edge[c] != 0; };
   for (int c = 0; c < CellCount; ++c) {
     if (d.dist[c] == Unreached || d.dist[c] == 0) continue;
     if (isFrontier(c)) ++frontier;
@@ -477,17 +508,18 @@ void PickRoam(Decision& d) {
 int ChooseStep(Decision& d) {
   LevelPicture& pic = d.pic;
   const TPlayer& me = d.me;
-  const int start = CellIndex(d.fig.x, d.fig.y);
 
   const bool armed = HasAnyWeapon(me);
   const bool boltOnly = !armed && CanFire(me, WeaponMagicBolt);
   if (armed || boltOnly) {
     for (const auto& e : pic.enemies) AddFiringPlaces(d, *e.obj, e.owner != nullptr ? 60 : 35, boltOnly);
   }
-  // Standing in the way of a shot: any safe cell will do.
-  if (pic.danger[start]) {
-    for (int c = 0; c < CellCount; ++c) {
-      if (!pic.danger[c]) pic.goals.push_back({c, 45, false});
+  // Standing in the way of a shot: any safe cell near will do.
+  if (pic.danger[CellIndex(d.fig.x, d.fig.y)]) {
+    for (int x = std::max(1, d.fig.x - 3); x <= std::min(LevelWidth, d.fig.x + 3); ++x) {
+      for (int y = std::max(1, d.fig.y - 3); y <= std::min(LevelHeight, d.fig.y + 3); ++y) {
+        if (!pic.danger[CellIndex(x, y)]) pic.goals.push_back({CellIndex(x, y), 45, false});
+      }
     }
   }
   // Company: when nothing else calls, stay near the side's other players.
@@ -514,44 +546,79 @@ int ChooseStep(Decision& d) {
       });
     }
   }
+  // Where it was exploring to, while it has not got there.
+  const bool roaming = d.cp.roamX != 0 && !(d.fig.x == d.cp.roamX && d.fig.y == d.cp.roamY);
+  if (roaming) pic.goals.push_back({CellIndex(d.cp.roamX, d.cp.roamY), 5, false});
 
-  int32_t bestScore = INT32_MIN;
-  int bestStep = -1;
-  bool atGoal = false;
-  auto consider = [&](const LevelPicture::Goal& goal) {
-    int32_t way = Unreached;
-    int step = -1;
-    if (goal.enter) {
-      // A closed cell it walks into: reached from a neighbour.
-      const int gx = goal.cell / LevelHeight + 1, gy = goal.cell % LevelHeight + 1;
-      for (int k = 0; k < 4; ++k) {
-        const int nx = gx - Dx[k], ny = gy - Dy[k];
-        if (!OnGrid(nx, ny)) continue;
-        const int n = CellIndex(nx, ny);
-        if (d.dist[n] == Unreached || d.dist[n] + 1 >= way) continue;
-        way = d.dist[n] + 1;
-        step = n == start ? k : d.firstStep[n];
+  // Every goal's worth on the cell it is reached from.
+  std::array<int16_t, CellCount> goalScore{};
+  std::array<int8_t, CellCount> enterDir;
+  enterDir.fill(-1);
+  int32_t bestPossible = 0;
+  for (const auto& goal : pic.goals) {
+    const int32_t score = goal.value * 4;
+    bestPossible = std::max(bestPossible, score);
+    if (!goal.enter) {
+      if (score > goalScore[goal.cell]) {
+        goalScore[goal.cell] = static_cast<int16_t>(score);
+        enterDir[goal.cell] = -1;
       }
-    } else {
-      way = d.dist[goal.cell];
-      step = d.firstStep[goal.cell];
+      continue;
     }
-    if (way == Unreached) return;
-    const int32_t score = goal.value * 4 - way;
-    if (score <= bestScore) return;
-    bestScore = score;
-    bestStep = step;
-    atGoal = way == 0;
-  };
-  for (const auto& goal : pic.goals) consider(goal);
-
-  // Nothing in sight worth more than a walk: explore.
-  if (bestStep < 0 && !atGoal) {
-    const bool reached = d.fig.x == d.cp.roamX && d.fig.y == d.cp.roamY;
-    if (d.cp.roamX == 0 || reached || d.dist[CellIndex(d.cp.roamX, d.cp.roamY)] == Unreached) PickRoam(d);
-    if (d.cp.roamX != 0) consider({CellIndex(d.cp.roamX, d.cp.roamY), 5, false});
+    // A closed cell it walks into: reached from a neighbour, one step more.
+    const int gx = goal.cell / LevelHeight + 1, gy = goal.cell % LevelHeight + 1;
+    for (int k = 0; k < 4; ++k) {
+      const int nx = gx - Dx[k], ny = gy - Dy[k];
+      if (!OnGrid(nx, ny)) continue;
+      const int n = CellIndex(nx, ny);
+      if (score - 1 > goalScore[n]) {
+        goalScore[n] = static_cast<int16_t>(score - 1);
+        enterDir[n] = static_cast<int8_t>(k);
+      }
+    }
   }
-  return atGoal ? -1 : bestStep;
+  const WayChoice choice = FindWays(d, goalScore, enterDir, bestPossible);
+  if (choice.atGoal) return -1;
+  if (choice.step >= 0) {
+    // The way there, kept to follow for a few steps.
+    auto& route = d.cp.route;
+    route.clear();
+    const int start = CellIndex(d.fig.x, d.fig.y);
+    if (enterDir[choice.cell] >= 0) route.push_back({static_cast<int16_t>(choice.cell), enterDir[choice.cell]});
+    for (int c = choice.cell; c != start && route.size() < CellCount; c = d.from[c]) {
+      route.push_back({d.from[c], d.fromDir[c]});
+    }
+    route.pop_back();  // the first step, taken now
+    d.cp.routeLeft = PlannedSteps;
+    return choice.step;
+  }
+
+  // Nothing in sight worth a walk (the search has covered all it may
+  // walk): explore somewhere new.
+  PickRoam(d);
+  if (d.cp.roamX == 0) return -1;
+  return d.firstStep[CellIndex(d.cp.roamX, d.cp.roamY)];
+}
+
+// The next step of the planned way while it still holds: it stands where
+// the way expects, the next cell is open and out of harm, and nothing more
+// urgent is in sight. -1: plan again.
+int FollowRoute(Decision& d) {
+  auto& route = d.cp.route;
+  const int here = CellIndex(d.fig.x, d.fig.y);
+  if (route.empty() || d.cp.routeLeft <= 0 || d.pic.danger[here] || route.back().from != here) {
+    route.clear();
+    return -1;
+  }
+  const int dir = route.back().dir;
+  const int x = d.fig.x + Dx[dir], y = d.fig.y + Dy[dir];
+  if (!OnGrid(x, y) || d.pic.cost[CellIndex(x, y)] == 0 || d.pic.danger[CellIndex(x, y)]) {
+    route.clear();
+    return -1;
+  }
+  route.pop_back();
+  --d.cp.routeLeft;
+  return dir;
 }
 
 }  // namespace
@@ -597,18 +664,22 @@ uint16_t DecideInput(const Game& game, ComputerPlayer& cp) {
     cp.lastDir = -1;
     return NoInput;
   }
+  // While the figure still waits a word changes nothing (and a spell would
+  // still be paid for): it sends none. A target it had in line counts as
+  // still there for its reaction.
+  if (fig->wait > 0) {
+    if (cp.inLine > 0) ++cp.inLine;
+    return NoInput;
+  }
   const TMazeLevel& level = game.Maps[fig->mp].levels[fig->lv];
   Remember(game, *me, *fig, level, cp);
 
   Decision d{game, level, *me, *fig, cp, {}, {}, {}};
   Survey(d);
 
-  // Its line of fire is watched every step: the reaction counts steps.
+  // The reaction counts the steps a target has stood in its line of fire.
   const Shot shot = AimAtEnemy(d);
   cp.inLine = shot.kind >= 0 ? cp.inLine + 1 : 0;
-  // While the figure still waits a word changes nothing (and a spell would
-  // still be paid for): it sends none.
-  if (fig->wait > 0) return NoInput;
 
   // The last step left it where it stood: that cell refuses it for a while.
   if (cp.lastDir >= 0 && fig->x == cp.lastX && fig->y == cp.lastY) {
@@ -627,8 +698,8 @@ uint16_t DecideInput(const Game& game, ComputerPlayer& cp) {
     if (Roll(cp, 1000) < skill.missPerMille) dir = (dir + 1 + static_cast<int>(Roll(cp, 3))) % 4;
     word = MakeInputWord(shot.kind, dir);
   } else if (shot.kind < 0) {
-    FindWays(d);
-    const int step = ChooseStep(d);
+    int step = FollowRoute(d);
+    if (step < 0) step = ChooseStep(d);
     if (step >= 0) {
       cp.lastX = fig->x;
       cp.lastY = fig->y;

@@ -13,10 +13,10 @@
 #pragma once
 
 #include <array>
-#include <bitset>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/world/records.h"
 
@@ -45,8 +45,8 @@ struct ComputerPlayer {
   // The level its memory is about (map, level index); -1: none yet.
   int32_t map = -1;
   int32_t level = -1;
-  // Cells of that level its side has had in sight.
-  std::bitset<CellCount> known;
+  // Cells of that level its side has had in sight (1), column-major.
+  std::array<uint8_t, CellCount> known{};
   // Cells it tried to walk into and was refused (a script said no, a box
   // would not move): avoided until that tick count.
   std::array<int32_t, CellCount> avoidUntil{};
@@ -55,10 +55,22 @@ struct ComputerPlayer {
   int32_t lastX = 0, lastY = 0, lastDir = -1;
   // Steps an enemy has stood in its line of fire without a break.
   int32_t inLine = 0;
+  // The way it planned: steps still to take, the last one first, each from
+  // its cell (column-major index) in its direction; followed for a few
+  // steps before it plans again.
+  struct Step {
+    int16_t from;
+    int8_t dir;
+  };
+  std::vector<Step> route;
+  int32_t routeLeft = 0;
   // A cell it explores towards when nothing else calls (0: none).
   int32_t roamX = 0, roamY = 0;
   // Its own random generator's state (never the world's generator).
   uint32_t random = 1;
+  // The way finder's queue, kept between decisions so that it does not
+  // allocate at every one; holds nothing between them.
+  std::array<std::vector<int16_t>, 32> queue;
 };
 
 // A computer player for a slot, its generator seeded from the slot.

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "core/computer/computer_player.h"
 #include "core/game/game.h"
 #include "core/game/world_hash.h"
 #include "core/game/world_json.h"
@@ -47,6 +48,9 @@ constexpr const char* UsageText =
     "  --log             print the message log after the run\n"
     "  --state           print the world as JSON after the run\n"
     "  --hash            print \"TICK HASH\" after every step\n"
+    "  --computer LIST   slots the computer plays, comma-separated; SLOT:SKILL gives\n"
+    "                    a slot its skill (novice, fighter, master or 1..3)\n"
+    "  --computer-skill SKILL  the computer's skill where none is given (fighter)\n"
     "  --map N           start on map N of the campaign (0 = the first, default)\n"
     "  --expect-goal     the run ends at the first map goal; exit status 3 when none is reached\n"
     "A map goal reached prints \"goal STEP MAP NAME\" on stderr (MAP counts from 0).\n"
@@ -64,6 +68,8 @@ struct Options {
   std::vector<std::string> commands;  // Windows-1251
   bool log = false, state = false, hash = false;
   bool expectGoal = false;
+  // The slots the computer plays; --input lines for them are overridden.
+  std::vector<ComputerPlayer> computers;
 };
 
 // The headless host that notices map goals: a goal either starts the next map
@@ -114,6 +120,8 @@ Options ParseOptions(int argc, char** argv) {
   Options o;
   o.gameDir = FindGameFolders(QCoreApplication::applicationDirPath().toStdString()).share;
   std::string sides;
+  std::string computers;
+  ComputerSkill defaultSkill = ComputerSkill::Fighter;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     auto value = [&]() -> std::string {
@@ -148,6 +156,12 @@ Options ParseOptions(int argc, char** argv) {
       o.setup.map = static_cast<int32_t>(NumberOption(arg, value(), 0, INT32_MAX));
     } else if (arg == "--expect-goal") {
       o.expectGoal = true;
+    } else if (arg == "--computer") {
+      computers = value();
+    } else if (arg == "--computer-skill") {
+      const auto skill = ParseComputerSkill(value());
+      if (!skill) UsageError("--computer-skill: навык novice, fighter или master");
+      defaultSkill = *skill;
     } else if (arg.rfind("--", 0) == 0) {
       UsageError("unknown option " + arg);
     } else if (o.campaign.empty()) {
@@ -169,6 +183,21 @@ Options ParseOptions(int argc, char** argv) {
     if (static_cast<int32_t>(o.setup.sides.size()) > o.setup.slots) {
       UsageError("--sides lists more sides than there are slots");
     }
+  }
+  // SLOT or SLOT:SKILL, comma-separated.
+  for (size_t start = 0; !computers.empty() && start <= computers.size();) {
+    const size_t comma = std::min(computers.find(',', start), computers.size());
+    const std::string item = computers.substr(start, comma - start);
+    const size_t colon = item.find(':');
+    const int64_t slot = NumberOption("--computer", item.substr(0, colon), 0, o.setup.slots - 1);
+    ComputerSkill skill = defaultSkill;
+    if (colon != std::string::npos) {
+      const auto named = ParseComputerSkill(item.substr(colon + 1));
+      if (!named) UsageError("--computer: навык novice, fighter или master");
+      skill = *named;
+    }
+    o.computers.push_back(MakeComputerPlayer(static_cast<int32_t>(slot), skill));
+    start = comma + 1;
   }
   return o;
 }
@@ -215,7 +244,8 @@ bool AnswersHelpOrVersion(int argc, char** argv) {
   // The options whose values follow them: a value is never taken for a switch.
   static const std::map<std::string, int> values = {
       {"--game-dir", 1}, {"--slots", 1},   {"--sides", 1},  {"--local", 1},  {"--seed", 1},   {"--ticks", 1},
-      {"--input", 1},    {"--command", 1}, {"--map", 1},    {"--replay", 1}, {"--until", 1}, {"--compare", 2}};
+      {"--input", 1},    {"--command", 1}, {"--map", 1},    {"--replay", 1}, {"--until", 1},
+      {"--compare", 2},  {"--computer", 1}, {"--computer-skill", 1}};
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (const auto found = values.find(arg); found != values.end()) {
@@ -260,6 +290,7 @@ int main(int argc, char** argv) {
   }
 
   Game& g = *game;
+  std::vector<ComputerPlayer> computers = options.computers;
   TMazeObject* figure = g.LocalPlayer != nullptr ? g.objects.Get(g.LocalPlayer->obj) : nullptr;
   for (const std::string& command : options.commands) RunCommand(g, figure, nullptr, command);
 
@@ -269,7 +300,8 @@ int main(int argc, char** argv) {
   int64_t goals = 0;
   for (int64_t n = 1; n <= options.ticks && host.timerRunning; ++n) {
     const auto found = inputs.find(n);
-    const StepInputs step = found != inputs.end() ? found->second : NoInputs();
+    StepInputs step = found != inputs.end() ? found->second : NoInputs();
+    for (ComputerPlayer& computer : computers) step[computer.slot] = DecideInput(g, computer);
     const int32_t map = g.CurrentMapIndex;
     const int64_t starts = host.mapStarts;
     try {
