@@ -166,8 +166,10 @@ QImage fog() {
     return img;
 }
 
-// Mist: drifting wisps made of scattered pale pixels; the rest is black and
-// therefore transparent, so the level shows through.
+// Mist: drifting wisps made of scattered dim blue-grey pixels; the rest is
+// black and therefore transparent, so the level shows through. The wisps are
+// thin and darker than the stone, so that in a cave, which is mist from wall
+// to wall, the stone blocks and the black floor stay plain at a glance.
 QImage mist() {
     const int frames = 4;
     QImage img(24 * frames, 24, QImage::Format_RGB32);
@@ -182,9 +184,9 @@ QImage mist() {
                 double b = std::sin((x - t) * 2 * M_PI / 12.0 - y * 2 * M_PI / 24.0) * 0.5 + 0.5;
                 double d = a * 0.6 + b * 0.4;
                 bool checker = ((x + y + f) % 2) == 0;
-                if (d > 0.55 && checker && noise01(x, y, 31 + f) > 0.15) {
-                    int v = 180 + int(d * 60);
-                    img.setPixel(f * 24 + x, y, qRgb(v, v, std::min(255, v + 12)));
+                if (d > 0.62 && checker && noise01(x, y, 31 + f) > 0.45) {
+                    int v = 70 + int(d * 40);
+                    img.setPixel(f * 24 + x, y, qRgb(v, v + 6, v + 24));
                 }
             }
     return img;
