@@ -105,7 +105,8 @@ struct RecordFields<ScriptData> {
       MakeStateField("stepsLeft", &R::stepsLeft,
                      {StatePart::Step, true, "belongs to a run in progress; copies are made between runs"}),
       MakeStateField("maxStringLength", &R::maxStringLength),
-      MakeStateField("stack", &R::stack, {StatePart::Step, true, "each script runs on its own stack"}));
+      MakeStateField("stack", &R::stack, {StatePart::Step, true, "each script runs on its own stack"}),
+      MakeStateField("memo", &R::memo));
 };
 
 static_assert(CountMembers<GameData>() == FieldListLength<GameData>, "list the new member of the game");

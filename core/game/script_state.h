@@ -4,9 +4,14 @@
 // The language runs straight from its text. One reading position (ScriptPos)
 // moves through RunText; readers consume characters, statements run as they
 // are read, loops and calls move the position back. Values travel through
-// four result registers. Nothing is tokenised or cached, because campaigns
-// rely on the in-place behaviour (computed names, a pending operator that
-// repeats, a `try` that continues where the error was detected).
+// four result registers. Nothing is tokenised ahead of the reading, because
+// campaigns rely on the in-place behaviour (computed names, a pending
+// operator that repeats, a `try` that continues where the error was
+// detected). What a reader finds in a stretch of text that only the text
+// decides (where a word ends, which statement it names, the operators and
+// words of an expression) is remembered by position (Memo) and read back
+// the next time the same reader starts there, with every effect of the
+// reading kept: the values are still looked up and the position still moves.
 //
 // Ownership: the Script lives inside its Game. Variables (TArgData) live in
 // the script's own store; ScriptLocals and ScriptVars point into it. A
@@ -31,7 +36,25 @@ namespace quorvex {
 struct Game;
 namespace script {
 class ScriptStack;
-}
+struct Memo;
+
+// Holds what the interpreter remembers to spare itself work (Memo, in
+// core/script/memo.h): what the readers learnt of the text, and which
+// variable the string register still equals. It is not part of the language:
+// a copy starts empty and learns again.
+class MemoSlot {
+ public:
+  MemoSlot();
+  ~MemoSlot();
+  MemoSlot(const MemoSlot&);
+  MemoSlot& operator=(const MemoSlot&);
+  Memo& operator*() const { return *memo_; }
+  Memo* operator->() const { return memo_.get(); }
+
+ private:
+  std::unique_ptr<Memo> memo_;
+};
+}  // namespace script
 
 // Value kinds and statement results.
 inline constexpr int kind_int = 0;
@@ -123,6 +146,7 @@ struct ScriptData {
   int32_t stepsLeft = 0;   // of the run in progress; below 0 once it ran out
   size_t maxStringLength = size_t{1} << 24;  // longest string a script may build
   std::unique_ptr<script::ScriptStack> stack;  // what runs run on; reserved at the first run
+  script::MemoSlot memo;  // what the interpreter remembers of RunText and the registers
 };
 
 struct Script : ScriptData {

@@ -22,7 +22,7 @@ int IntResult(Game& g, int64_t value) {
 }
 
 int StrResult(Game& g, std::string value) {
-  g.script.StrResult = std::move(value);
+  SetStrResult(g.script, std::move(value));
   return kind_str;
 }
 
@@ -104,6 +104,7 @@ int ExecCut(Game& g) {
   const int64_t count = ReadIntExpr(g);
   TArgData* var = v.Get();
   if (var == nullptr) return StrResult(g, {});
+  BeforeStringChange(g.script, var);
   std::string part = CopyOf(var->sval, index, count);
   var->sval = DeleteFrom(std::move(var->sval), index, count);
   return StrResult(g, std::move(part));
@@ -119,6 +120,7 @@ int ExecIns(Game& g) {
   const auto length = static_cast<int64_t>(var->sval.size());
   if (index < 1) index = 1;
   if (index > length + 1) index = length + 1;
+  BeforeStringChange(g.script, var);
   var->sval.insert(static_cast<size_t>(index - 1), text);
   return StrResult(g, var->sval);
 }
@@ -141,6 +143,7 @@ int ExecSetChar(Game& g) {
   if (index < 1 || index > static_cast<int64_t>(var->sval.size())) {
     Raise(g, Msg::CharIndex, "set_char");
   }
+  BeforeStringChange(g.script, var);
   var->sval[static_cast<size_t>(index - 1)] = static_cast<char>(code & 0xFF);
   return kind_int;
 }
@@ -268,7 +271,7 @@ int ExecSwap(Game& g) {
   ReadName(g, false);
   TArgData* b = s.LastVar;
   if (!a.Alive()) return kind_none;
-  SwapVars(a.var, b);
+  SwapVars(s, a.var, b);
   return LoadValue(g, a.var);
 }
 

@@ -8,6 +8,7 @@
 
 #include "core/game/message_log.h"
 #include "core/script/interpreter.h"
+#include "core/script/memo.h"
 #include "core/script/script_stack.h"
 #include "core/world/errors.h"
 #include "core/world/text.h"
@@ -18,11 +19,19 @@ using namespace script;
 
 namespace {
 
-// Marks a run in progress for as long as it lives (its error report included).
+// Marks a run in progress for as long as it lives (its error report
+// included); between runs the string register holds its own string.
 class RunningGuard {
  public:
   explicit RunningGuard(Script& s) : s_(s) { s_.running = true; }
-  ~RunningGuard() { s_.running = false; }
+  ~RunningGuard() {
+    try {
+      SettleStrResult(s_);
+    } catch (const std::bad_alloc&) {
+      SetStrResult(s_, {});  // no room for the copy: the register is left empty
+    }
+    s_.running = false;
+  }
   RunningGuard(const RunningGuard&) = delete;
   RunningGuard& operator=(const RunningGuard&) = delete;
 
@@ -42,6 +51,7 @@ void ResetBuiltin(TArgData* v, int32_t kind, std::string_view name) {
 // ScriptVars := owner (obj), target (obj), can_walk (int), all zero; every
 // other global is released.
 void ResetGlobals(Script& s) {
+  SettleStrResult(s);
   for (TArgData* v : s.ScriptVars) {
     if (v != s.OwnerVar && v != s.TargetVar && v != s.CanWalkVar) ReleaseVar(s, v);
   }
@@ -49,6 +59,7 @@ void ResetGlobals(Script& s) {
   ResetBuiltin(s.TargetVar, kind_obj, TargetName);
   ResetBuiltin(s.CanWalkVar, kind_int, CanWalkName);
   s.ScriptVars = {s.OwnerVar, s.TargetVar, s.CanWalkVar};
+  GlobalsChanged(s);
 }
 
 // The run is abandoned where it failed; the event goes on with what the
@@ -82,6 +93,7 @@ void ClearScript(Game& g) {
   s.ScriptFunctions.clear();
   s.ScriptText.clear();
   s.RunText.clear();
+  ForgetAll(*s.memo, 0);
   s.ScriptPos = 0;
   s.LastVar = nullptr;
 }
@@ -93,6 +105,7 @@ void PrepareScript(Game& g) {
   const RunningGuard running(s);
   s.ScriptFunctions.clear();
   s.RunText = s.ScriptText;
+  ForgetAll(*s.memo, s.ScriptText.size());
   s.ScriptPos = 0;
   StartRun(s);
   s.stack->Run([&] {
@@ -118,10 +131,20 @@ void RunCommand(Game& g, TMazeObject* owner, TMazeObject* target, const std::str
   Script& s = g.script;
   if (text.empty() || s.running) return;
   const RunningGuard running(s);
-  // The command runs as one more function body after the script.
-  s.RunText.assign(s.ScriptText);
-  s.RunText += '@';
-  s.RunText += text;
+  // The command runs as one more function body after the script. RunText
+  // is usually the script and the last command already: it is compared,
+  // which costs what copying it would, and only what differs is written.
+  const size_t head = s.ScriptText.size();
+  if (s.RunText.size() <= head || s.RunText[head] != '@' || s.memo->headSize != head ||
+      s.RunText.compare(0, head, s.ScriptText) != 0) {
+    s.RunText.assign(s.ScriptText);
+    s.RunText += '@';
+    s.RunText += text;
+    ForgetAll(*s.memo, head);
+  } else if (s.RunText.compare(head + 1, std::string::npos, text) != 0) {
+    s.RunText.replace(head + 1, std::string::npos, text);
+    ForgetCommand(*s.memo);
+  }
   s.ScriptPos = static_cast<int32_t>(s.ScriptText.size()) + 2;
   s.OwnerVar->ref = owner != nullptr ? RefToObject(owner->self) : ScriptRef{};
   s.TargetVar->ref = target != nullptr ? RefToObject(target->self) : ScriptRef{};

@@ -161,6 +161,9 @@ class WordBuffer {
     owned_ = true;
   }
   bool Empty() const { return owned_ ? own_.empty() : size_ == 0; }
+  // True while the word is a stretch of the text, which then starts at Begin().
+  bool InText() const { return !owned_; }
+  size_t Begin() const { return begin_; }
   size_t Size() const { return owned_ ? own_.size() : size_; }
   std::string_view View() const {
     return owned_ ? std::string_view(own_) : std::string_view(text_ + begin_, size_);
@@ -227,10 +230,31 @@ class LocalsMark {
   size_t mark_;
 };
 
-int ResolveIdentifier(Game& g, std::string_view text);
+// ---- The string register ----------------------------------------------
+// Reading a string variable leaves StrResult standing for the variable
+// instead of copying its string there; the copy is made only when the
+// variable's string is about to change or go while StrResult still stands
+// for it, and when a run ends. Whatever writes StrResult writes it through
+// SetStrResult, whatever reads it reads StrResultView, and whatever changes
+// a variable's string or kind in place calls BeforeStringChange first.
+
+void SetStrResult(Script& s, std::string value);
+void StrResultFromVar(Script& s, TArgData* v);
+// Valid until the register or the variable it stands for changes.
+std::string_view StrResultView(const Script& s);
+void BeforeStringChange(Script& s, const TArgData* v);
+// Gives StrResult its own copy of what it stands for.
+void SettleStrResult(Script& s);
+
+struct NameCache;
+// A global was declared, replaced, released or renamed.
+void GlobalsChanged(Script& s);
+// Looks a name up; `cache` (may be null) remembers, for a name read from a
+// remembered place, what the last lookup found.
+int ResolveIdentifier(Game& g, std::string_view text, NameCache* cache = nullptr);
 int LoadValue(Game& g, TArgData* v);
 int AssignVar(Game& g, TArgData* v);
-void SwapVars(TArgData* a, TArgData* b);
+void SwapVars(Script& s, TArgData* a, TArgData* b);
 
 // ---- Conversions --------------------------------------------------------
 

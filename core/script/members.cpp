@@ -282,11 +282,11 @@ int ReadObjectMember(Game& g, TArgData& v) {
       s.IntResult = o->up;
       break;
     case ObjField::Cmd:
-      s.StrResult = o->cmd;
+      SetStrResult(s, o->cmd);
       kind = kind_str;
       break;
     case ObjField::OnDamage:
-      s.StrResult = o->OnDamage;
+      SetStrResult(s, o->OnDamage);
       kind = kind_str;
       break;
     case ObjField::P: {
@@ -300,17 +300,17 @@ int ReadObjectMember(Game& g, TArgData& v) {
       break;
     case ObjField::PName: {
       const TPlayer* p = PlayerOfObject(g, *o);
-      s.StrResult = p != nullptr ? p->name : std::string();
+      SetStrResult(s, p != nullptr ? p->name : std::string());
       kind = kind_str;
       break;
     }
     case ObjField::OName:
-      s.StrResult = TypeNameOf(g, *o);
+      SetStrResult(s, TypeNameOf(g, *o));
       kind = kind_str;
       break;
     case ObjField::Name: {
       const TPlayer* p = PlayerOfObject(g, *o);
-      s.StrResult = p != nullptr ? p->name : TypeNameOf(g, *o);
+      SetStrResult(s, p != nullptr ? p->name : TypeNameOf(g, *o));
       kind = kind_str;
       break;
     }
@@ -394,11 +394,11 @@ int ReadPlayerMember(Game& g, TArgData& v) {
       kind = kind_player;
       break;
     case PlayerField::OnDeath:
-      s.StrResult = p->OnDeath;
+      SetStrResult(s, p->OnDeath);
       kind = kind_str;
       break;
     case PlayerField::Name:
-      s.StrResult = p->name;
+      SetStrResult(s, p->name);
       kind = kind_str;
       break;
     case PlayerField::Side: s.IntResult = p->side; break;

@@ -2,12 +2,14 @@
 // classifies the character by its own table and leaves the position on the
 // character that ended it. A "[" anywhere in an argument runs one statement
 // (a bracket call) and takes its result as a value.
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <initializer_list>
 #include <string_view>
 
 #include "core/script/interpreter.h"
+#include "core/script/memo.h"
 
 namespace quorvex::script {
 
@@ -83,13 +85,25 @@ void AddConsumed(const Script& s, WordBuffer& word, char c) {
 // ---- Bracket calls and the conversions of their results -----------------------
 
 // At "[": runs the statement inside; ScriptPos ends on its "]".
-int BracketCall(Game& g) { return ExecStatement(g, g.script.ScratchFlag); }
+// What the statement does is not the text's alone: a reading that runs one
+// is not remembered.
+int BracketCall(Game& g) {
+  ++g.script.memo->brackets;
+  return ExecStatement(g, g.script.ScratchFlag);
+}
+
+// The word as a stretch of the text, for a step; false when it is not one.
+bool WordSpan(const WordBuffer& word, TextSpan& span) {
+  if (!word.InText()) return false;
+  span = {static_cast<uint32_t>(word.Begin()), static_cast<uint32_t>(word.Size())};
+  return true;
+}
 
 int64_t IntFromBracket(Game& g) {
   Script& s = g.script;
   switch (BracketCall(g)) {
     case kind_int: return s.IntResult;
-    case kind_str: return TextToInt(s.StrResult);
+    case kind_str: return TextToInt(StrResultView(s));
     default: Raise(g, Msg::BadInt, s.CurrentCommand);
   }
 }
@@ -98,7 +112,7 @@ long double RealFromBracket(Game& g) {
   Script& s = g.script;
   switch (BracketCall(g)) {
     case kind_int: return static_cast<long double>(s.IntResult);
-    case kind_str: return TextToReal(s.StrResult);
+    case kind_str: return TextToReal(StrResultView(s));
     case kind_real: return s.RealResult;
     default: Raise(g, Msg::BadReal, s.CurrentCommand);
   }
@@ -108,7 +122,7 @@ void AppendBracketToString(Game& g, std::string& out) {
   Script& s = g.script;
   switch (BracketCall(g)) {
     case kind_int: AppendInt(out, s.IntResult); break;
-    case kind_str: out += s.StrResult; break;
+    case kind_str: out += StrResultView(s); break;
     default: Raise(g, Msg::BadString, s.CurrentCommand);
   }
   CheckLength(g, out.size());
@@ -124,7 +138,7 @@ void AppendBracketToName(Game& g, WordBuffer& name) {
       name.Append(digits);
       break;
     }
-    case kind_str: name.Append(s.StrResult); break;
+    case kind_str: name.Append(StrResultView(s)); break;
     default: Raise(g, Msg::BadArgument);
   }
   CheckLength(g, name.Size());
@@ -140,11 +154,11 @@ ScriptRef RefFromBracket(Game& g, int expectedKind) {
 
 // ---- Words --------------------------------------------------------------------
 
-int64_t IntFromWord(Game& g, std::string_view word) {
+int64_t IntFromWord(Game& g, std::string_view word, NameCache* cache = nullptr) {
   Script& s = g.script;
-  switch (ResolveIdentifier(g, word)) {
+  switch (ResolveIdentifier(g, word, cache)) {
     case kind_int: return s.IntResult;
-    case kind_str: return TextToInt(s.StrResult);
+    case kind_str: return TextToInt(StrResultView(s));
     default: return 0;
   }
 }
@@ -153,17 +167,29 @@ long double RealFromWord(Game& g, std::string_view word) {
   Script& s = g.script;
   switch (ResolveIdentifier(g, word)) {
     case kind_int: return static_cast<long double>(s.IntResult);
-    case kind_str: return TextToReal(s.StrResult);
+    case kind_str: return TextToReal(StrResultView(s));
     case kind_real: return s.RealResult;
     default: return 0;
   }
 }
 
-void AppendWordToString(Game& g, std::string& out, std::string_view word) {
+// Makes room for `more` characters, and a few more for what usually follows
+// a string read into another (a number, a separator).
+void MakeRoom(std::string& out, size_t more) {
+  const size_t needed = out.size() + more;
+  if (needed > out.capacity()) out.reserve(std::max(needed + 32, 2 * out.capacity()));
+}
+
+void AppendWordToString(Game& g, std::string& out, std::string_view word, NameCache* cache = nullptr) {
   Script& s = g.script;
-  switch (ResolveIdentifier(g, word)) {
+  switch (ResolveIdentifier(g, word, cache)) {
     case kind_int: AppendInt(out, s.IntResult); break;
-    case kind_str: out += s.StrResult; break;
+    case kind_str: {
+      const std::string_view text = StrResultView(s);
+      MakeRoom(out, text.size());
+      out += text;
+      break;
+    }
     default: break;  // reals, references and nothing add nothing
   }
   CheckLength(g, out.size());
@@ -216,8 +242,9 @@ int64_t ApplyInt(Game& g, char op, int64_t a, int64_t b) {
 }
 
 // Starts at the character at ScriptPos; leaves ScriptPos on the first
-// character that is not part of the operand.
-int64_t ReadIntOperand(Game& g) {
+// character that is not part of the operand. `literal` is cleared when the
+// operand holds an expression or a bracket call.
+int64_t ReadIntOperand(Game& g, bool& literal) {
   Script& s = g.script;
   uint64_t value = 0;
   bool hex = false;
@@ -234,8 +261,10 @@ int64_t ReadIntOperand(Game& g) {
     } else if (c == '!') {
       value = ~value;
     } else if (c == '(') {
+      literal = false;
       value = static_cast<uint64_t>(ReadIntExpr(g));
     } else if (c == '[') {
+      literal = false;
       value = static_cast<uint64_t>(IntFromBracket(g));
     } else {
       break;
@@ -319,6 +348,21 @@ void SkipComment(Game& g) {
 int ReadName(Game& g, bool nameOnly) {
   Script& s = g.script;
   s.LastName.clear();
+  Memo& m = *s.memo;
+  const int32_t start = s.ScriptPos;
+  uint32_t index = 0;
+  if (MemoPool* pool = nameOnly ? nullptr : FindEntry(m, Memo::Names, start, index)) {
+    // Looking a name up learns nothing, so the entry stays where it is.
+    NameMemo& known = pool->names[index];
+    const std::string_view name = SpanText(s, known.name);
+    const int32_t end = known.end;
+    s.ScriptPos = known.lookup;
+    const int kind = ResolveIdentifier(g, name, &known.cache);
+    if (s.LastVar == nullptr) s.LastName = name;
+    s.ScriptPos = end;
+    return kind;
+  }
+  const uint64_t brackets = m.brackets;
   WordBuffer word;
   for (;;) {
     const char c = Advance(g);
@@ -342,6 +386,7 @@ int ReadName(Game& g, bool nameOnly) {
     s.LastName = word.View();
     return kind_none;
   }
+  const int32_t lookup = s.ScriptPos;
   const int kind = ResolveIdentifier(g, word.View());
   if (s.LastVar == nullptr) s.LastName = word.View();
   for (;;) {
@@ -355,30 +400,56 @@ int ReadName(Game& g, bool nameOnly) {
       break;
     }
   }
+  TextSpan span;
+  if (m.brackets == brackets && WordSpan(word, span) && MayLearn(m, s, start, s.ScriptPos)) {
+    MemoPool& pool = PoolFor(m, s.ScriptPos);
+    pool.names.push_back({span, lookup, s.ScriptPos, {}});
+    Learnt(m, Memo::Names, start, pool, pool.names.size() - 1, s.RunText.size());
+  }
   return kind;
 }
 
 // No precedence: operators apply strictly left to right, and the pending
 // operator stays in force until another operator character comes, so two
 // operands in a row repeat it («2*3 4» is 24).
-int64_t ReadIntExpr(Game& g) {
-  DepthGuard guard(g);
+namespace {
+
+// The integer expression from ScriptPos on, with `acc` and `op` read so far.
+// afterOperand: an operand has just been read and applied, ScriptPos is on
+// the character that ended it.
+int64_t ReadIntRest(Game& g, int64_t acc, char op, bool afterOperand, StepRecorder& steps, int32_t start) {
   Script& s = g.script;
-  int64_t acc = 0;
-  char op = '+';
   WordBuffer word;
   for (;;) {
-    char c = Advance(g);
-    // Most characters only add to a name: one test instead of six.
-    if (IntWordChars.Has(c)) {
-      AddConsumed(s, word, c);
-      continue;
-    }
-    if (word.Empty() && IntOperandStarts.Has(c)) {
-      acc = ApplyInt(g, op, acc, ReadIntOperand(g));
+    char c;
+    if (afterOperand) {
+      afterOperand = false;
       c = Current(s);
+    } else {
+      c = Advance(g);
+      // Most characters only add to a name: one test instead of six.
+      if (IntWordChars.Has(c)) {
+        AddConsumed(s, word, c);
+        continue;
+      }
+      if (word.Empty() && IntOperandStarts.Has(c)) {
+        const int32_t from = s.ScriptPos;
+        bool literal = true;
+        const int64_t value = ReadIntOperand(g, literal);
+        if (literal) {
+          steps.Add({StepKind::Number, op, s.ScriptPos, {}, value, 0, {}});
+        } else {
+          steps.Add({StepKind::Operand, op, from, {}, 0, s.ScriptPos, {}});
+          steps.Accept();
+        }
+        acc = ApplyInt(g, op, acc, value);
+        c = Current(s);
+      }
     }
     if (!word.Empty() && IntWordEnds.Has(c)) {
+      TextSpan span;
+      if (!WordSpan(word, span)) steps.Refuse();
+      steps.Add({StepKind::Name, op, s.ScriptPos, span, 0, 0, {}});
       const int64_t value = IntFromWord(g, word.View());
       word.Clear();
       acc = ApplyInt(g, op, acc, value);
@@ -388,13 +459,59 @@ int64_t ReadIntExpr(Game& g) {
       SkipComment(g);
       continue;
     }
-    if (IntTerminators.Has(c)) return acc;
+    if (IntTerminators.Has(c)) {
+      steps.Learn(s, Memo::IntExprs, start, s.ScriptPos);
+      return acc;
+    }
     if (IntOperators.Has(c)) {
       op = c;
       continue;
     }
     AddConsumed(s, word, c);
   }
+}
+
+}  // namespace
+
+int64_t ReadIntExpr(Game& g) {
+  DepthGuard guard(g);
+  Script& s = g.script;
+  Memo& m = *s.memo;
+  const int32_t start = s.ScriptPos;
+  uint32_t index = 0;
+  if (MemoPool* pool = FindEntry(m, Memo::IntExprs, start, index)) {
+    const ExprMemo known = pool->exprs[index];
+    int64_t acc = 0;
+    for (uint32_t k = 0; k < known.count; ++k) {
+      // An operand may learn, which moves the steps; looking a name up does not.
+      Step& step = pool->steps[known.first + k];
+      const char op = step.op;
+      s.ScriptPos = step.pos;
+      switch (step.kind) {
+        case StepKind::Name:
+          acc = ApplyInt(g, op, acc, IntFromWord(g, SpanText(s, step.text), &step.cache));
+          break;
+        case StepKind::Operand: {
+          const int32_t end = step.end;
+          bool literal = true;
+          acc = ApplyInt(g, op, acc, ReadIntOperand(g, literal));
+          if (s.ScriptPos != end) {
+            // A bracket call ended elsewhere this time: the rest is read
+            // from the characters, and not learnt.
+            StepRecorder none(m);
+            none.Refuse();
+            return ReadIntRest(g, acc, op, true, none, start);
+          }
+          break;
+        }
+        default: acc = ApplyInt(g, op, acc, step.number); break;
+      }
+    }
+    s.ScriptPos = known.end;
+    return acc;
+  }
+  StepRecorder steps(m);
+  return ReadIntRest(g, 0, '+', false, steps, start);
 }
 
 long double ReadRealExpr(Game& g) {
@@ -437,34 +554,68 @@ long double ReadRealExpr(Game& g) {
 // the variable x).
 std::string ReadString(Game& g) {
   Script& s = g.script;
+  Memo& m = *s.memo;
+  const int32_t start = s.ScriptPos;
   std::string result;
+  uint32_t index = 0;
+  if (MemoPool* pool = FindEntry(m, Memo::Strings, start, index)) {
+    const ExprMemo known = pool->exprs[index];
+    for (uint32_t k = 0; k < known.count; ++k) {
+      // A nested expression may learn, which moves the steps; looking a name up does not.
+      Step& step = pool->steps[known.first + k];
+      s.ScriptPos = step.pos;
+      switch (step.kind) {
+        case StepKind::Quoted: result += SpanText(s, step.text); break;
+        case StepKind::Name: AppendWordToString(g, result, SpanText(s, step.text), &step.cache); break;
+        case StepKind::IntText: AppendInt(result, ReadIntExpr(g)); break;
+        case StepKind::CharCode: result += static_cast<char>(ReadIntExpr(g) & 0xFF); break;
+        case StepKind::Number:
+        case StepKind::Operand: break;
+      }
+    }
+    s.ScriptPos = known.end;
+    return result;
+  }
+  StepRecorder steps(m);
   WordBuffer word;
   bool quoted = false;
+  Step literal{StepKind::Quoted, '+', 0, {}, 0, 0, {}};
   for (;;) {
     const char c = Advance(g);
     if (quoted) {
       // A doubled "''" ends and reopens the literal: a quote is written #39.
       if (c == '\'') {
         quoted = false;
+        if (literal.text.size > 0) steps.Add(literal);
       } else {
         result += c;
+        ++literal.text.size;
       }
       continue;
     }
     if (!word.Empty() && StringWordEnds.Has(c)) {
+      TextSpan span;
+      if (!WordSpan(word, span)) steps.Refuse();
+      steps.Add({StepKind::Name, '+', s.ScriptPos, span, 0, 0, {}});
       AppendWordToString(g, result, word.View());
       word.Clear();
     }
     if (IsBlank(c) || c == ')' || c == '+') continue;
-    if (StringTerminators.Has(c)) return result;
+    if (StringTerminators.Has(c)) {
+      steps.Learn(s, Memo::Strings, start, s.ScriptPos);
+      return result;
+    }
     switch (c) {
       case '\'':
         quoted = true;
+        literal.text = {static_cast<uint32_t>(s.ScriptPos), 0};
         break;
       case '(':
+        steps.Add({StepKind::IntText, '+', s.ScriptPos, {}, 0, 0, {}});
         AppendInt(result, ReadIntExpr(g));
         break;
       case '#':
+        steps.Add({StepKind::CharCode, '+', s.ScriptPos, {}, 0, 0, {}});
         result += static_cast<char>(ReadIntExpr(g) & 0xFF);
         // The character that ended the number is read again («#13#10»).
         --s.ScriptPos;

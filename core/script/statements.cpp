@@ -13,6 +13,7 @@
 
 #include "core/game/message_log.h"
 #include "core/script/interpreter.h"
+#include "core/script/memo.h"
 #include "core/game/sound_listener.h"
 #include "core/world/errors.h"
 
@@ -70,7 +71,7 @@ int ExecMsg(Game& g) {
   if (const TMazeObject* owner = LiveObject(g, s.OwnerVar->ref)) to = PlayerOfObject(g, *owner);
   LogMessage(g, to, text);
   if (g.listener != nullptr && (to == nullptr || to == g.LocalPlayer)) g.listener->ScriptMessage();
-  s.StrResult = std::move(text);
+  SetStrResult(s, std::move(text));
   return kind_str;
 }
 
@@ -108,6 +109,8 @@ int ExecGlobal(Game& g) {
   for (TArgData*& existing : s.ScriptVars) {
     if (existing->name != v->name) continue;
     if (existing == s.OwnerVar || existing == s.TargetVar || existing == s.CanWalkVar) {
+      BeforeStringChange(s, existing);
+      BeforeStringChange(s, v);
       existing->vtype = v->vtype;
       existing->ival = v->ival;
       existing->sval = std::move(v->sval);
@@ -117,11 +120,13 @@ int ExecGlobal(Game& g) {
     }
     TArgData* old = existing;
     existing = v;
+    GlobalsChanged(s);
     fresh.v = nullptr;
     ReleaseVar(s, old);
     return kind_none;
   }
   s.ScriptVars.push_back(v);
+  GlobalsChanged(s);
   fresh.v = nullptr;
   return kind_none;
 }
@@ -240,14 +245,22 @@ int ExecElse(Game& g, bool& flag) {
 // Arguments are read into v0, v1, ... before any of them becomes visible; the
 // body runs as its own run; the result is v0 (a function returns a value by
 // assigning to v0).
-int CallFunction(Game& g, std::string_view name) {
+// `known` is where the function was found the last time this statement
+// called it (-1: not yet); it is checked, and updated.
+int CallFunction(Game& g, std::string_view name, int32_t* known) {
   Script& s = g.script;
   if (s.ScriptFunctions.empty()) return kind_none;
   size_t index = 0;
-  while (index < s.ScriptFunctions.size() && !SameWord(s.ScriptFunctions[index].name, name)) {
-    ++index;
+  if (known != nullptr && *known >= 0 && static_cast<size_t>(*known) < s.ScriptFunctions.size() &&
+      SameWord(s.ScriptFunctions[static_cast<size_t>(*known)].name, name)) {
+    index = static_cast<size_t>(*known);
+  } else {
+    while (index < s.ScriptFunctions.size() && !SameWord(s.ScriptFunctions[index].name, name)) {
+      ++index;
+    }
+    if (index == s.ScriptFunctions.size()) Raise(g, Msg::BadCommand, name);
+    if (known != nullptr) *known = static_cast<int32_t>(index);
   }
-  if (index == s.ScriptFunctions.size()) Raise(g, Msg::BadCommand, name);
   const int32_t entry = s.ScriptFunctions[index].entry;
   const size_t count = s.ScriptFunctions[index].params.size();
 
@@ -286,6 +299,20 @@ int CallFunction(Game& g, std::string_view name) {
   if (first.Alive()) result = LoadValue(g, first.var);
   ReleaseLocalsTo(s, s.ScriptLocals.size() - std::min(count, s.ScriptLocals.size()));
   return result;
+}
+
+// Remembers where the statement read from `start` ended (ScriptPos now) and
+// its word; null when it cannot be remembered.
+StatementMemo* LearnStatement(Script& s, int32_t start, TextSpan word, const Word* row) {
+  Memo& m = *s.memo;
+  if (!MayLearn(m, s, start, s.ScriptPos)) return nullptr;
+  MemoPool& pool = PoolFor(m, s.ScriptPos);
+  StatementMemo& known = pool.statements.emplace_back();
+  known.end = s.ScriptPos;
+  known.word = word;
+  known.row = row;
+  Learnt(m, Memo::Statements, start, pool, pool.statements.size() - 1, s.RunText.size());
+  return &known;
 }
 
 // CurrentCommand for the life of a statement: the statement's word, viewed
@@ -346,20 +373,45 @@ constexpr Word Statements[] = {
     {"else", [](Game& g, bool& flag) { return ExecElse(g, flag); }, Form::Prefix},
 };
 
-// `called` holds the string of a `call`; it belongs to the statement, which
-// keeps it alive for as long as CurrentCommand may view it.
-int Dispatch(Game& g, std::string_view word, bool& flag, std::string& called) {
+// `w` is the word's row (FindKeyword), `function` where a script function
+// of that name was found before. `called` holds the string of a `call`; it
+// belongs to the statement, which keeps it alive for as long as
+// CurrentCommand may view it.
+int Dispatch(Game& g, std::string_view word, const Word* w, int32_t* function, bool& flag,
+             std::string& called) {
   Script& s = g.script;
-  const Word* w = FindKeyword(word);
   // «call 'beep', 3;» is «beep 3;»: the string replaces the keyword.
   while (w != nullptr && w->form == Form::Call) {
     called = ReadString(g);
     word = called;
     s.CurrentCommand = called;
     w = FindKeyword(word);
+    function = nullptr;
   }
-  if (w == nullptr) return CallFunction(g, word);
+  if (w == nullptr) return CallFunction(g, word, function);
   return w->run(g, flag);
+}
+
+// Runs the statement whose word the memo knows; ScriptPos is past the word.
+// CallFunction notes where it found a script function before it reads on
+// (and the memo learns more, which may move the entry).
+int RunKnownStatement(Game& g, bool& flag, StatementMemo& known) {
+  Script& s = g.script;
+  const std::string_view word = SpanText(s, known.word);
+  if (known.row != nullptr && known.row->form != Form::Call) {
+    const Word* row = known.row;
+    CommandScope scope(s, word);
+    s.LastName.clear();
+    const int result = row->run(g, flag);
+    scope.Finish();
+    return result;
+  }
+  std::string called;
+  CommandScope scope(s, word);
+  s.LastName.clear();
+  const int result = Dispatch(g, word, known.row, &known.function, flag, called);
+  scope.Finish();
+  return result;
 }
 
 }  // namespace
@@ -402,6 +454,15 @@ int ExecStatement(Game& g, bool& flag) {
   // Once a run has used its statements every further one fails too, so
   // nothing of the run goes on past the first failure, whatever catches it.
   if (--s.stepsLeft < 0) [[unlikely]] RaiseTooManyStatements(g);
+  const int32_t start = s.ScriptPos;
+  Memo& m = *s.memo;
+  uint32_t index = 0;
+  if (MemoPool* pool = FindEntry(m, Memo::Statements, start, index)) {
+    StatementMemo& known = pool->statements[index];
+    s.ScriptPos = known.end;
+    if (known.word.size == 0) return kind_none;
+    return RunKnownStatement(g, flag, known);
+  }
   const int32_t length = TextLength(s);
   // Once the word has begun, every character either ends it or belongs to
   // it, so the word is one stretch of RunText: viewing it there saves
@@ -421,7 +482,10 @@ int ExecStatement(Game& g, bool& flag) {
       ++size;
       continue;
     }
-    if (c == '@') return kind_none;  // ends every run; ScriptPos stays on it
+    if (c == '@') {  // ends every run; ScriptPos stays on it
+      LearnStatement(s, start, {}, nullptr);
+      return kind_none;
+    }
     if (c == ',') Raise(g, Msg::CommaInsteadOfEnd);
     if (c == '/' && size == 0) {
       SkipComment(g);
@@ -434,15 +498,22 @@ int ExecStatement(Game& g, bool& flag) {
     if (size == 0) begin = static_cast<size_t>(s.ScriptPos) - 1;
     ++size;
     if (size == 1) {
-      if (c == '}') return kind_none;  // a block sees its end with ScriptPos on "}"
-      if (c == '{') break;             // a block starts at once
+      if (c == '}') {  // a block sees its end with ScriptPos on "}"
+        LearnStatement(s, start, {}, nullptr);
+        return kind_none;
+      }
+      if (c == '{') break;  // a block starts at once
     }
   }
   const std::string_view word(s.RunText.data() + begin, size);
+  const Word* row = FindKeyword(word);
+  if (StatementMemo* known = LearnStatement(s, start, {static_cast<uint32_t>(begin), static_cast<uint32_t>(size)}, row)) {
+    return RunKnownStatement(g, flag, *known);
+  }
   std::string called;
   CommandScope scope(s, word);
   s.LastName.clear();
-  const int result = Dispatch(g, word, flag, called);
+  const int result = Dispatch(g, word, row, nullptr, flag, called);
   scope.Finish();
   return result;
 }

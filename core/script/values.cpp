@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "core/script/interpreter.h"
+#include "core/script/memo.h"
 #include "core/world/errors.h"
 #include "core/world/text.h"
 
@@ -98,6 +99,35 @@ void RaiseEndOfScript(Game& g) {
   Raise(g, Msg::EndOfScript);
 }
 
+// ---- The string register ----------------------------------------------------
+
+void SetStrResult(Script& s, std::string value) {
+  s.memo->strFrom = nullptr;
+  s.StrResult = std::move(value);
+}
+
+void StrResultFromVar(Script& s, TArgData* v) {
+  Memo& m = *s.memo;
+  m.strFrom = v;
+  m.strFromGeneration = v->generation;
+}
+
+std::string_view StrResultView(const Script& s) {
+  const Memo& m = *s.memo;
+  return m.strFrom != nullptr ? std::string_view(m.strFrom->sval) : std::string_view(s.StrResult);
+}
+
+void SettleStrResult(Script& s) {
+  Memo& m = *s.memo;
+  if (m.strFrom == nullptr) return;
+  s.StrResult = m.strFrom->sval;
+  m.strFrom = nullptr;
+}
+
+void BeforeStringChange(Script& s, const TArgData* v) {
+  if (s.memo->strFrom == v) SettleStrResult(s);
+}
+
 // ---- The variable store -----------------------------------------------------
 
 TArgData* NewVar(Script& s) {
@@ -110,6 +140,7 @@ TArgData* NewVar(Script& s) {
 }
 
 void ReleaseVar(Script& s, TArgData* v) {
+  BeforeStringChange(s, v);
   ++v->generation;
   v->vtype = 0;
   v->name.clear();
@@ -165,7 +196,7 @@ constexpr ComputedName Computed[] = {
     {"null", [](Game& g) { g.script.RefResult = ScriptRef{}; return kind_none; }},
     {"nil", [](Game& g) { g.script.RefResult = ScriptRef{}; return kind_none; }},
     {"randseed", [](Game& g) { g.script.IntResult = static_cast<int32_t>(g.rng.seed); return kind_int; }},
-    {"error_message", [](Game& g) { g.script.StrResult = g.script.ErrorMessage; return kind_str; }},
+    {"error_message", [](Game& g) { SetStrResult(g.script, g.script.ErrorMessage); return kind_str; }},
 };
 
 TArgData* FindVar(const std::vector<TArgData*>& list, std::string_view name) {
@@ -186,21 +217,36 @@ long double Pi() {
   return pi;
 }
 
-int ResolveIdentifier(Game& g, std::string_view text) {
+void GlobalsChanged(Script& s) { ++s.memo->globals; }
+
+int ResolveIdentifier(Game& g, std::string_view text, NameCache* cache) {
   Script& s = g.script;
   s.LastVar = nullptr;
-  // A loop instead of find(): names are short, and this saves a call of memchr.
   size_t dot = 0;
-  while (dot < text.size() && text[dot] != '.') ++dot;
-  if (dot == text.size()) dot = std::string_view::npos;
-  const std::string_view head = dot == std::string_view::npos ? text : text.substr(0, dot);
-  const std::string_view path =
-      dot == std::string_view::npos ? std::string_view{} : text.substr(dot + 1);
+  if (cache != nullptr && cache->headSize != UINT32_MAX) {
+    dot = cache->headSize;
+  } else {
+    // A loop instead of find(): names are short, and this saves a call of memchr.
+    while (dot < text.size() && text[dot] != '.') ++dot;
+    if (cache != nullptr) cache->headSize = static_cast<uint32_t>(dot);
+  }
+  const std::string_view head = text.substr(0, dot);
+  const std::string_view path = dot == text.size() ? std::string_view{} : text.substr(dot + 1);
 
   // A name that begins with "." has no head and names nothing.
   if (!head.empty()) {
     TArgData* v = FindVar(s.ScriptLocals, head);
-    if (v == nullptr) v = FindVar(s.ScriptVars, head);
+    if (v == nullptr) {
+      if (cache != nullptr && cache->globals == s.memo->globals) {
+        v = cache->global;
+      } else {
+        v = FindVar(s.ScriptVars, head);
+        if (cache != nullptr) {
+          cache->global = v;
+          cache->globals = s.memo->globals;
+        }
+      }
+    }
     if (v != nullptr) {
       s.LastVar = v;
       if (v->vtype == kind_obj || v->vtype == kind_player) v->sval.assign(path);
@@ -226,7 +272,7 @@ int LoadValue(Game& g, TArgData* v) {
       s.IntResult = v->ival;
       return kind_int;
     case kind_str:
-      s.StrResult = v->sval;
+      StrResultFromVar(s, v);
       return kind_str;
     case kind_real:
       s.RealResult = v->rval;
@@ -276,8 +322,10 @@ int AssignVar(Game& g, TArgData* v) {
   return LoadValue(g, v);
 }
 
-void SwapVars(TArgData* a, TArgData* b) {
+void SwapVars(Script& s, TArgData* a, TArgData* b) {
   if (a == nullptr || b == nullptr) return;
+  BeforeStringChange(s, a);
+  BeforeStringChange(s, b);
   std::swap(a->vtype, b->vtype);
   std::swap(a->ival, b->ival);
   std::swap(a->sval, b->sval);

@@ -4,6 +4,7 @@
 // Error positions count characters of "script@command" from 1.
 #include <gtest/gtest.h>
 
+#include "core/script/memo.h"
 #include "tests/script/script_world.h"
 
 namespace quorvex::testing {
@@ -288,6 +289,25 @@ TEST_P(LanguageTable, RunsAsWritten) {
     out = w.Output();
   }
   EXPECT_EQ(out, c.expected) << "script: " << c.script << "\ncommand: " << c.command;
+}
+
+// A command read a second time is read from what the first reading taught
+// the interpreter: it must do what reading its characters again does, its
+// errors and their places included.
+TEST_P(LanguageTable, ReadsAgainAsFromTheText) {
+  const Case& c = GetParam();
+  const auto twice = [&](bool learning) {
+    ScriptWorld w;
+    w.g.TickCount = 77;
+    w.g.rng.seed = 0xFFFFFFFFu;
+    w.g.script.memo->learning = learning;
+    const std::string loadError = w.Load(c.script);
+    if (!loadError.empty()) return "!load: " + loadError;
+    w.Command(c.command, w.ammo1);
+    w.Command(c.command, w.ammo1);
+    return w.Output();
+  };
+  EXPECT_EQ(twice(true), twice(false)) << "script: " << c.script << "\ncommand: " << c.command;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LanguageTable, ::testing::ValuesIn(Cases));
