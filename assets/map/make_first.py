@@ -352,7 +352,8 @@ def place_mines():
     f = forge
     f.put(DECOR, 5, 2, 2, cmd="plaque 'Кузница гномов. Рычаг у южной стены на время снимает "
                               "силовое поле; турель бьёт вдоль своей колонны.';")
-    f.put(ARMOUR, 0, 4, 8, (5,))
+    # Mail enough to live through one's own dynamite once.
+    f.put(ARMOUR, 0, 4, 8, (10,))
     # The field stays off for half a minute: time enough to look around.
     f.put(SWITCH, 0, 10, 22, (500, 20, 12, 20, 12, 1))
     f.put(OBSTACLE, 0, 20, 12, (0, 0, 0, 0, 0, 1))
