@@ -37,6 +37,8 @@ constexpr const char* UsageText =
     "  --password-file PATH    where the console's password is kept, sealed\n"
     "  --max-per-address N     connections one address may hold (0: no limit)\n"
     "  --idle-kick SECONDS     disconnect a player who sends nothing that long\n"
+    "  --computer N            computer players take up to N slots (0..16) while\n"
+    "                          fewer people play\n"
     "  --help, -h        this text\n"
     "  --version         the program's version\n"
     "The operator's commands are read on standard input (type \"help\").\n"

@@ -98,6 +98,8 @@ std::string TakeServerSwitches(QStringList& arguments, ServerSwitches& switches)
       target = &switches.passwordFile;
     } else if (a == QStringLiteral("--max-per-address") || a == QStringLiteral("--idle-kick")) {
       count = a == QStringLiteral("--idle-kick") ? &switches.idleKickSeconds : &switches.maxPerAddress;
+    } else if (a == QStringLiteral("--computer")) {
+      count = &switches.computers;
       target = &countText;
     } else {
       return "unknown switch " + a.toStdString();

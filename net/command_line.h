@@ -55,6 +55,9 @@ struct ServerSwitches {
   // nullopt: the session's defaults.
   std::optional<int32_t> maxPerAddress;
   std::optional<int32_t> idleKickSeconds;
+  // --computer N: computer players fill the roster up to N slots (0..16)
+  // while fewer people play.
+  std::optional<int32_t> computers;
   bool any = false;          // some switch was given
 };
 

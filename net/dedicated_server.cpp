@@ -61,6 +61,7 @@ bool ServerOperation::Attach(Session& session, const ServerSwitches& switches, s
   session.bans = &bans;
   if (switches.maxPerAddress) session.limits.perAddress = *switches.maxPerAddress;
   if (switches.idleKickSeconds) session.limits.idleKickSeconds = *switches.idleKickSeconds;
+  if (switches.computers) session.SetComputerFill(*switches.computers);
   auto once = [this, stop] {
     if (stopping) return;
     stopping = true;

@@ -444,7 +444,11 @@ void Session::HostHello(int32_t id, const Hello& hello) {
     }
   } else {
     for (int32_t i = 0; i < MaxSlots && slot < 0; ++i) {
-      if (game.SlotSockets[i] < 0) slot = i;
+      if (game.SlotSockets[i] < 0 && ComputerAt(i) == nullptr) slot = i;
+    }
+    // A person takes the place of a computer player of the fill.
+    for (int32_t i = MaxSlots - 1; i >= 0 && slot < 0; --i) {
+      if (game.SlotSockets[i] < 0 && computerFilled_[i] && RemoveComputer(i)) slot = i;
     }
     if (slot < 0) refusal = "roster full";
   }
@@ -456,6 +460,7 @@ void Session::HostHello(int32_t id, const Hello& hello) {
   guesses_.erase(peer.address);
   game.SlotSockets[slot] = id;
   ApplyHello(id, slot, hello, true);
+  FillComputers();
 }
 
 // Whether a hello of a connection that holds a slot goes into the roster
@@ -671,6 +676,7 @@ void Session::Server1ClientDisconnect(int32_t id) {
   bool any = false;
   for (int32_t s : game.SlotSockets) any = any || s >= 0;
   if (!any) game.TickCount = 0;
+  FillComputers();
   BroadcastState(false);
 }
 

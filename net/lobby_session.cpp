@@ -297,7 +297,7 @@ void Session::BroadcastState(bool start) {
     s.countdown = static_cast<int32_t>(limit - game.TickCount);
   }
   for (int32_t i = MaxSlots - 1; i >= 0; --i) {
-    if (game.SlotSockets[i] >= 0) {
+    if (game.SlotSockets[i] >= 0 || computers_[i]) {
       s.slot_count = static_cast<uint8_t>(i + 1);
       break;
     }
@@ -329,6 +329,7 @@ void Session::DoStartClick() {
     view.ShowError(ErrorCaption(), tooMany);
   }
   if (game.ServerMode) game.GameRunning = false;
+  FillComputers();
   BroadcastState(true);
   if (!game.ServerMode) return;
   game.GameRunning = true;

@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <charconv>
@@ -121,6 +122,10 @@ const ConsoleCommand OperatorConsole::Table[] = {
     {"unlock", "unlock", ConsoleArgument::None, "unlocks the roster", &OperatorConsole::Unlock},
     {"restart", "restart", ConsoleArgument::None, "ends the match now; the players waiting in the lobby join the next",
      &OperatorConsole::Restart},
+    {"computer", "computer add SIDE [SKILL], computer remove SLOT", ConsoleArgument::Rest,
+     "puts a computer player of side SIDE (1..8) and skill SKILL (`novice`, `fighter` by default, `master`) into "
+     "the first free slot, or takes the computer player out of slot SLOT; it plays from the next match on",
+     &OperatorConsole::Computer},
     {"quit", "quit", ConsoleArgument::None,
      "the clean stop: writes the statistics, saves the log and the replay, exits with status 0 (as SIGINT and "
      "SIGTERM do)",
@@ -224,6 +229,36 @@ std::string OperatorConsole::Restart(std::string_view, const std::string&) {
   session_.restartReason = "operator";
   session_.N2Click(true);
   return "restarted\n";
+}
+
+// "add SIDE [SKILL]" or "remove SLOT".
+std::string OperatorConsole::Computer(std::string_view argument, const std::string& from) {
+  std::vector<std::string> words;
+  for (size_t at = 0; at < argument.size();) {
+    const size_t end = std::min(argument.find(' ', at), argument.size());
+    if (end > at) words.emplace_back(argument.substr(at, end - at));
+    at = end + 1;
+  }
+  if (words.size() == 2 && words[0] == "remove") {
+    const std::optional<int32_t> slot = SlotNumber(words[1]);
+    if (!slot) return ConsoleHelp() + "\n";
+    if (!session_.RemoveComputer(*slot)) return "slot " + words[1] + " has no computer player\n";
+    events_.Write("computer", {{"action", "remove"}, {"slot", *slot}, {"from", from}});
+    return "removed the computer player of slot " + words[1] + "\n";
+  }
+  if ((words.size() != 2 && words.size() != 3) || words[0] != "add") return ConsoleHelp() + "\n";
+  int32_t side = 0;
+  const auto [end, error] = std::from_chars(words[1].data(), words[1].data() + words[1].size(), side);
+  if (error != std::errc() || end != words[1].data() + words[1].size() || side < 1 || side > SideCount) {
+    return ConsoleHelp() + "\n";
+  }
+  const std::optional<ComputerSkill> skill =
+      words.size() == 3 ? ParseComputerSkill(words[2]) : std::optional<ComputerSkill>(ComputerSkill::Fighter);
+  if (!skill) return ConsoleHelp() + "\n";
+  const int32_t slot = session_.AddComputer(side, *skill);
+  if (slot < 0) return "no free slot for side " + words[1] + "\n";
+  events_.Write("computer", {{"action", "add"}, {"slot", slot}, {"side", side}, {"from", from}});
+  return "computer player in slot " + std::to_string(slot) + "\n";
 }
 
 std::string OperatorConsole::Quit(std::string_view, const std::string& from) {

@@ -116,6 +116,7 @@ class OperatorConsole {
   std::string Unlock(std::string_view, const std::string& from);
   std::string LockRoster(bool lock, const std::string& from);
   std::string Restart(std::string_view, const std::string& from);
+  std::string Computer(std::string_view argument, const std::string& from);
   std::string Quit(std::string_view, const std::string& from);
 
   static const ConsoleCommand Table[];

@@ -62,6 +62,7 @@
 #include <string>
 #include <vector>
 
+#include "core/computer/computer_player.h"
 #include "core/game/game.h"
 #include "core/replay/recorder.h"
 #include "net/ban_list.h"
@@ -238,6 +239,20 @@ class Session {
   // The bytes the server has taken from its connections and not yet handled
   // (its own buffers, not the system's).
   size_t PendingBytes() const;
+
+  // --- Computer players on the host (computer_slots.cpp) ---
+
+  // Puts a computer player of side 1..8 into the first free slot of the
+  // roster ("Компьютер N"); it plays from the next game start on. Its slot,
+  // or -1 when no slot is free or the side has no start point left.
+  int32_t AddComputer(int32_t side, ComputerSkill skill);
+  // Takes the computer player out of a slot; false when it has none.
+  bool RemoveComputer(int32_t slot);
+  // The computer player of a slot, nullptr for none.
+  const ComputerPlayer* ComputerAt(int32_t slot) const;
+  // Computer players fill the roster up to `count` slots while fewer people
+  // play (a person who joins takes the place of one); 0: none.
+  void SetComputerFill(int32_t count);
 
   // --- The tick (tick_driver.cpp) ---
 
@@ -422,6 +437,13 @@ class Session {
   bool batching_ = false;
   bool broadcastPending_ = false;
   bool restarting_ = false;
+  // Keeps the fill's computer players at the fill (SetComputerFill).
+  void FillComputers();
+  // Sets the computer players' input words for the tick being built.
+  void DecideComputers();
+  std::array<std::optional<ComputerPlayer>, MaxSlots> computers_;
+  std::array<bool, MaxSlots> computerFilled_{};  // put there by the fill, not by the operator
+  int32_t computerFill_ = 0;
   size_t tickLength_ = TickHeaderSize;
   std::unique_ptr<ReplayRecorder> recorder_;
   std::string recordingPath_;

@@ -67,6 +67,7 @@ void Session::Timer1Timer(bool fromTimer) {
 
   TickMessage tick = game.LastTick;
   if (hostTick) {
+    DecideComputers();
     tick = BuildTickMessage(game, roster.flags);
     if (view.SettingsOpen()) return;  // the game pauses on every machine
     if (game.GameRunning) SendTick(tick);
