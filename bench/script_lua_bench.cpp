@@ -1,7 +1,8 @@
 // The interpreter against Lua 5.4 on the same loops, both timed in the same
 // run: each benchmark iteration runs Quorvex's loop and then its Lua twin and
 // measures the thread's CPU time of each. The counter lua_ratio is Quorvex's
-// time over Lua's; the interpreter's goal is 5 or less.
+// time over Lua's; the interpreter's goals are 2 or less for the counting
+// loop, 3 or less for the function call and 1 or less for the string.
 #include <benchmark/benchmark.h>
 #include <lua.hpp>
 #include <time.h>

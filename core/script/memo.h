@@ -6,13 +6,16 @@
 // characters, so it finds the same words, operators and literals at the same
 // places; only the values of the names it meets, and whatever a bracket call
 // does, can differ from one reading to the next. So the first reading from a
-// position that runs no bracket call is remembered as steps: each name to
-// look up or literal to take, with the operator in force and where the
-// reading position stood. The next reading from there takes those steps
-// instead of the characters: every name is still looked up and every
-// operation still checked, with the position where the characters would
-// have left it, so errors and their places stay as they were. Readings that
-// fail or run off the end of the text are never remembered.
+// position is remembered as steps: each name to look up or literal to take,
+// with the operator in force and where the reading position stood. The next
+// reading from there takes those steps instead of the characters: every name
+// is still looked up and every operation still checked, with the position
+// where the characters would have left it, so errors and their places stay
+// as they were. A bracket call makes a reading depend on more than its text:
+// an integer operand that holds one is read again as a step, and when it
+// ends elsewhere than it did the rest is read from the characters; any other
+// reading that runs one is not remembered, nor is one that fails or runs off
+// the end of the text.
 //
 // The memo describes RunText as it is: whoever changes RunText tells the
 // memo where (ForgetAll, ForgetCommand), and a copy of a script starts with

@@ -345,23 +345,13 @@ void SkipComment(Game& g) {
   while (s.ScriptPos <= length && At(s, s.ScriptPos) != '\r') ++s.ScriptPos;
 }
 
-int ReadName(Game& g, bool nameOnly) {
+namespace {
+
+// ReadName from the characters, from ScriptPos = start on (kept apart, as
+// ReadStatement is).
+[[gnu::noinline]] int ReadNameText(Game& g, bool nameOnly, int32_t start) {
   Script& s = g.script;
-  s.LastName.clear();
   Memo& m = *s.memo;
-  const int32_t start = s.ScriptPos;
-  uint32_t index = 0;
-  if (MemoPool* pool = nameOnly ? nullptr : FindEntry(m, Memo::Names, start, index)) {
-    // Looking a name up learns nothing, so the entry stays where it is.
-    NameMemo& known = pool->names[index];
-    const std::string_view name = SpanText(s, known.name);
-    const int32_t end = known.end;
-    s.ScriptPos = known.lookup;
-    const int kind = ResolveIdentifier(g, name, &known.cache);
-    if (s.LastVar == nullptr) s.LastName = name;
-    s.ScriptPos = end;
-    return kind;
-  }
   const uint64_t brackets = m.brackets;
   WordBuffer word;
   for (;;) {
@@ -407,6 +397,27 @@ int ReadName(Game& g, bool nameOnly) {
     Learnt(m, Memo::Names, start, pool, pool.names.size() - 1, s.RunText.size());
   }
   return kind;
+}
+
+}  // namespace
+
+int ReadName(Game& g, bool nameOnly) {
+  Script& s = g.script;
+  s.LastName.clear();
+  const int32_t start = s.ScriptPos;
+  uint32_t index = 0;
+  if (MemoPool* pool = nameOnly ? nullptr : FindEntry(*s.memo, Memo::Names, start, index)) {
+    // Looking a name up learns nothing, so the entry stays where it is.
+    NameMemo& known = pool->names[index];
+    const std::string_view name = SpanText(s, known.name);
+    const int32_t end = known.end;
+    s.ScriptPos = known.lookup;
+    const int kind = ResolveIdentifier(g, name, &known.cache);
+    if (s.LastVar == nullptr) s.LastName = name;
+    s.ScriptPos = end;
+    return kind;
+  }
+  return ReadNameText(g, nameOnly, start);
 }
 
 // No precedence: operators apply strictly left to right, and the pending

@@ -395,17 +395,23 @@ int Dispatch(Game& g, std::string_view word, const Word* w, int32_t* function, b
 // Runs the statement whose word the memo knows; ScriptPos is past the word.
 // CallFunction notes where it found a script function before it reads on
 // (and the memo learns more, which may move the entry).
+int RunKnownCall(Game& g, bool& flag, StatementMemo& known);
+
 int RunKnownStatement(Game& g, bool& flag, StatementMemo& known) {
   Script& s = g.script;
+  if (known.row == nullptr || known.row->form == Form::Call) return RunKnownCall(g, flag, known);
+  const Word* row = known.row;
+  CommandScope scope(s, SpanText(s, known.word));
+  s.LastName.clear();
+  const int result = row->run(g, flag);
+  scope.Finish();
+  return result;
+}
+
+// A script function's name, or "call".
+int RunKnownCall(Game& g, bool& flag, StatementMemo& known) {
+  Script& s = g.script;
   const std::string_view word = SpanText(s, known.word);
-  if (known.row != nullptr && known.row->form != Form::Call) {
-    const Word* row = known.row;
-    CommandScope scope(s, word);
-    s.LastName.clear();
-    const int result = row->run(g, flag);
-    scope.Finish();
-    return result;
-  }
   std::string called;
   CommandScope scope(s, word);
   s.LastName.clear();
@@ -448,21 +454,13 @@ const Word* FindKeyword(std::string_view word) {
   return nullptr;
 }
 
-int ExecStatement(Game& g, bool& flag) {
+namespace {
+
+// A statement read from the characters, from ScriptPos = start on. It is
+// kept apart so that ExecStatement's way through a statement the memo knows
+// stays short.
+[[gnu::noinline]] int ReadStatement(Game& g, bool& flag, int32_t start) {
   Script& s = g.script;
-  DepthGuard guard(g);
-  // Once a run has used its statements every further one fails too, so
-  // nothing of the run goes on past the first failure, whatever catches it.
-  if (--s.stepsLeft < 0) [[unlikely]] RaiseTooManyStatements(g);
-  const int32_t start = s.ScriptPos;
-  Memo& m = *s.memo;
-  uint32_t index = 0;
-  if (MemoPool* pool = FindEntry(m, Memo::Statements, start, index)) {
-    StatementMemo& known = pool->statements[index];
-    s.ScriptPos = known.end;
-    if (known.word.size == 0) return kind_none;
-    return RunKnownStatement(g, flag, known);
-  }
   const int32_t length = TextLength(s);
   // Once the word has begun, every character either ends it or belongs to
   // it, so the word is one stretch of RunText: viewing it there saves
@@ -516,6 +514,25 @@ int ExecStatement(Game& g, bool& flag) {
   const int result = Dispatch(g, word, row, nullptr, flag, called);
   scope.Finish();
   return result;
+}
+
+}  // namespace
+
+int ExecStatement(Game& g, bool& flag) {
+  Script& s = g.script;
+  DepthGuard guard(g);
+  // Once a run has used its statements every further one fails too, so
+  // nothing of the run goes on past the first failure, whatever catches it.
+  if (--s.stepsLeft < 0) [[unlikely]] RaiseTooManyStatements(g);
+  const int32_t start = s.ScriptPos;
+  uint32_t index = 0;
+  if (MemoPool* pool = FindEntry(*s.memo, Memo::Statements, start, index)) {
+    StatementMemo& known = pool->statements[index];
+    s.ScriptPos = known.end;
+    if (known.word.size == 0) return kind_none;
+    return RunKnownStatement(g, flag, known);
+  }
+  return ReadStatement(g, flag, start);
 }
 
 void StartRun(Script& s) {
