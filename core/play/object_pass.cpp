@@ -29,6 +29,7 @@ namespace {
 // circular ends the walk after a bounded number of steps.
 template <class F>
 void ForEachAt(Game& g, const TMazeLevel& level, int x, int y, const TMazeObject* except, F&& f) {
+  if (!g.objects.MayStandAt(x, y, except)) return;  // nothing there: the walk would meet nobody
   rules::WalkMatches(
       g, level.objects, rules::WalkBudget(g),
       [&, key = CellKey(x, y)](const TMazeObject& q) { return StandsAt(q, key) && &q != except; },
@@ -114,6 +115,7 @@ void Move(Game& g, TMazeMaps& map, int32_t lv, TMazeObject& o, TMazeObject* prev
     ok = false;
     o.x = tx;
     o.y = ty;
+    g.objects.Moved(o);
     Explode(g, o);
   } else if (ok) {
     // Leaving: the objects of the own cell may hold the mover back.
@@ -126,9 +128,22 @@ void Move(Game& g, TMazeMaps& map, int32_t lv, TMazeObject& o, TMazeObject* prev
     const auto atTarget = [&, key = CellKey(tx, ty)](const TMazeObject& q) {
       return StandsAt(q, key) && &q != &o;
     };
+    // The pool's cell census spares most of these walks: a mover that nothing
+    // can hold back, or that stands alone, walks the chain only when its
+    // target cell holds an object that entering would meet, and stops at the
+    // target's first object as the walk above would. (Hidden objects neither
+    // hold back nor are entered; taken ones are not entered, burning blasts
+    // aside.)
     TMazeObject* firstAtTarget = nullptr;
     size_t budget = rules::WalkBudget(g);
-    if (CanBeHeldBack(o)) {
+    const bool mayBeHeld =
+        CanBeHeldBack(o) && g.objects.MayStandWithin(x0, y0, x0, y0, [&](const TMazeObject& q) {
+          return &q != &o && q.act != act_hide;
+        });
+    const auto entered = [&](const TMazeObject& q) {
+      return &q != &o && q.act != act_hide && (q.act != act_destroy || q.t == GroupBlast);
+    };
+    if (mayBeHeld) {
       rules::WalkChain(g, map.levels[lv].objects, budget, [&](TMazeObject& q) {
         if (&q != &o && q.x == x0 && q.y == y0 && q.act != act_hide) {
           ok = CanLeave(g, o, q, o.dir);
@@ -138,7 +153,7 @@ void Move(Game& g, TMazeMaps& map, int32_t lv, TMazeObject& o, TMazeObject* prev
         if (firstAtTarget == nullptr) --budget;
         return true;
       });
-    } else {
+    } else if (g.objects.MayStandWithin(tx, ty, tx, ty, entered)) {
       // Nothing holds this mover back: the walk only looks for the target.
       firstAtTarget = FindInChain(g.objects, map.levels[lv].objects, budget, atTarget);
       ++budget;  // the target's first object is met again by entering
@@ -164,6 +179,7 @@ void Move(Game& g, TMazeMaps& map, int32_t lv, TMazeObject& o, TMazeObject* prev
     if (o.x == x0 && o.y == y0) {
       o.x = tx;
       o.y = ty;
+      g.objects.Moved(o);
     }
     if (o.player != nullptr) {
       if (IsSubset(CellWater, cell(tx, ty))) {  // ok: the target is on the grid
@@ -185,6 +201,7 @@ void Move(Game& g, TMazeMaps& map, int32_t lv, TMazeObject& o, TMazeObject* prev
       prev->s == WeaponBeam) {
     prev->x = 0;
     prev->y = 0;
+    g.objects.Moved(*prev);
   }
 
   if (IsBeam(o) && o.act == act_move && ok && RoomForObject(g)) {

@@ -64,6 +64,7 @@ void Respawn(Game& g, TPlayer& p, TMazeObject& figure) {
   static const std::string back = Cp1251FromUtf8(" снова в строю.");
   figure.x = p.start_point.x;
   figure.y = p.start_point.y;
+  g.objects.Moved(figure);
   int32_t level = p.start_point.level;
   const TMazeMaps* map = CurrentMap(g);
   // A script may have pointed the start point at a level that does not
@@ -125,6 +126,19 @@ void CaveCollapse(Game& g) {
   }
 }
 
+// Keeps the pool's cell census open for one world step (whichever way the
+// step ends): the rules ask it before they walk a chain for a cell.
+class OpenCensus {
+ public:
+  explicit OpenCensus(ObjectPool& pool) : pool_(pool) { pool_.OpenCensus(); }
+  ~OpenCensus() { pool_.CloseCensus(); }
+  OpenCensus(const OpenCensus&) = delete;
+  OpenCensus& operator=(const OpenCensus&) = delete;
+
+ private:
+  ObjectPool& pool_;
+};
+
 }  // namespace
 
 bool MatchOver(Game& g) {
@@ -177,6 +191,7 @@ void WorldStep(Game& g, const TickMessage& message) {
   g.rng.seed = message.seed;
   TMazeMaps* map = CurrentMap(g);
   if (map == nullptr) return;
+  const OpenCensus census(g.objects);
 
   // Inputs.
   for (size_t i = 0; i < g.Players.size() && i < MaxSlots; ++i) {
@@ -242,6 +257,7 @@ void WorldStep(Game& g, const TickMessage& message) {
       if (TMazeObject* figure = g.objects.Get(p->obj)) {
         figure->x = -111;
         figure->y = -111;
+        g.objects.Moved(*figure);
       }
       p->armor = std::max(p->armor, 0);
       p->selected = 0;

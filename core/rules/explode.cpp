@@ -109,6 +109,18 @@ bool InSquare(const TMazeObject& self, const TMazeObject& m, const BlastReach& r
   return within(m.x, self.x) && within(m.y, self.y);
 }
 
+// Whether a blast `self` that meets object m may change anything (a
+// superset of what Affect below changes; unmet objects change nothing).
+bool Matters(const TMazeObject& self, const TMazeObject& m) {
+  if (m.act == act_hide || m.act == act_destroy) return false;  // not met at all
+  if (!m.OnDamage.empty() || self.s == WeaponDynamite) return true;
+  switch (m.t) {
+    case GroupFigure: case GroupMonster: case GroupBox: case GroupPowderBarrel: return true;
+    case GroupShot: return m.s != WeaponFlame;
+    default: return false;
+  }
+}
+
 // The blast `self` (damage e) meets object m within its radius.
 void Affect(Game& g, TMazeObject& self, int32_t e, TMazeObject& m, int depth) {
   if (!m.OnDamage.empty()) {
@@ -198,6 +210,14 @@ void ExplodeAt(Game& g, TMazeObject& self, int depth) {
   // looked up again after each object the blast affects, not at every link.)
   const WeaponRow* now = row;
   BlastReach reach = ReachOf(*row);
+  // A blast that reaches nothing it would change (a shot gone off against a
+  // wall, a flame beside its own fire and the blasts it left behind) is done
+  // without a walk: the walk would change nothing either.
+  if (!g.objects.MayStandWithin(int64_t{self.x} - reach.square, int64_t{self.y} - reach.square,
+                                int64_t{self.x} + reach.square, int64_t{self.y} + reach.square,
+                                [&](const TMazeObject& m) { return Matters(self, m); })) {
+    return;
+  }
   rules::WalkMatches(
       g, level->objects, rules::WalkBudget(g),
       [&](const TMazeObject& m) {

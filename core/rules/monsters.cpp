@@ -112,16 +112,21 @@ void PlanMonsters(Game& g, int32_t level) {
   const LevelFigures figures = FiguresOn(g, level);
   MonsterGrids grids;
   BuildMonsterGrids(g, level, figures, grids);
-  const ObjRef head = map->levels[static_cast<size_t>(level)].objects;
 
-  ForEachInChain(g.objects, head, [&](TMazeObject& m) {
-    if (m.t == GroupMonster && m.act == act_none && m.wait == 0) PlanMonster(g, grids, figures, m);
-  });
-
-  // Turrets always fire (their own timers pick the ticks); entrances spawn
-  // when their cell is free and otherwise postpone their timing by a tick.
-  ForEachInChain(g.objects, head, [&](TMazeObject& o) {
-    if (o.act == act_destroy) return;
+  // Idle monsters are planned, and turrets and entrances set, in chain order,
+  // in one sweep over the chain the grids were built from (planning makes,
+  // frees and relinks nothing). A monster's plan reads nothing a turret or an
+  // entrance changes, so it is all one whether the turrets are set in the
+  // same sweep or after all the monsters.
+  for (TMazeObject* object : grids.chain) {
+    TMazeObject& o = *object;
+    if (o.t == GroupMonster) {
+      if (o.act == act_none && o.wait == 0) PlanMonster(g, grids, figures, o);
+      continue;
+    }
+    // Turrets always fire (their own timers pick the ticks); entrances spawn
+    // when their cell is free and otherwise postpone their timing by a tick.
+    if (o.act == act_destroy) continue;
     if (o.t == GroupTurret) {
       o.act = act_shoot;
       o.wait = 0;
@@ -136,7 +141,7 @@ void PlanMonsters(Game& g, int32_t level) {
       }
       o.wait = 0;
     }
-  });
+  }
 }
 
 }  // namespace quorvex

@@ -42,14 +42,18 @@ bool Push(Game& g, TMazeObject& mover, TMazeObject& block, int x, int y) {
     return false;
   }
   const ObjRef head = level->objects;
-  const bool accepted = rules::WalkChain(g, head, rules::WalkBudget(g), [&](TMazeObject& p) {
-    if (p.x != bx || p.y != by || p.act == act_hide) return true;
-    return Touch(g, block, p, static_cast<int>(bx), static_cast<int>(by));
-  });
+  // (An empty cell, as the pool's cell census tells, needs no walk.)
+  const bool accepted =
+      !g.objects.MayStandAt(bx, by, nullptr) ||
+      rules::WalkChain(g, head, rules::WalkBudget(g), [&](TMazeObject& p) {
+        if (p.x != bx || p.y != by || p.act == act_hide) return true;
+        return Touch(g, block, p, static_cast<int>(bx), static_cast<int>(by));
+      });
   if (!accepted) return false;
 
   block.x = static_cast<int32_t>(bx);
   block.y = static_cast<int32_t>(by);
+  g.objects.Moved(block);
   // The level is looked up again: nothing in table B adds levels, but the
   // pointer is not worth trusting across rule calls.
   level = LevelOf(g, mover);

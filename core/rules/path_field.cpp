@@ -119,12 +119,19 @@ void Unframe(const FramedGrid& w, CellGrid& grid) {
 // reached, or, for a one-way cell, from its one feeding neighbour, which is
 // itself expanded once), so a grid's worth of room is enough.
 struct FloodQueue {
-  std::array<uint16_t, CellCount> cells;
+  std::array<uint16_t, CellCount + 1> cells;  // one more: PushIf writes before it decides
   int head = 0;
   int tail = 0;
 
   void Push(int c) {
     if (tail < CellCount) cells[tail++] = static_cast<uint16_t>(c);
+  }
+  // Push(c) when `push`, without a branch: whether a neighbour is taken
+  // follows the random order of the checks, which no branch predictor
+  // guesses, and the flood spends most of its time here.
+  void PushIf(int c, bool push) {
+    cells[tail] = static_cast<uint16_t>(c);
+    tail += static_cast<int>(push & (tail < CellCount));
   }
 };
 
@@ -146,14 +153,14 @@ constexpr std::array<std::array<NeighbourCheck, 4>, 4> CheckOrders{{
 }};
 
 // The flood reaches the neighbour on the other side of `check` from cell c.
+// (An open cell is marked and queued; a one-way cell whose way out leads
+// here is queued as it is.)
 void Reach(FramedGrid& w, FloodQueue& queue, int c, const NeighbourCheck& check) {
   const int n = c + check.offset;
-  if (w[n] == GridOpen) {
-    w[n] = static_cast<uint8_t>(GridReached + check.dir);
-    queue.Push(n);
-  } else if (w[n] == GridOneWayFirst + check.dir) {
-    queue.Push(n);  // a one-way cell whose way out leads here
-  }
+  const uint8_t was = w[n];
+  const bool open = was == GridOpen;
+  w[n] = open ? static_cast<uint8_t>(GridReached + check.dir) : was;
+  queue.PushIf(n, open | (was == GridOneWayFirst + check.dir));
 }
 
 void ExpandCell(Game& g, FramedGrid& w, FloodQueue& queue, int c) {
@@ -251,7 +258,8 @@ void BuildMonsterGrids(Game& g, int32_t level, const LevelFigures& figures, Mons
   // `roam`, so they all see the same chain: it is walked once, and the
   // sweeps after the first go through the objects kept in chain order,
   // which saves following the links through the pool twice more.
-  std::vector<TMazeObject*> chain;
+  std::vector<TMazeObject*>& chain = grids.chain;
+  chain.clear();
   chain.reserve(g.objects.LiveCount());
   ForEachInChain(g.objects, lv.objects, [&](TMazeObject& p) {
     chain.push_back(&p);
@@ -260,6 +268,10 @@ void BuildMonsterGrids(Game& g, int32_t level, const LevelFigures& figures, Mons
     }
   });
 
+  // The cells of the monsters met, for the last sweep (which would find them
+  // again in the same order: this sweep changes nothing it reads).
+  std::vector<uint16_t>& monsterCells = grids.monsterCells;
+  monsterCells.clear();
   for (TMazeObject* o : chain) {
     TMazeObject& b = *o;
     if (b.act == act_hide) continue;
@@ -267,6 +279,7 @@ void BuildMonsterGrids(Game& g, int32_t level, const LevelFigures& figures, Mons
     if (!OnGrid(b.x, b.y)) continue;
     const int c = CellIndex(b.x, b.y);
     const bool monster = b.t == GroupMonster;
+    if (monster) monsterCells.push_back(static_cast<uint16_t>(c));
     const bool swims = monster && SwimsOnly(b);
     if (!CloseUnder(grids.land[c], b, !IsSubset(CellWater, lv.cells[c])) && monster && !swims) {
       b.roam = 1;
@@ -281,10 +294,7 @@ void BuildMonsterGrids(Game& g, int32_t level, const LevelFigures& figures, Mons
 
   // Monsters stand in their own way: their cells are open to each other's
   // path field, and mark where no lair may spawn.
-  for (const TMazeObject* o : chain) {
-    const TMazeObject& m = *o;
-    if (m.t != GroupMonster || m.act == act_hide || !OnGrid(m.x, m.y)) continue;
-    const int c = CellIndex(m.x, m.y);
+  for (const int c : monsterCells) {
     if (grids.land[c] == GridClosed) grids.land[c] = GridOpen;
     if (grids.water[c] == GridClosed) grids.water[c] = GridOpen;
     grids.free[c] = 0;

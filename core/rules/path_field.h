@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "core/world/cells.h"
 #include "core/world/records.h"
@@ -42,6 +43,11 @@ struct MonsterGrids {
   CellGrid water{};  // walking grid of monsters that only swim
   CellGrid fire{};   // 1: a shot passes this cell
   CellGrid free{};   // 1: no monster stands here
+  // The level's objects in chain order as the grids saw them (a ring that a
+  // script made is followed as far as a chain walk goes); valid until an
+  // object is made, freed or relinked.
+  std::vector<TMazeObject*> chain;
+  std::vector<uint16_t> monsterCells;  // room for building the grids
 
   static uint8_t& At(CellGrid& grid, int x, int y) { return grid[CellIndex(x, y)]; }
   static uint8_t At(const CellGrid& grid, int x, int y) { return grid[CellIndex(x, y)]; }

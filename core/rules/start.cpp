@@ -15,9 +15,10 @@ namespace {
 
 // Empties a figure that a copy replaces: off the grid, destroyed, no player,
 // so that the object pass removes it.
-void EmptyFigure(TMazeObject& o) {
+void EmptyFigure(Game& g, TMazeObject& o) {
   o.x = 0;
   o.y = 0;
+  g.objects.Moved(o);
   o.t = GroupMonster;
   o.s = 0;
   o.act = act_destroy;
@@ -180,7 +181,7 @@ void ContinueGame(Game& g, int32_t player, int32_t level) {
     // and the new one starts for everybody.
     for (auto& q : g.Players) {
       if (!q) continue;
-      if (TMazeObject* figure = g.objects.Get(q->obj)) EmptyFigure(*figure);
+      if (TMazeObject* figure = g.objects.Get(q->obj)) EmptyFigure(g, *figure);
     }
     StartGame(g, g.setup, true);
     return;
@@ -190,7 +191,7 @@ void ContinueGame(Game& g, int32_t player, int32_t level) {
   TMazeObject* old = g.objects.Get(p->obj);
   if (old == nullptr) return;
   TMazeObject& copy = CreateCopy(g, *old);
-  EmptyFigure(*old);
+  EmptyFigure(g, *old);
   copy.player = p;
   copy.lv = level;
   LinkAtHead(map->levels[level].objects, copy);

@@ -230,6 +230,7 @@ bool Passage(Game& g, TPlayer& p, TMazeObject& mover, const TMazeObject& passage
   }
   mover.x = tx;
   mover.y = ty;
+  g.objects.Moved(mover);
   if (destination != mover.lv) ContinueGame(g, p.index, static_cast<int32_t>(destination));
   return false;
 }
@@ -255,6 +256,7 @@ bool CaveEntrance(Game& g, TPlayer& p, TMazeObject& mover, TMazeObject& entrance
   if (FindLevel(g, mover.mp, destination) == nullptr) return false;
   mover.x = CaveArrivalX;
   mover.y = CaveArrivalY;
+  g.objects.Moved(mover);
   if (destination != mover.lv) {
     static const std::string enter = Msg("Вы входите в ");
     LogMessage(g, &p, enter + Name(g, GroupCave, entrance.s));
@@ -425,6 +427,7 @@ bool Explosive(int32_t kind) {
 bool Hit(Game& g, TMazeObject& projectile, int x, int y) {
   projectile.x = x;
   projectile.y = y;
+  g.objects.Moved(projectile);
   Explode(g, projectile);
   return true;
 }
@@ -535,6 +538,7 @@ bool AfterRules(Game& g, TMazeObject& mover, TMazeObject& target, int x, int y, 
     TeleportDestination(g, target, x, y, tx, ty);
     mover.x = tx;
     mover.y = ty;
+    g.objects.Moved(mover);
     result = true;
     if (target.v2 >= 0) mover.dir = target.v2 % 4;
   }

@@ -372,6 +372,7 @@ void WriteObjectMember(Game& g, TArgData& v) {
       const int64_t value = ReadIntExpr(g);
       if (TMazeObject* live = g.objects.Get(handle)) {
         *ObjIntField(*live, m) = static_cast<int32_t>(value);
+        if (m.field == ObjField::X || m.field == ObjField::Y) g.objects.Moved(*live);
       }
       break;
     }

@@ -35,6 +35,7 @@ TMazeObject& ObjectPool::New() {
   slot.tag = LiveTag(slot.Generation());
   slot.object.self = ObjRef{index, slot.Generation()};
   ++live_;
+  CensusMade(slot.object);
   return slot.object;
 }
 
@@ -48,6 +49,7 @@ uint32_t NextGeneration(uint32_t generation) { return generation + 1 == 0 ? 1 : 
 void ObjectPool::Free(ObjRef ref) {
   if (Get(ref) == nullptr) return;
   Slot& slot = At(ref.index);
+  CensusFreed(slot.object);
   slot.object = TMazeObject{};  // blank; the slot keeps the room its texts took for its next object
   slot.tag = NextGeneration(slot.Generation());
   free_.push_back(ref.index);
@@ -57,6 +59,7 @@ void ObjectPool::Free(ObjRef ref) {
 void ObjectPool::Clear() {
   // Slots are kept with their generations, so that a handle from before the
   // clear can never name an object made after it.
+  census_.taken = false;
   free_.clear();
   for (uint32_t i = SlotTotal(); i-- > 0;) {
     Slot& slot = At(i);
@@ -71,6 +74,7 @@ void ObjectPool::Clear() {
 
 void ObjectPool::CopyFrom(const ObjectPool& other) {
   if (this == &other) return;
+  census_.taken = false;
   while (SlotTotal() < other.SlotTotal()) AddSlot();
   while (SlotTotal() > other.SlotTotal()) {
     if (!far_.empty()) {

@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/world/cell_census.h"
 #include "core/world/records.h"
 
 namespace quorvex {
@@ -80,6 +81,62 @@ class ObjectPool {
     });
   }
 
+  // ---- The cell census (cell_census.h, cell_census.cpp) ----
+  // Opens the census for a world step: it is counted at its first question.
+  void OpenCensus();
+  // Closes it at the end of the step: every question answers "some may".
+  void CloseCensus();
+  // To be called after every write of o.x or o.y while the census is open.
+  void Moved(const TMazeObject& o) {
+    if (!census_.taken) return;
+    const uint32_t index = o.self.index;
+    if (index >= census_.filed.size() || census_.filed[index] == CellCensus::Unfiled) return;
+    const uint16_t place = CensusPlace(o.x, o.y);
+    if (place == census_.filed[index]) return;
+    Unfile(index);
+    File(index, place);
+  }
+  // Whether some live object o that matters(const TMazeObject&) accepts
+  // may stand on a cell x0..x1, y0..y1 (the rectangle may reach off the
+  // grid): false only when none does; always true while the census is
+  // closed. `matters` must change nothing.
+  template <class Matters>
+  bool MayStandWithin(int64_t x0, int64_t y0, int64_t x1, int64_t y1, Matters&& matters) const {
+    if (!census_.open) return true;
+    if (!census_.taken) TakeCensus();
+    CheckCensus("a question");
+    const auto inside = [&](const TMazeObject& o) {
+      return o.x >= x0 && o.x <= x1 && o.y >= y0 && o.y <= y1;
+    };
+    const auto anyIn = [&](uint16_t place, bool checkCell) {
+      for (uint32_t i = census_.first[place]; i != CellCensus::NoSlot; i = census_.nextIn[i]) {
+        const TMazeObject& o = At(i).object;
+        if ((!checkCell || inside(o)) && matters(o)) return true;
+      }
+      return false;
+    };
+    if ((x0 < 1 || y0 < 1 || x1 > LevelWidth || y1 > LevelHeight) && anyIn(CellCensus::OffGrid, true)) {
+      return true;
+    }
+    const int64_t cx0 = x0 < 1 ? 1 : x0, cx1 = x1 > LevelWidth ? LevelWidth : x1;
+    const int64_t cy0 = y0 < 1 ? 1 : y0, cy1 = y1 > LevelHeight ? LevelHeight : y1;
+    for (int64_t x = cx0; x <= cx1; ++x) {
+      for (int64_t y = cy0; y <= cy1; ++y) {
+        if (anyIn(CensusPlace(x, y), false)) return true;
+      }
+    }
+    for (ObjRef ref : census_.fresh) {
+      const TMazeObject* o = Get(ref);
+      if (o != nullptr && inside(*o) && matters(static_cast<const TMazeObject&>(*o))) return true;
+    }
+    CheckNoneWithin(x0, y0, x1, y1, [&](const TMazeObject& o) { return matters(o); });
+    return false;
+  }
+  // The same for one cell and every object but `except` (may be nullptr).
+  bool MayStandAt(int64_t x, int64_t y, const TMazeObject* except) const {
+    return MayStandWithin(x, y, x, y, [except](const TMazeObject& o) { return &o != except; });
+  }
+
   size_t LiveCount() const { return live_; }
   // Upper bound on the length of any chain without a cycle.
   size_t SlotCount() const { return SlotTotal(); }
@@ -110,6 +167,48 @@ class ObjectPool {
   uint32_t SlotTotal() const { return nearCount_ + static_cast<uint32_t>(far_.size()); }
   // Adds a free slot at the end.
   void AddSlot();
+  static uint16_t CensusPlace(int64_t x, int64_t y) {
+    return x >= 1 && x <= LevelWidth && y >= 1 && y <= LevelHeight
+               ? static_cast<uint16_t>((x - 1) * LevelHeight + (y - 1))
+               : CellCensus::OffGrid;
+  }
+  // Files every live object afresh.
+  void TakeCensus() const;
+  void File(uint32_t index, uint16_t place) const {
+    const uint32_t first = census_.first[place];
+    census_.nextIn[index] = first;
+    census_.prevIn[index] = CellCensus::NoSlot;
+    if (first != CellCensus::NoSlot) census_.prevIn[first] = index;
+    census_.first[place] = index;
+    census_.filed[index] = place;
+  }
+  void Unfile(uint32_t index) const {
+    const uint32_t next = census_.nextIn[index], prev = census_.prevIn[index];
+    if (prev != CellCensus::NoSlot) {
+      census_.nextIn[prev] = next;
+    } else {
+      census_.first[census_.filed[index]] = next;
+    }
+    if (next != CellCensus::NoSlot) census_.prevIn[next] = prev;
+    census_.filed[index] = CellCensus::Unfiled;
+  }
+  // The census's bookkeeping of a made and of a freed object.
+  void CensusMade(const TMazeObject& o);
+  void CensusFreed(const TMazeObject& o);
+  // In checked builds: stops the program when the census disagrees with
+  // the objects, or when an answer "none" is wrong.
+  void CheckCensus(const char* where) const;
+  template <class Matters>
+  void CheckNoneWithin(int64_t x0, int64_t y0, int64_t x1, int64_t y1, Matters&& matters) const {
+#ifdef QUORVEX_CHECK_CENSUS
+    ForEachLive([&](const TMazeObject& o) {
+      if (o.x >= x0 && o.x <= x1 && o.y >= y0 && o.y <= y1 && matters(o)) CensusFault(o);
+    });
+#else
+    (void)x0, (void)y0, (void)x1, (void)y1, (void)matters;
+#endif
+  }
+  [[noreturn]] static void CensusFault(const TMazeObject& o);
 
   // The first MaxObjects slots: room for all of them is taken with the first
   // slot, so they never move (objects are held by reference across New) and
@@ -123,6 +222,8 @@ class ObjectPool {
   Slot* nearData_ = nullptr;
   std::vector<uint32_t> free_;  // reused last-in first-out
   size_t live_ = 0;
+  // Counted lazily by the questions, which are const.
+  mutable CellCensus census_;
 };
 
 // Calls f(TMazeObject&) for each object of the chain that starts at head, in
