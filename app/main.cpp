@@ -32,6 +32,7 @@
 #include "net/dedicated_server.h"
 #include "net/event_log.h"
 #include "ui/editor/editor_window.h"
+#include "ui/game_icon.h"
 #include "ui/game_windows.h"
 #include "ui/main_window.h"
 #include "ui/qt_translations.h"
@@ -137,6 +138,7 @@ int WatchReplay(int argc, char** argv, const char* file) {
     return 1;
   }
   QApplication app(argc, argv);
+  quorvex::SetDesktopIdentity(app);
   quorvex::InstallQtTranslations(app);
   try {
     const std::string gameDir = ShareFolder().toStdString();
@@ -165,6 +167,7 @@ int main(int argc, char** argv) {
       return 1;
     }
     QApplication app(argc, argv);
+    quorvex::SetDesktopIdentity(app);
     quorvex::InstallQtTranslations(app);
     return RunEditor(app, argc >= 3 ? QString::fromLocal8Bit(argv[2]) : QString());
   }
@@ -202,6 +205,7 @@ int main(int argc, char** argv) {
   }
 
   QApplication app(argc, argv);
+  quorvex::SetDesktopIdentity(app);
   if (quorvex::InstallQtTranslations(app) == nullptr) {
     quorvex::PrintToOperator(quorvex::EventLogFormat::Text, "warning",
                              "quorvex: Qt's Russian translations (qtbase_ru.qm) were not found; "

@@ -1,8 +1,6 @@
 #include "ui/game_windows.h"
 
 #include <QFileInfo>
-#include <QMenuBar>
-#include <QScreen>
 #include <QTimer>
 
 #include <algorithm>
@@ -18,6 +16,7 @@
 #include "ui/pad_input.h"
 #include "ui/pad_reader.h"
 #include "ui/settings_window.h"
+#include "ui/ui_scale.h"
 #include "ui/window_view.h"
 
 namespace quorvex {
@@ -76,6 +75,9 @@ GameWindows::GameWindows(const QStringList& arguments, const QString& exePath, s
   lobby_ = std::make_unique<TMPForm>(*session_, LookupEndpoint(ownLookup ? folders.settings : game.GameDir),
                                      main_.get());
   view_->Attach(*lobby_, *settings_);
+  // The hand-placed windows grow with the main window's factor.
+  FollowUiScale(*lobby_);
+  FollowUiScale(*settings_);
   Wire();
   WireOptions();
 }
@@ -116,15 +118,9 @@ void GameWindows::WireOptions() {
                    [this] { pad_->SetBindings(settings_->Options().pad); });
   padInput_ = std::make_unique<PadInput>(*pad_);
 
-  // The view's scale: as chosen before, else what the screen has room for.
-  int scale = options.scale;
-  if (scale == 0) {
-    const QScreen* screen = window.screen();
-    scale = screen != nullptr ? TMain::ScaleForScreen(screen->availableGeometry().size(),
-                                                      window.menuBar()->sizeHint().height())
-                              : 1;
-  }
-  window.SetViewScale(scale);
+  // The window's factor: as chosen before, else fitted to the window (which
+  // opens as large as its screen has room for).
+  window.SetViewScale(options.scale);
   QObject::connect(&window, &TMain::ScaleChosen, &settings, &TSetups::SetScale);
 }
 

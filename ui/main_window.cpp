@@ -14,7 +14,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStatusBar>
@@ -34,8 +36,10 @@
 #include "core/world/errors.h"
 #include "core/world/text.h"
 #include "ui/game_view.h"
+#include "ui/help_windows.h"
 #include "ui/replay_window.h"
 #include "ui/status_panel_widget.h"
+#include "ui/ui_scale.h"
 #include "ui/virtual_keys.h"
 #include "ui/widget_text.h"
 #include "ui/window_view.h"
@@ -52,6 +56,37 @@ constexpr int SlotWidth = 133;
 constexpr int SlotHeight = 17;
 
 QString Utf8(const char* text) { return QString::fromUtf8(text); }
+
+// The central widget: black, with the client area (or the view that shows
+// it larger) centred on it; a client area larger than the window keeps its
+// top left corner in sight.
+class Backdrop : public QWidget {
+ public:
+  // Painted black rather than given a black palette, which the client area
+  // and its labels would inherit.
+  explicit Backdrop(QWidget* parent) : QWidget(parent) { setObjectName(QStringLiteral("Backdrop")); }
+  void SetContent(QWidget* content) {
+    content_ = content;
+    content->setParent(this);
+    content->show();
+    Centre();
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), Qt::black); }
+  void resizeEvent(QResizeEvent* event) override {
+    QWidget::resizeEvent(event);
+    Centre();
+  }
+
+ private:
+  void Centre() {
+    if (content_ == nullptr) return;
+    const QSize room = size() - content_->size();
+    content_->move(std::max(0, room.width() / 2), std::max(0, room.height() / 2));
+  }
+  QPointer<QWidget> content_;
+};
 
 void SetGround(QLabel& label, QRgb colour) {
   QPalette palette = label.palette();
@@ -70,10 +105,15 @@ TMain::TMain(QWidget* parent) : QMainWindow(parent) {
   timer1_->setObjectName(QStringLiteral("Timer1"));
   timer1_->setInterval(70);
 
-  auto* client = new QWidget(this);
+  auto* backdrop = new Backdrop(this);
+  setCentralWidget(backdrop);
+  backdrop_ = backdrop;
+  auto* client = new QWidget;
   client->setObjectName(QStringLiteral("Client"));
   client->setFixedSize(ClientWidth, ClientHeight - StatusBarHeight);
-  setCentralWidget(client);
+  // The client area keeps the window's grey ground on the black backdrop.
+  client->setAutoFillBackground(true);
+  backdrop->SetContent(client);
   client_ = client;
 
   panel1_ = new StatusPanelWidget(client);
@@ -114,7 +154,10 @@ TMain::TMain(QWidget* parent) : QMainWindow(parent) {
 
   BuildMenu();
 
-  setFixedSize(ClientWidth, menuBar()->sizeHint().height() + ClientHeight);
+  menuHeight1_ = std::max(1, (menuBar()->sizeHint().height() + UiScale() / 2) / UiScale());
+  ApplyFactor(1);
+  setMinimumSize(WindowSizeAt(1));
+  resize(WindowSizeAt(1));
   if (const QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
 
   // Keys reach the window before any of its controls.
@@ -123,6 +166,8 @@ TMain::TMain(QWidget* parent) : QMainWindow(parent) {
 
 TMain::~TMain() {
   if (QCoreApplication* app = QCoreApplication::instance()) app->removeEventFilter(this);
+  // The program's factor is this window's: it goes with it.
+  SetUiScale(1);
 }
 
 void TMain::BuildMenu() {
@@ -164,17 +209,29 @@ void TMain::BuildMenu() {
   viewMenu_ = menuBar()->addMenu(Utf8("Вид"));
   viewMenu_->setObjectName(QStringLiteral("ViewMenu"));
   scaleActions_ = new QActionGroup(this);
-  for (int scale = 1; scale <= MaxScale; ++scale) {
-    QAction* action = viewMenu_->addAction(Utf8("Масштаб %1x").arg(scale));
-    action->setObjectName(QStringLiteral("Scale%1").arg(scale));
+  for (int choice = 0; choice <= MaxScale; ++choice) {
+    const QString caption = choice == 0 ? Utf8("По размеру окна") : Utf8("Масштаб %1x").arg(choice);
+    QAction* action = viewMenu_->addAction(caption);
+    action->setObjectName(choice == 0 ? QStringLiteral("ScaleFit") : QStringLiteral("Scale%1").arg(choice));
     action->setCheckable(true);
-    action->setChecked(scale == 1);
+    action->setChecked(choice == choice_);
     scaleActions_->addAction(action);
-    connect(action, &QAction::triggered, this, [this, scale] {
-      SetViewScale(scale);
-      Q_EMIT ScaleChosen(scale);
+    connect(action, &QAction::triggered, this, [this, choice] {
+      SetViewScale(choice);
+      Q_EMIT ScaleChosen(choice);
     });
   }
+  viewMenu_->addSeparator();
+  fullScreen_ = add(viewMenu_, "FullScreen", "Во весь экран", QKeySequence(Qt::Key_F11));
+  fullScreen_->setCheckable(true);
+  connect(fullScreen_, &QAction::triggered, this, &TMain::ToggleFullScreen);
+
+  helpMenu_ = menuBar()->addMenu(Utf8("Справка"));
+  helpMenu_->setObjectName(QStringLiteral("HelpMenu"));
+  keys_ = add(helpMenu_, "KeysAction", "Клавиши", QKeySequence(Qt::Key_F1));
+  connect(keys_, &QAction::triggered, this, &TMain::ShowKeys);
+  about_ = add(helpMenu_, "AboutAction", "О программе", QKeySequence());
+  connect(about_, &QAction::triggered, this, &TMain::ShowAbout);
 
   connect(n2_, &QAction::triggered, this, &TMain::RestartRequested);
   connect(n3_, &QAction::triggered, this, [this] { N3Click(false); });
@@ -299,30 +356,67 @@ void TMain::RepaintView() {
 }
 
 int TMain::ScaleForScreen(const QSize& available, int menuHeight) {
-  for (int scale = MaxScale; scale > 1; --scale) {
-    const int height = menuHeight + (ClientHeight - StatusBarHeight) * scale + StatusBarHeight;
-    if (ClientWidth * scale <= available.width() && height <= available.height()) return scale;
-  }
-  return 1;
+  return FitFactor(available, QSize(ClientWidth, menuHeight + ClientHeight));
 }
 
-void TMain::SetViewScale(int scale) {
-  scale = std::clamp(scale, 1, MaxScale);
-  if (QAction* action = findChild<QAction*>(QStringLiteral("Scale%1").arg(scale))) action->setChecked(true);
-  if (scale == scale_) return;
-  scale_ = scale;
-  if (scale == 1) {
-    // The client area goes back into the window itself.
-    auto* proxy = static_cast<QGraphicsProxyWidget*>(scaledView_->scene()->items().value(0));
-    proxy->setWidget(nullptr);
-    delete takeCentralWidget();
-    scaledView_ = nullptr;
-    setCentralWidget(client_);
-    client_->show();
+QSize TMain::WindowSizeAt(int factor) const {
+  return QSize(ClientWidth, menuHeight1_ + ClientHeight) * std::max(1, factor);
+}
+
+int TMain::ChosenFactor() const {
+  return choice_ == 0 ? ScaleForScreen(size(), menuHeight1_) : choice_;
+}
+
+void TMain::SetViewScale(int choice) {
+  choice_ = std::clamp(choice, 0, MaxScale);
+  const QString name = choice_ == 0 ? QStringLiteral("ScaleFit") : QStringLiteral("Scale%1").arg(choice_);
+  if (QAction* action = findChild<QAction*>(name)) action->setChecked(true);
+  const bool free = !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen));
+  if (free && (choice_ != 0 || !isVisible())) {
+    // A chosen factor sizes the window; fitting a window not shown yet gives
+    // it the size of the largest factor its screen has room for.
+    int factor = choice_;
+    if (factor == 0) {
+      const QScreen* s = screen();
+      factor = s != nullptr ? ScaleForScreen(s->availableGeometry().size(), menuHeight1_) : 1;
+    }
+    resize(WindowSizeAt(factor));
+    if (!isVisible()) {
+      if (const QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
+    }
+  }
+  ApplyFactor(ChosenFactor());
+}
+
+void TMain::ApplyFactor(int factor) {
+  factor = std::max(1, factor);
+  if (factor == scale_ && (factor == 1) == (scaledView_ == nullptr)) {
+    SetUiScale(factor);
+    return;
+  }
+  scale_ = factor;
+  auto* backdrop = static_cast<Backdrop*>(backdrop_);
+  if (factor == 1) {
+    SetUiScale(1);
+    if (scaledView_ != nullptr) {
+      // The client area goes back onto the backdrop itself.
+      auto* proxy = static_cast<QGraphicsProxyWidget*>(scaledView_->scene()->items().value(0));
+      proxy->setWidget(nullptr);
+      delete scaledView_;
+      scaledView_ = nullptr;
+    }
+    backdrop->SetContent(client_);
   } else {
     if (scaledView_ == nullptr) {
-      takeCentralWidget();
-      auto* scene = new QGraphicsScene(this);
+      client_->setParent(nullptr);
+      auto* scene = new QGraphicsScene;
+      // Inside the view the client area is laid out at 1 and drawn larger:
+      // its font and style stay those of factor 1.
+      QFont unscaled = UnscaledFont();
+      unscaled.setFamily(unscaled.family());
+      unscaled.setPointSizeF(unscaled.pointSizeF() > 0 ? unscaled.pointSizeF() : 9);
+      scene->setFont(unscaled);
+      scene->setStyle(NewUnscaledStyle());
       QGraphicsProxyWidget* proxy = scene->addWidget(client_);
       proxy->setWindowFlags(Qt::Widget);  // no frame of a window of its own around it
       proxy->setPos(0, 0);
@@ -337,19 +431,31 @@ void TMain::SetViewScale(int scale) {
       scaledView_->setRenderHints(QPainter::TextAntialiasing);
       scaledView_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
       scene->setParent(scaledView_);
-      setCentralWidget(scaledView_);
     }
+    SetUiScale(factor);
     scaledView_->resetTransform();
-    scaledView_->scale(scale, scale);
+    scaledView_->scale(factor, factor);
     scaledView_->setSceneRect(0, 0, client_->width(), client_->height());
-    scaledView_->setFixedSize(client_->width() * scale, client_->height() * scale);
+    scaledView_->setFixedSize(client_->width() * factor, client_->height() * factor);
+    backdrop->SetContent(scaledView_);
   }
-  setFixedSize(ClientWidth * scale,
-               menuBar()->sizeHint().height() + (ClientHeight - StatusBarHeight) * scale + StatusBarHeight);
-  if (!isVisible()) {
-    if (const QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
-  }
+  statusBar()->setFixedHeight(StatusBarHeight * factor);
 }
+
+void TMain::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  if (choice_ == 0) ApplyFactor(ChosenFactor());
+}
+
+void TMain::ToggleFullScreen() {
+  // A maximised window comes back maximised.
+  setWindowState(windowState() ^ Qt::WindowFullScreen);
+  fullScreen_->setChecked(isFullScreen());
+}
+
+void TMain::ShowKeys() { ShowKeysWindow(*this, keyBindings(), menuBar()); }
+
+void TMain::ShowAbout() { ShowAboutWindow(*this, folders_); }
 
 void TMain::PadKey(int vk, bool down) {
   if (!down) {
@@ -436,7 +542,7 @@ void TMain::SetCommandsEnabled(bool on) {
 bool TMain::FormKeyDown(const QKeyEvent& event) {
   PressKey(controls_.keyboard, VirtualKeyOf(event));
   const QKeySequence pressed(event.keyCombination());
-  for (QAction* action : {n2_, n8_, n5_, n6_, quit_}) {
+  for (QAction* action : {n2_, n8_, n5_, n6_, fullScreen_, keys_, quit_}) {
     if (action->isEnabled() && action->shortcut() == pressed) {
       action->trigger();
       return true;
@@ -475,6 +581,9 @@ void TMain::changeEvent(QEvent* event) {
   // Keys released while another window has the keyboard are never seen.
   if (event->type() == QEvent::ActivationChange && !isActiveWindow()) {
     ReleaseAllKeys(controls_.keyboard);
+  }
+  if (event->type() == QEvent::WindowStateChange && fullScreen_ != nullptr) {
+    fullScreen_->setChecked(isFullScreen());
   }
   QMainWindow::changeEvent(event);
 }

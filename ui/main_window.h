@@ -8,7 +8,7 @@
 // Keys reach the window before its controls: the window watches every key
 // event of its own top-level window. A key press first records the key as
 // held, then goes to the menu when it is one of the menu's shortcuts (Space,
-// Tab, F9, F5, as a menu's accelerators take keys before the window does),
+// Tab, F9, F5, F11, F1, as a menu's accelerators take keys before the window does),
 // and otherwise to the key reader, which consumes it while a game runs for a
 // local player. A shortcut key bound as a game key therefore still counts as
 // held for the timer's polls, but its press does not change the selection.
@@ -135,8 +135,8 @@ class TMain : public QMainWindow {
   QAction* actionHide() const { return n6_; }
   QAction* actionQuit() const { return quit_; }
 
-  // The game's commands (every item of the menus but "Выход" and the view's
-  // scale, and their keys) on or off: off while the lobby is up, which
+  // The game's commands (every item of the menus but "Выход" and those of
+  // "Вид" and "Справка", and their keys) on or off: off while the lobby is up, which
   // leaves the window open to closing only.
   void SetCommandsEnabled(bool on);
 
@@ -201,19 +201,43 @@ class TMain : public QMainWindow {
   // keyboard's only.
   void PadKey(int vk, bool down);
 
-  // The game view's scale, 1..3 ("Вид" menu): the client area below the menu
-  // bar, status bar aside, drawn that many times larger, pictures pixel by
-  // pixel (nearest neighbour), texts at the larger size.
+  // How large the window draws itself ("Вид" menu): the client area below
+  // the menu bar (panel, game view, log, scoreboard) at a whole factor,
+  // pictures pixel by pixel (nearest neighbour), texts at the larger size,
+  // centred on black in a window larger than it. The menus, the status bar
+  // and every other window and box of the program follow the same factor
+  // (ui/ui_scale.h). The choice is 0, "По размеру окна": the largest factor
+  // whose window fits into the window's present size (never below 1), found
+  // anew as the window is resized, maximised or shown full screen; or a
+  // factor 1..MaxScale the player chose, which resizes a window that is
+  // neither maximised nor full screen to that factor's size.
   static constexpr int MaxScale = 3;
-  void SetViewScale(int scale);
+  void SetViewScale(int choice);
+  int ScaleChoice() const { return choice_; }
+  // The factor drawn now.
   int ViewScale() const { return scale_; }
-  // The largest scale whose window fits into the screen area given (in the
-  // screen's own, device-independent pixels: a screen of pixel ratio 2 has
-  // its pictures doubled already); 1 when none does.
+  // The largest factor whose window fits into `available` (a screen's free
+  // area or a window's size, in device-independent pixels: a screen of pixel
+  // ratio 2 has its pictures doubled already) when the menu bar is
+  // menuHeight high at factor 1; 1 when none does.
   static int ScaleForScreen(const QSize& available, int menuHeight);
-  // The graphics view that shows the client area at scales above 1; nullptr at 1.
+  // The window's size at a factor: client area and menu bar that many times
+  // their size at 1.
+  QSize WindowSizeAt(int factor) const;
+  // The graphics view that shows the client area at factors above 1; nullptr at 1.
   QGraphicsView* scaledView() const { return scaledView_; }
   QMenu* menuView() const { return viewMenu_; }
+  // "Во весь экран" (F11): full screen on and off.
+  QAction* actionFullScreen() const { return fullScreen_; }
+  void ToggleFullScreen();
+
+  // "Справка": "Клавиши" (F1), the keys as bound now; "О программе", the
+  // version, the licence and where the game keeps its files.
+  QMenu* menuHelp() const { return helpMenu_; }
+  QAction* actionKeys() const { return keys_; }
+  QAction* actionAbout() const { return about_; }
+  void ShowKeys();
+  void ShowAbout();
 
  Q_SIGNALS:
   // N2 "Начать заново" (Space): restart the game (host or server only).
@@ -231,17 +255,22 @@ class TMain : public QMainWindow {
   void FirstShown();
   // The window closes; the statistics and the log file are written.
   void Closing();
-  // The player chose a scale in the "Вид" menu.
-  void ScaleChosen(int scale);
+  // The player chose in the "Вид" menu: 0 fits the window, 1..MaxScale a factor.
+  void ScaleChosen(int choice);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void changeEvent(QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   void BuildMenu();
+  // Draws everything at `factor` (the program's factor too).
+  void ApplyFactor(int factor);
+  // The factor the choice gives at the window's present size.
+  int ChosenFactor() const;
   // Shows a game error in a box on this window.
   void ShowGameError(const std::string& message);
 
@@ -274,9 +303,16 @@ class TMain : public QMainWindow {
   QAction* n6_ = nullptr;
   QMenu* viewMenu_ = nullptr;
   QActionGroup* scaleActions_ = nullptr;
-  QWidget* client_ = nullptr;  // the 1x client area
+  QWidget* backdrop_ = nullptr;  // the central widget: black, the client area centred on it
+  QWidget* client_ = nullptr;    // the 1x client area
   QGraphicsView* scaledView_ = nullptr;
   int scale_ = 1;
+  int choice_ = 0;
+  int menuHeight1_ = 0;  // the menu bar's height at factor 1
+  QAction* fullScreen_ = nullptr;
+  QMenu* helpMenu_ = nullptr;
+  QAction* keys_ = nullptr;
+  QAction* about_ = nullptr;
   QAction* n10_ = nullptr;
   QAction* editor_ = nullptr;
   QAction* quit_ = nullptr;

@@ -20,6 +20,7 @@
 #include "core/world/tables.h"
 #include "core/world/text.h"
 #include "ui/key_box.h"
+#include "ui/ui_scale.h"
 
 namespace quorvex {
 namespace {
@@ -282,6 +283,7 @@ void TSetups::paintEvent(QPaintEvent* event) {
   QDialog::paintEvent(event);
   if (speedShown_.isNull()) return;
   QPainter painter(this);
+  painter.scale(UiScale(), UiScale());  // the window's places are at factor 1
   painter.drawImage(kSpeedPictureAt, speedShown_);
 }
 
@@ -315,7 +317,7 @@ void TSetups::RedrawSpeedPicture() {
         if (line[x] == SpeedPictureKey) line[x] = 0;
     }
   }
-  update(QRect(kSpeedPictureAt, speedPicture_.size()));
+  update(QRect(kSpeedPictureAt * UiScale(), speedPicture_.size() * UiScale()));
 }
 
 void TSetups::WriteSetup() const {

@@ -2,7 +2,7 @@
 // beside it (setup.dat keeps its 26 lines): the sound's volume and mute, the
 // game view's scale and what the controller's buttons do. An INI file:
 //   [sound]    volume=0..100  muted=true|false
-//   [view]     scale=1..3 (0 or missing: chosen from the screen at start)
+//   [view]     scale=1..3 (0 or missing: fitted to the window)
 //   [gamepad]  CONTROL=ACTION for each control (see pad_bindings.h)
 // Values out of range, unreadable or missing keep their defaults.
 #pragma once
@@ -16,7 +16,7 @@ namespace quorvex {
 struct GameOptions {
   int volume = 80;  // percent
   bool muted = false;
-  int scale = 0;  // 1..3; 0: not chosen yet
+  int scale = 0;  // 1..3; 0: fitted to the window
   PadBindings pad;
 };
 

@@ -75,7 +75,8 @@ TEST(MainWindow, GeometryOfTheWindowAndItsControls) {
   w.show();
   QTest::qWait(0);
   EXPECT_EQ(w.windowTitle(), QStringLiteral("Quorvex v0.15"));
-  EXPECT_EQ(w.minimumSize(), w.maximumSize()) << "fixed border";
+  EXPECT_EQ(w.minimumSize(), w.size()) << "opens at its smallest, the client area at 1x";
+  EXPECT_GT(w.maximumSize().width(), 2 * 1113) << "and can grow";
   EXPECT_EQ(w.width(), 1113);
   EXPECT_EQ(w.height() - w.menuBar()->height(), 678);
   EXPECT_EQ(w.centralWidget()->height() + w.statusBar()->height(), 678);
@@ -134,10 +135,11 @@ TEST(MainWindow, MenuCaptionsAndShortcuts) {
   App();
   TMain w;
   const QList<QAction*> menus = w.menuBar()->actions();
-  ASSERT_EQ(menus.size(), 3);
+  ASSERT_EQ(menus.size(), 4);
   EXPECT_EQ(menus[0]->text(), QString::fromUtf8("Игра"));
   EXPECT_EQ(menus[1]->text(), QString::fromUtf8("Сервис"));
   EXPECT_EQ(menus[2]->text(), QString::fromUtf8("Вид"));
+  EXPECT_EQ(menus[3]->text(), QString::fromUtf8("Справка"));
 
   const struct {
     QAction* action;
@@ -178,13 +180,24 @@ TEST(MainWindow, MenuCaptionsAndShortcuts) {
   EXPECT_EQ(closing.count(), 1);
   EXPECT_FALSE(w.isVisible());
   EXPECT_EQ(w.menuService()->actions(), (QList<QAction*>{w.actionSettings(), w.actionHide()}));
+  // "Вид": fitted to the window (the default), the three factors, full screen.
   const QList<QAction*> view = w.menuView()->actions();
-  ASSERT_EQ(view.size(), TMain::MaxScale);
-  for (int i = 0; i < TMain::MaxScale; ++i) {
-    EXPECT_EQ(view[i]->text(), QString::fromUtf8("Масштаб %1x").arg(i + 1));
+  ASSERT_EQ(view.size(), TMain::MaxScale + 3);
+  for (int i = 0; i <= TMain::MaxScale; ++i) {
+    EXPECT_EQ(view[i]->text(), i == 0 ? QString::fromUtf8("По размеру окна") : QString::fromUtf8("Масштаб %1x").arg(i));
     EXPECT_TRUE(view[i]->isCheckable());
     EXPECT_EQ(view[i]->isChecked(), i == 0);
   }
+  EXPECT_TRUE(view[TMain::MaxScale + 1]->isSeparator());
+  EXPECT_EQ(view[TMain::MaxScale + 2], w.actionFullScreen());
+  EXPECT_EQ(w.actionFullScreen()->text(), QString::fromUtf8("Во весь экран"));
+  // "Справка": the keys (F1) and what the program is.
+  EXPECT_EQ(w.menuHelp()->title(), QString::fromUtf8("Справка"));
+  EXPECT_EQ(w.menuHelp()->actions(), (QList<QAction*>{w.actionKeys(), w.actionAbout()}));
+  EXPECT_EQ(w.actionKeys()->text(), QString::fromUtf8("Клавиши"));
+  EXPECT_EQ(w.actionKeys()->shortcut(), QKeySequence(Qt::Key_F1));
+  EXPECT_EQ(w.actionAbout()->text(), QString::fromUtf8("О программе"));
+  EXPECT_EQ(w.menuBar()->actions().last(), w.menuHelp()->menuAction()) << "the last menu, as desktop programs have it";
 }
 
 TEST(MainWindow, ShortcutKeysRunTheMenuCommands) {

@@ -36,7 +36,8 @@ TEST(ViewScale, TwiceAsLargePixelByPixel) {
   w.SetViewScale(2);
   QTest::qWait(0);
   EXPECT_EQ(w.ViewScale(), 2);
-  EXPECT_EQ(w.size(), QSize(2 * 1113, menu + 2 * (678 - 19) + 19));
+  EXPECT_EQ(w.size(), w.WindowSizeAt(2));
+  EXPECT_EQ(w.size(), QSize(2 * 1113, 2 * (menu + 678)));
   ASSERT_NE(w.scaledView(), nullptr);
   EXPECT_TRUE(w.findChild<QAction*>(QStringLiteral("Scale2"))->isChecked());
   const QImage shown = w.scaledView()->grab().toImage().convertToFormat(QImage::Format_RGB32);
@@ -65,21 +66,25 @@ TEST(ViewScale, TwiceAsLargePixelByPixel) {
   QTest::qWait(0);
   EXPECT_EQ(w.scaledView(), nullptr);
   EXPECT_EQ(w.size(), QSize(1113, menu + 678));
-  EXPECT_EQ(w.centralWidget(), w.gameView()->parentWidget());
+  EXPECT_EQ(w.centralWidget(), w.gameView()->parentWidget()->parentWidget());
   EXPECT_EQ(w.findChild<QPlainTextEdit*>(QStringLiteral("Memo1")), w.memo1());  // a child of the window again
   const QImage back = w.gameView()->grab().toImage().convertToFormat(QImage::Format_RGB32);
   EXPECT_EQ(back.pixel(100, 100), picture.pixel(100, 100));
   w.gameView()->SetPicture(nullptr);
 }
 
-TEST(ViewScale, ChosenFromTheScreen) {
+// The factor for a screen's free area or a window's size: the menu bar (22
+// high at 1) and the client area both grow with the factor, so a window at
+// factor f is f * 1113 by f * (22 + 678).
+TEST(ViewScale, ChosenFromTheScreenOrTheWindow) {
   const int menu = 22;
   const struct {
     QSize screen;
     int scale;
   } cases[] = {
-      {{1366, 768}, 1},  {{1920, 1080}, 1}, {{2560, 1440}, 2}, {{2226, 1359}, 2}, {{2226, 1358}, 1},
-      {{3840, 2160}, 3}, {{3840, 2100}, 3}, {{3339, 2018}, 3}, {{3338, 2160}, 2}, {{800, 600}, 1},
+      {{1366, 768}, 1},  {{1920, 1080}, 1}, {{2560, 1440}, 2}, {{2226, 1400}, 2}, {{2226, 1399}, 1},
+      {{2225, 1400}, 1}, {{3840, 2160}, 3}, {{3339, 2100}, 3}, {{3339, 2099}, 2}, {{3338, 2160}, 2},
+      {{1113, 700}, 1},  {{1280, 720}, 1},  {{7680, 4320}, 6}, {{800, 600}, 1},   {{0, 0}, 1},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(TMain::ScaleForScreen(c.screen, menu), c.scale) << c.screen.width() << "x" << c.screen.height();
