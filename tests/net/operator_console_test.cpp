@@ -30,7 +30,7 @@ using test::W;
 // The line of help, written out: every command's usage in the table's order.
 const std::string Help =
     "commands: status | kick SLOT | ban ADDRESS | unban ADDRESS | bans | reload | password [TEXT] | lock | unlock | "
-    "restart | quit\n";
+    "restart | computer add SIDE [SKILL], computer remove SLOT | quit\n";
 
 // --- Event lines ---
 
