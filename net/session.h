@@ -267,6 +267,21 @@ class Session {
   // lobby has set up: reloads the campaign and starts it.
   void N2Click(bool withSender);
   bool GameTimerRunning() const { return timerEnabled_; }
+  // The pause of a single player or of an ordinary host: the host builds no
+  // tick and sends none, so every machine of the game waits, as while its
+  // settings window is open. Only a running game on a host with a window
+  // pauses (a client cannot; a dedicated server's match goes on). A game
+  // start ends the pause.
+  bool CanPause() const { return game.IsHost && !game.ServerMode && game.GameRunning; }
+  // Returns whether the game is paused now.
+  bool SetPaused(bool paused);
+  bool Paused() const { return paused_; }
+  // "Начать карту заново": a single player's game (this host and its own
+  // client, nobody else) starts again on the map it plays, with new players,
+  // as a game starts on any map; the maps before it are not played again.
+  // False when this is no single player's running game.
+  bool CanRestartMap() const;
+  bool RestartMap();
   // True from a restart's tick until its start has gone out: another
   // restart asked for meanwhile is not run.
   bool Restarting() const { return restarting_; }
@@ -437,6 +452,7 @@ class Session {
   bool batching_ = false;
   bool broadcastPending_ = false;
   bool restarting_ = false;
+  bool paused_ = false;
   // Keeps the fill's computer players at the fill (SetComputerFill).
   void FillComputers();
   // Sets the computer players' input words for the tick being built.
@@ -444,6 +460,8 @@ class Session {
   std::array<std::optional<ComputerPlayer>, MaxSlots> computers_;
   std::array<bool, MaxSlots> computerFilled_{};  // put there by the fill, not by the operator
   int32_t computerFill_ = 0;
+  // The map the next game start of this machine begins on (RestartMap).
+  int32_t startMap_ = 0;
   size_t tickLength_ = TickHeaderSize;
   std::unique_ptr<ReplayRecorder> recorder_;
   std::string recordingPath_;

@@ -14,6 +14,8 @@
 #include <QFileInfo>
 #include <QTimer>
 
+#include <utility>
+
 #include "core/play/tick.h"
 #include "core/rules/start.h"
 #include "core/script/entry_points.h"
@@ -69,7 +71,7 @@ void Session::Timer1Timer(bool fromTimer) {
   if (hostTick) {
     DecideComputers();
     tick = BuildTickMessage(game, roster.flags);
-    if (view.SettingsOpen()) return;  // the game pauses on every machine
+    if (view.SettingsOpen() || paused_) return;  // the game pauses on every machine
     if (game.GameRunning) SendTick(tick);
     if (game.ServerMode) game.LastTick = tick;
   }
@@ -157,10 +159,35 @@ void Session::N2Click(bool withSender) {
   DoStartClick();
 }
 
+bool Session::SetPaused(bool paused) {
+  paused_ = paused && CanPause();
+  return paused_;
+}
+
+bool Session::CanRestartMap() const {
+  return CanPause() && ClientOpen() && ConnectionCount() == 1 && game.Players.size() == 1 &&
+         game.LocalPlayer != nullptr && game.CurrentMapIndex >= 0 &&
+         game.CurrentMapIndex < static_cast<int32_t>(game.Maps.size());
+}
+
+// The restart goes the way every restart goes (the restart tick, then the
+// start to the own client); only the start's map differs.
+bool Session::RestartMap() {
+  if (!CanRestartMap() || restarting_) return false;
+  startMap_ = game.CurrentMapIndex;
+  restartReason = "map";
+  N2Click(true);
+  return true;
+}
+
 void Session::BeginGame(const GameSetup& setup) {
+  const int32_t map = std::exchange(startMap_, 0);
+  paused_ = false;
   if (!QFileInfo::exists(QString::fromStdString(game.CampaignPath))) return;
   LoadCampaign(game);
-  game.MapIndex = 0;
+  // The map a game begins on is the campaign's first but after "Начать
+  // карту заново"; the campaign just read may have fewer maps than before.
+  game.MapIndex = map < static_cast<int32_t>(game.Maps.size()) ? map : 0;
   if (recorder_ == nullptr && options.record) {
     const MachineKind machine = game.ServerMode ? MachineKind::Server
                                 : game.IsHost   ? MachineKind::Host

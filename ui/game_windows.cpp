@@ -151,6 +151,8 @@ void GameWindows::Wire() {
       view_->ShowError(ErrorCaption(), e.what());
     }
   });
+  QObject::connect(&window, &TMain::RestartMapRequested, &window, [this] { view_->RestartMap(); });
+  QObject::connect(&window, &TMain::PauseRequested, &window, [this] { view_->TogglePause(); });
   QObject::connect(&window, &TMain::SettingsRequested, settings_.get(), [this] { settings_->exec(); });
   QObject::connect(settings_.get(), &TSetups::intervalChanged, &window, [&game, &window](int ms) {
     game.machine.Speed = ms;

@@ -1,5 +1,6 @@
 #include "ui/lobby_window.h"
 
+#include <QAbstractItemView>
 #include <QActionGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -26,6 +27,7 @@
 
 #include "core/render/catalogue_pictures.h"
 #include "core/world/catalogue.h"
+#include "core/world/cells.h"
 #include "core/world/text.h"
 #include "net/session.h"
 #include "ui/lobby_icons.h"
@@ -35,6 +37,9 @@ namespace quorvex {
 namespace {
 
 QString U(const char* utf8) { return QString::fromUtf8(utf8); }
+
+// The thirds of a level, left to right and top to bottom.
+int Third(double cell, int cells) { return cell <= cells / 3.0 ? 0 : cell > cells * 2 / 3.0 ? 2 : 1; }
 
 // The roster rows: label and character list of each slot side by side.
 constexpr int kRosterLeft = 280;
@@ -71,6 +76,35 @@ void ShowItem(QComboBox* list, int64_t index) {
 }
 
 }  // namespace
+
+std::optional<QString> CampPlace(const TMazeMaps& map, int32_t side) {
+  if (side <= 0) return std::nullopt;
+  int32_t level = -1;
+  double x = 0, y = 0;
+  int count = 0;
+  for (const TStartPoint& point : map.starts) {
+    if (point.side != side) continue;
+    if (level < 0) level = point.level;
+    if (point.level != level) continue;
+    x += point.x;
+    y += point.y;
+    ++count;
+  }
+  if (count == 0) return std::nullopt;
+  static const char* const places[3][3] = {{"вверху слева", "вверху", "вверху справа"},
+                                           {"слева", "в центре", "справа"},
+                                           {"внизу слева", "внизу", "внизу справа"}};
+  QString text = U(places[Third(y / count, LevelHeight)][Third(x / count, LevelWidth)]);
+  if (map.level_count() > 1) text += U(", уровень %1").arg(level);
+  return text;
+}
+
+QString SideCaptionWithCamp(const TMazeMaps* map, int32_t side) {
+  const QString caption = QStringFromCp1251(SideListCaption(side).value_or(""));
+  if (map == nullptr) return caption;
+  const std::optional<QString> place = CampPlace(*map, side);
+  return place ? caption + U(" — лагерь ") + *place : caption;
+}
 
 TMPForm::TMPForm(Session& session, std::string lookupEndpoint, QWidget* parent)
     : QDialog(parent), session_(session), lookupEndpoint_(std::move(lookupEndpoint)) {
@@ -147,6 +181,8 @@ void TMPForm::BuildControls() {
   AddLabel(GroupBox1, U("Цвет стороны:"), 12, 132);
   SideList = Named(new QComboBox(GroupBox1), "SideList", {104, 128, 146, 26});
   SideList->setIconSize(QSize(LobbyIconSize, LobbyIconSize));
+  // The list opens wide enough for the camps' places.
+  SideList->view()->setMinimumWidth(320);
   for (int side = 0; side <= SideCount; ++side) {
     SideList->addItem(QIcon(SideIcon(side)), QStringFromCp1251(SideListCaption(side).value_or("")));
   }
@@ -270,7 +306,16 @@ void TMPForm::Refresh() {
   ShowText(EditName, form.name);
   ShowText(EditPassword, form.password);
   ShowItem(ComboBoxEx0, form.character);
+  // Each side's camp on the first map, where the map gives sides their own
+  // start points.
+  const TMazeMaps* firstMap = session_.game.Maps.empty() ? nullptr : &session_.game.Maps.front();
+  for (int side = 0; side <= SideCount && side < SideList->count(); ++side) {
+    const QString caption = SideCaptionWithCamp(firstMap, side);
+    SideList->setItemText(side, caption);
+    SideList->setItemData(side, caption, Qt::ToolTipRole);
+  }
   ShowItem(SideList, form.side);
+  SideList->setToolTip(SideList->currentText());
   // The flags of the last roster received are in the form already.
   CheckBox1->setChecked(form.friendlyFire);
   CheckBox2->setChecked(form.noChanges);

@@ -13,6 +13,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "net/lobby.h"
@@ -33,6 +34,17 @@ class QToolButton;
 namespace quorvex {
 
 class Session;
+struct TMazeMaps;
+
+// Where a side's own start points (its camp) lie on a map: "вверху слева",
+// "в центре", "внизу"... from where they stand on average on the level of
+// its first one, with ", уровень N" when the map has more levels. nullopt
+// for a side without start points of its own.
+std::optional<QString> CampPlace(const TMazeMaps& map, int32_t side);
+
+// The side list's caption of `side`: its colour, and "— лагерь PLACE" when
+// the map has camps and this side has one.
+QString SideCaptionWithCamp(const TMazeMaps* map, int32_t side);
 
 class TMPForm : public QDialog {
   Q_OBJECT

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QPlainTextEdit>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSlider>
@@ -25,6 +26,17 @@ namespace quorvex {
 namespace {
 
 QString Utf8(const char* text) { return QString::fromUtf8(text); }
+
+// The application's style, but a left click on a slider's groove sets the
+// value under the mouse instead of paging towards it.
+class JumpingSliderStyle : public QProxyStyle {
+ public:
+  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                QStyleHintReturn* returnData) const override {
+    if (hint == QStyle::SH_Slider_AbsoluteSetButtons) return Qt::LeftButton;
+    return QProxyStyle::styleHint(hint, option, widget, returnData);
+  }
+};
 
 }  // namespace
 
@@ -63,6 +75,10 @@ ReplayWindow::ReplayWindow(const std::string& path, const std::string& gameDir,
   slider_ = new QSlider(Qt::Horizontal, this);
   slider_->setObjectName(QStringLiteral("ReplaySlider"));
   slider_->setRange(0, replay_.steps);
+  // A click on the groove jumps to the tick under the mouse.
+  auto* style = new JumpingSliderStyle;
+  style->setParent(slider_);
+  slider_->setStyle(style);
   position_ = new QLabel(this);
   note_ = new QLabel(this);
   note_->setObjectName(QStringLiteral("ReplayNote"));
@@ -78,12 +94,14 @@ ReplayWindow::ReplayWindow(const std::string& path, const std::string& gameDir,
   controls->addWidget(speed_);
   controls->addWidget(new QLabel(Utf8("Игрок:"), this));
   controls->addWidget(player_);
-  controls->addWidget(slider_, 1);
-  controls->addWidget(position_);
+  controls->addWidget(position_, 1);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(top);
   layout->addWidget(log_);
   layout->addLayout(controls);
+  // The slider has a row of its own: no text that grows beside it (the
+  // position, a desync's note) may shift its ticks under the mouse.
+  layout->addWidget(slider_);
   layout->addWidget(note_);
 
   connect(play_, &QPushButton::clicked, this, [this] { Playing() ? Pause() : Play(); });

@@ -37,7 +37,7 @@ constexpr int kOptionsHeight = 56 + kPadRows * 24 + 4;
 
 // The controller's controls as the window names them, in PadControl order.
 const char* const kPadControlCaptions[PadControlCount] = {
-    "A",      "B",      "X",      "Y",      "Back",   "Start",  "L3",     "R3",     "LB",     "RB",
+    "A",      "B",      "X",      "Y",      "Назад",  "Старт",  "L3",     "R3",     "LB",     "RB",
     "LT",     "RT",     "Пад ↑",  "Пад →",  "Пад ↓",  "Пад ←",  "Стик ↑", "Стик →", "Стик ↓", "Стик ←"};
 
 QString U(const char* utf8) { return QString::fromUtf8(utf8); }

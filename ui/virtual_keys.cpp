@@ -94,34 +94,38 @@ uint16_t ShortcutOf(const QKeyEvent& event) {
 
 namespace {
 
+QString U(const char* utf8) { return QString::fromUtf8(utf8); }
+
+// The names a Russian keyboard's player knows; keys whose caps carry the
+// same Latin label everywhere (Tab, Esc, F1, Num Lock) keep it.
 QString KeyName(int vk) {
   if ((vk >= '0' && vk <= '9') || (vk >= 'A' && vk <= 'Z')) return QString(QChar(vk));
   if (vk >= 0x60 && vk <= 0x69) return QStringLiteral("Num %1").arg(vk - 0x60);
   if (vk >= 0x70 && vk <= 0x87) return QStringLiteral("F%1").arg(vk - 0x6F);
   switch (vk) {
-    case 8: return QStringLiteral("Backspace");
+    case 8: return U("Забой");
     case 9: return QStringLiteral("Tab");
-    case 12: return QStringLiteral("Clear");
-    case 13: return QStringLiteral("Enter");
-    case 19: return QStringLiteral("Pause");
+    case 12: return U("Сброс");
+    case 13: return U("Ввод");
+    case 19: return U("Пауза");
     case 20: return QStringLiteral("Caps Lock");
     case 27: return QStringLiteral("Esc");
-    case 32: return QStringLiteral("Space");
-    case 33: return QStringLiteral("Page Up");
-    case 34: return QStringLiteral("Page Down");
-    case 35: return QStringLiteral("End");
-    case 36: return QStringLiteral("Home");
-    case 37: return QStringLiteral("Left");
-    case 38: return QStringLiteral("Up");
-    case 39: return QStringLiteral("Right");
-    case 40: return QStringLiteral("Down");
-    case 44: return QStringLiteral("Print Screen");
-    case 45: return QStringLiteral("Insert");
-    case 46: return QStringLiteral("Delete");
+    case 32: return U("Пробел");
+    case 33: return U("Стр. вверх");
+    case 34: return U("Стр. вниз");
+    case 35: return U("Конец");
+    case 36: return U("Начало");
+    case 37: return U("Стрелка влево");
+    case 38: return U("Стрелка вверх");
+    case 39: return U("Стрелка вправо");
+    case 40: return U("Стрелка вниз");
+    case 44: return U("Печать экрана");
+    case 45: return U("Вставка");
+    case 46: return U("Удаление");
     case 0x6A: return QStringLiteral("Num *");
     case 0x6B: return QStringLiteral("Num +");
     case 0x6D: return QStringLiteral("Num -");
-    case 0x6E: return QStringLiteral("Num Del");
+    case 0x6E: return U("Num Удаление");
     case 0x6F: return QStringLiteral("Num /");
     case 144: return QStringLiteral("Num Lock");
     case 145: return QStringLiteral("Scroll Lock");

@@ -28,7 +28,8 @@ int VirtualKeyOf(const QKeyEvent& event);
 uint16_t ShortcutOf(const QKeyEvent& event);
 
 // How a shortcut value reads in a key box: "Shift+Ctrl+Alt+" prefixes and the
-// key's name ("A", "7", "Up", "Num 5", "F9"...); "Нет" for 0.
+// key's name ("A", "7", "Стрелка вверх", "Пробел", "Num 5", "F9"...); "Нет"
+// for 0.
 QString ShortcutText(uint16_t shortcut);
 
 }  // namespace quorvex

@@ -9,8 +9,11 @@
 #include "core/game/game.h"
 #include "core/game/message_log.h"
 #include "core/render/status_panel.h"
+#include "core/world/errors.h"
 #include "core/world/text.h"
+#include "net/lobby.h"
 #include "net/session.h"
+#include "ui/ending_screen.h"
 #include "ui/game_view.h"
 #include "ui/lobby_window.h"
 #include "ui/main_window.h"
@@ -28,7 +31,12 @@ bool SinglePlayerGameOver(const Game& g, bool gameTimerRunning) {
 }
 
 QStringList GameOverNotice() {
-  return {QString::fromUtf8("Игра окончена"), QString::fromUtf8("Пробел — «Начать заново»")};
+  return {QString::fromUtf8("Игра окончена"), QString::fromUtf8("Пробел — «Начать заново»"),
+          QString::fromUtf8("M — «Начать карту заново»")};
+}
+
+QStringList PauseNotice() {
+  return {QString::fromUtf8("Пауза"), QString::fromUtf8("P или Pause — продолжить")};
 }
 
 class WindowView::DialogScope {
@@ -56,6 +64,60 @@ void WindowView::Attach(TMPForm& lobby, TSetups& settings) {
   levelView_ = std::make_unique<LevelView>(window_.game().catalogue);
   window_.gameView()->SetPicture(&levelView_->OffscreenBitmap);
   window_.gameView()->SetPaintHook([this] { PaintLevel(); });
+  ending_ = new EndingScreen(window_.gameView());
+  QObject::connect(ending_, &EndingScreen::restartRequested, ending_, [this] { RestartCampaign(); });
+  QObject::connect(ending_, &EndingScreen::openRequested, ending_, [this] {
+    ending_->hide();
+    window_.N3Click(false);
+    UpdateEnding();
+  });
+}
+
+void WindowView::TogglePause() {
+  Session* session = ServedSession();
+  if (session == nullptr) return;
+  session->SetPaused(!session->Paused());
+  window_.RepaintView();
+}
+
+void WindowView::RestartMap() {
+  Session* session = ServedSession();
+  if (session == nullptr) return;
+  try {
+    session->RestartMap();
+  } catch (const GameError& e) {
+    ShowError(ErrorCaption(), e.what());
+  }
+  UpdateEnding();
+}
+
+// After the campaign's end the own client has left the game, so no restart
+// can go through it: the campaign opens in the lobby again, as on its first
+// opening.
+void WindowView::RestartCampaign() {
+  Session* session = ServedSession();
+  if (session == nullptr || !window_.HasGame()) return;
+  ending_->hide();
+  try {
+    session->OpenCampaign(window_.game().CampaignPath);
+  } catch (const GameError& e) {
+    ShowError(ErrorCaption(), e.what());
+  }
+  UpdateEnding();
+}
+
+void WindowView::UpdateEnding() {
+  if (ending_ == nullptr) return;
+  const Session* session = ServedSession();
+  const std::optional<CampaignEnding> ending =
+      session != nullptr && window_.HasGame()
+          ? FinishedCampaign(window_.game(), session->GameTimerRunning(), session->ClientOpen(), ticksPlayed_)
+          : std::nullopt;
+  if (!ending) {
+    ending_->hide();
+  } else if (ending_->isHidden()) {
+    ending_->ShowEnding(*ending);
+  }
 }
 
 // --- The core's calls ---
@@ -102,6 +164,8 @@ void WindowView::Repaint() {
   // The status panel is the session's game's: a window tested on its own
   // keeps the panel as it is.
   if (ServedSession() != nullptr) ShowStatusPanel();
+  if (window_.HasGame() && window_.game().TickCount > 0) ticksPlayed_ = window_.game().TickCount;
+  UpdateEnding();
   window_.RepaintView();
   if (repaintListener_) repaintListener_();
 }
@@ -167,7 +231,8 @@ void WindowView::PaintLevel() {
   // Drawn over the copy of the level, on this machine only.
   const Session* session = ServedSession();
   const bool over = session != nullptr && SinglePlayerGameOver(window_.game(), session->GameTimerRunning());
-  window_.gameView()->SetNotice(over ? GameOverNotice() : QStringList());
+  const bool paused = session != nullptr && session->Paused() && window_.game().GameRunning;
+  window_.gameView()->SetNotice(over ? GameOverNotice() : paused ? PauseNotice() : QStringList());
   for (int n = 0; n < MaxSlots; ++n) {
     const auto i = static_cast<size_t>(n);
     if (labels.slotTouched[i]) window_.SetSlotCaption(n, QStringFromCp1251(labels.slotCaptions[i]));

@@ -34,6 +34,7 @@
 
 namespace quorvex {
 
+class EndingScreen;
 class TMain;
 class TMPForm;
 class TSetups;
@@ -44,8 +45,13 @@ class TSetups;
 // заново" goes on from here.
 bool SinglePlayerGameOver(const Game& g, bool gameTimerRunning);
 
-// What the game view shows over the level meanwhile.
+// What the game view shows over the level meanwhile: "Начать заново" and
+// "Начать карту заново" with their keys.
 QStringList GameOverNotice();
+
+// What the game view shows over the level while this machine holds the
+// game paused.
+QStringList PauseNotice();
 
 class WindowView : public SessionView {
  public:
@@ -92,6 +98,17 @@ class WindowView : public SessionView {
   void SetLobbyCaption(const std::string& text) override;
   void CloseLobby() override;
 
+  // "Пауза" (P, Pause): a single player or a host holds the game, or lets
+  // it go on; a client's press does nothing. The notice shows at once.
+  void TogglePause();
+  // "Начать карту заново" (M): a single player starts the map being played
+  // again (Session::RestartMap); anyone else's press does nothing.
+  void RestartMap();
+  // The panel over the view at the end of a campaign played alone; made by
+  // Attach. Its "Начать заново" opens the same campaign in the lobby again,
+  // its "Открыть кампанию..." is the menu's.
+  EndingScreen* endingScreen() const { return ending_; }
+
   // True while one of this view's dialogs is open.
   bool ModalDialogOpen() const { return openDialogs_ > 0; }
   // Runs after every repaint the core asks for (the end of each world step
@@ -107,14 +124,21 @@ class WindowView : public SessionView {
   // scoreboard captions and LPrepare into the window.
   void PaintLevel();
   void ShowStatusPanel();
+  // Shows the ending panel while the campaign is finished, hides it else.
+  void UpdateEnding();
+  void RestartCampaign();
 
   TMain& window_;
   TSetups* settings_ = nullptr;
   TMPForm* lobby_ = nullptr;
   std::unique_ptr<LevelView> levelView_;  // made by Attach
+  EndingScreen* ending_ = nullptr;         // made by Attach, the game view's child
   std::function<void()> repaintListener_;
   HeadlessHost clock_;  // reads the system clock, as every host does
   int openDialogs_ = 0;
+  // The game's tick count after the last step that left one (the ending's
+  // time played).
+  int64_t ticksPlayed_ = 0;
 };
 
 }  // namespace quorvex

@@ -29,6 +29,7 @@
 #include "core/world/text.h"
 #include "net/headless_view.h"
 #include "net/session.h"
+#include "tests/game/scenario.h"
 #include "tests/net/net_fixture.h"
 #include "tests/ui/ui_support.h"
 
@@ -192,6 +193,43 @@ TEST(LobbyWindow, ControlsCaptionsAndHints) {
   EXPECT_EQ(menu, QString::fromUtf8("Удалить|Переименовать|-|(1) Синий|(2) Зеленый|(3) Красный|(4) Коричневый|"
                                     "(5) Фиолетовый|(6) Оранжевый|(7) Ярко-красный|(8) Голубой")
                       .split('|'));
+}
+
+// Where a map gives sides start points of their own (camps), the side list
+// says where each side's camp lies.
+TEST(LobbyWindow, TheSideListSaysWhereEachSidesCampIs) {
+  Lobby lobby;
+  const std::string level = scenario::CellLine({});
+  lobby.dir.Write("map/camps.mmc", "Camps\r\nTwo camps.~\r\n#\r\n" + level + "#\r\n" + level +
+                                       "S 1 0 3 3\r\nS 1 0 5 4\r\nS 2 1 36 21\r\nS 3 0 20 12\r\n"
+                                       "S 4 0 20 2\r\nS 0 0 10 10\r\n$\r\n");
+  lobby.session.OpenCampaign(lobby.dir.PathOf("map/camps.mmc"));
+  lobby.window.Refresh();
+  auto* sides = lobby.Find<QComboBox>("SideList");
+  const char* expected[] = {"Нет",
+                            "Синий — лагерь вверху слева, уровень 0",
+                            "Зеленый — лагерь внизу справа, уровень 1",
+                            "Красный — лагерь в центре, уровень 0",
+                            "Желтый — лагерь вверху, уровень 0",
+                            "Фиолетовый",
+                            "Оранжевый",
+                            "Ярко-красный",
+                            "Голубой"};
+  ASSERT_EQ(sides->count(), 9);
+  for (int i = 0; i < 9; ++i) EXPECT_EQ(sides->itemText(i), QString::fromUtf8(expected[i])) << i;
+  EXPECT_EQ(sides->toolTip(), QString::fromUtf8(expected[1]));
+
+  // A map of one level names no level; a map without camps names none.
+  TMazeMaps one;
+  one.levels.resize(1);
+  one.starts = {TStartPoint{2, 30, 12, 0}, TStartPoint{2, 38, 12, 0}, TStartPoint{5, 1, 23, 0}};
+  EXPECT_EQ(CampPlace(one, 2), QString::fromUtf8("справа"));
+  EXPECT_EQ(CampPlace(one, 5), QString::fromUtf8("внизу слева"));
+  EXPECT_EQ(CampPlace(one, 1), std::nullopt);
+  EXPECT_EQ(CampPlace(one, 0), std::nullopt);
+  lobby.session.OpenCampaign(lobby.dir.PathOf("map/room.mmc"));
+  lobby.window.Refresh();
+  EXPECT_EQ(sides->itemText(1), QString::fromUtf8("Синий"));
 }
 
 TEST(LobbyWindow, ModeButtonsFromFirstShowingToHost) {

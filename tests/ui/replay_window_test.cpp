@@ -6,6 +6,9 @@
 #include <QFile>
 #include <QLabel>
 #include <QSlider>
+#include <QStyle>
+#include <QStyleOptionSlider>
+#include <QTest>
 
 #include "core/play/tick.h"
 #include "core/replay/recorder.h"
@@ -109,6 +112,47 @@ TEST(ReplayWindow, StepsJumpsForwardAndBackAndPlays) {
   EXPECT_FALSE(w.Run().Mismatch().has_value()) << w.Run().Mismatch()->what;
   EXPECT_GE(w.Run().HashesChecked(), Ticks / ReplayHashEvery);
   EXPECT_EQ(w.PositionText(), QString::fromUtf8("Такт 60 из 60"));
+}
+
+// The slider stays where it is as the position's text grows (aiming at a
+// tick lands there), and a click on its groove jumps to the tick under the
+// mouse rather than a page towards it.
+TEST(ReplayWindow, TheSliderKeepsItsPlaceAndAClickJumpsThere) {
+  test::App();
+  Recorded r;
+  ReplayWindow w(r.path, r.dir.Path(), test::ShippedCatalogue());
+  w.show();
+  auto* slider = w.findChild<QSlider*>(QStringLiteral("ReplaySlider"));
+  ASSERT_NE(slider, nullptr);
+  QCoreApplication::processEvents();
+  const QRect at = slider->geometry();
+  for (int32_t tick : {7, 10, Ticks, 0}) {
+    w.JumpTo(tick);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(slider->geometry(), at) << "after a jump to " << tick;
+  }
+
+  // The groove's ends as the style draws them: a click at three quarters of
+  // the way lands on three quarters of the recording.
+  QStyleOptionSlider option;
+  option.initFrom(slider);
+  option.orientation = slider->orientation();
+  option.minimum = slider->minimum();
+  option.maximum = slider->maximum();
+  option.sliderPosition = slider->value();
+  const QRect groove = slider->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderGroove, slider);
+  const QRect handle = slider->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, slider);
+  struct Click {
+    double along;
+    int32_t tick;
+  };
+  for (const Click& c : {Click{0.75, 45}, Click{0.25, 15}, Click{0.5, 30}}) {
+    const int span = groove.width() - handle.width();
+    const QPoint point(groove.left() + handle.width() / 2 + static_cast<int>(c.along * span), groove.center().y());
+    QTest::mouseClick(slider, Qt::LeftButton, Qt::NoModifier, point);
+    EXPECT_NEAR(w.Tick(), c.tick, 1) << "a click at " << c.along;
+    EXPECT_EQ(slider->value(), w.Tick());
+  }
 }
 
 // Each player's view: its side's sight, its panel and the messages its own

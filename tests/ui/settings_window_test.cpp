@@ -95,13 +95,15 @@ TEST_F(SettingsWindowTest, EveryControlWithItsCaption) {
   EXPECT_EQ(slider->value(), 70);
 
   // The 19 key boxes show the default keys.
-  const char* const keyTexts[] = {"Up",     "Right", "Down", "Left", "Home", "Page Up", "Page Down",
-                                  "End",    "Insert", "1",   "2",    "3",    "4",       "5",
-                                  "6",      "7",     "8",    "9",    "0"};
+  const char* const keyTexts[] = {"Стрелка вверх", "Стрелка вправо", "Стрелка вниз", "Стрелка влево",
+                                  "Начало",        "Стр. вверх",     "Стр. вниз",    "Конец",
+                                  "Вставка",       "1",              "2",            "3",
+                                  "4",             "5",              "6",            "7",
+                                  "8",             "9",              "0"};
   for (int i = 0; i < 19; ++i) {
     const std::string name = "HotKey" + std::to_string(i + 1);
     if (KeyBox* box = Child<KeyBox>(name.c_str())) {
-      EXPECT_EQ(box->text(), QString::fromLatin1(keyTexts[i])) << name;
+      EXPECT_EQ(box->text(), QString::fromUtf8(keyTexts[i])) << name;
     }
   }
 
@@ -168,6 +170,8 @@ TEST_F(SettingsWindowTest, SoundAndControllerOptions) {
   EXPECT_EQ(Child<QLabel>("SoundLabel")->text(), QString::fromUtf8("Громкость звука:"));
   EXPECT_EQ(mute->text(), QString::fromUtf8("Без звука"));
   EXPECT_EQ(Child<QLabel>("PadName1")->text(), QStringLiteral("B"));
+  EXPECT_EQ(Child<QLabel>("PadName4")->text(), QString::fromUtf8("Назад"));
+  EXPECT_EQ(Child<QLabel>("PadName5")->text(), QString::fromUtf8("Старт"));
   auto* b = Child<QComboBox>("PadBox1");
   ASSERT_EQ(b->count(), PadActionCount + 1);
   EXPECT_EQ(b->itemText(0), QString::fromUtf8("—"));
@@ -230,7 +234,7 @@ TEST_F(SettingsWindowTest, AKeyPressInABoxBecomesTheShortcut) {
   QTest::keyClick(weapon10, Qt::Key_Shift, Qt::ShiftModifier);  // a lone modifier is no key
   QTest::keyClick(weapon10, Qt::Key_Escape);                    // the box takes Esc, not the window
 
-  EXPECT_EQ(up->text(), QStringLiteral("Shift+Up"));
+  EXPECT_EQ(up->text(), QString::fromUtf8("Shift+Стрелка вверх"));
   EXPECT_EQ(w.Keys().DirectionKeys, (std::array<uint16_t, 5>{8230, 39, 40, 37, 13}));
   EXPECT_EQ(w.Keys().SpellKeys[1], 16384 + 32768 + 0x71);
   EXPECT_EQ(w.Keys().WeaponKeys[9], 27);

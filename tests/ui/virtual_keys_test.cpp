@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace quorvex {
 namespace {
 
@@ -42,12 +44,17 @@ TEST(VirtualKeys, ShortcutsCarryModifierBits) {
   EXPECT_EQ(ShortcutOf(loneShift), 0);
 }
 
-TEST(VirtualKeys, ShortcutTexts) {
-  EXPECT_EQ(ShortcutText(8230), QStringLiteral("Shift+Up"));
-  EXPECT_EQ(ShortcutText(49), QStringLiteral("1"));
-  EXPECT_EQ(ShortcutText(0x65), QStringLiteral("Num 5"));
-  EXPECT_EQ(ShortcutText(0), QString::fromUtf8("Нет"));
-  EXPECT_EQ(ShortcutText(65 + 16384 + 32768), QStringLiteral("Ctrl+Alt+A"));
+TEST(VirtualKeys, ShortcutTextsNameTheKeysInRussian) {
+  const std::pair<uint16_t, const char*> cases[] = {
+      {8230, "Shift+Стрелка вверх"}, {37, "Стрелка влево"},  {39, "Стрелка вправо"}, {40, "Стрелка вниз"},
+      {32, "Пробел"},                {13, "Ввод"},           {8, "Забой"},          {19, "Пауза"},
+      {33, "Стр. вверх"},            {34, "Стр. вниз"},      {36, "Начало"},        {35, "Конец"},
+      {45, "Вставка"},               {46, "Удаление"},       {49, "1"},             {0x65, "Num 5"},
+      {0x78, "F9"},                  {27, "Esc"},            {0, "Нет"},            {65 + 16384 + 32768, "Ctrl+Alt+A"},
+  };
+  for (const auto& [shortcut, text] : cases) {
+    EXPECT_EQ(ShortcutText(shortcut), QString::fromUtf8(text)) << shortcut;
+  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QImage>
 #include <QKeyEvent>
+#include <QPushButton>
 #include <QTimer>
 
 #include <memory>
@@ -18,6 +19,8 @@
 #include "net/session.h"
 #include "tests/net/net_fixture.h"
 #include "tests/ui/ui_support.h"
+#include "core/world/player_items.h"
+#include "ui/ending_screen.h"
 #include "ui/game_view.h"
 #include "ui/lobby_window.h"
 #include "ui/settings_window.h"
@@ -53,6 +56,8 @@ struct WindowSession {
     view.Attach(*lobby, settings);
     w.main.SetKeyBindings(&settings.Keys());
     QObject::connect(&w.main, &TMain::RestartRequested, &w.main, [this] { session->N2Click(true); });
+    QObject::connect(&w.main, &TMain::RestartMapRequested, &w.main, [this] { view.RestartMap(); });
+    QObject::connect(&w.main, &TMain::PauseRequested, &w.main, [this] { view.TogglePause(); });
   }
   ~WindowSession() { session.reset(); }
 
@@ -196,9 +201,10 @@ TEST(WindowView, SinglePlayerDeathShowsTheGameOverNotice) {
   const QImage level = s.w.main.gameView()->Picture().convertToFormat(QImage::Format_RGB32);
   EXPECT_EQ(WorldHash(s.game()), hash) << "the notice changed the world";
   EXPECT_EQ(s.w.main.gameView()->Notice(), GameOverNotice());
-  ASSERT_EQ(GameOverNotice().size(), 2);
+  ASSERT_EQ(GameOverNotice().size(), 3);
   EXPECT_EQ(GameOverNotice()[0], QString::fromUtf8("Игра окончена"));
-  EXPECT_TRUE(GameOverNotice()[1].contains(QString::fromUtf8("Начать заново")));
+  EXPECT_TRUE(GameOverNotice()[1].contains(QString::fromUtf8("«Начать заново»")));
+  EXPECT_TRUE(GameOverNotice()[2].contains(QString::fromUtf8("«Начать карту заново»")));
   ASSERT_EQ(shown.size(), QSize(GameView::PictureWidth, GameView::PictureHeight));
   // Over the middle of the view a band with white writing; above and below
   // it the level as drawn.
@@ -222,6 +228,137 @@ TEST(WindowView, SinglePlayerDeathShowsTheGameOverNotice) {
   EXPECT_FALSE(SinglePlayerGameOver(s.game(), s.session->GameTimerRunning()));
   s.w.main.gameView()->grab();
   EXPECT_TRUE(s.w.main.gameView()->Notice().isEmpty());
+}
+
+// After a single player's death, M ("Начать карту заново") starts the map
+// again with a new figure, as the menu item does.
+TEST(WindowView, MStartsTheMapAgainAfterADeath) {
+  WindowSession s;
+  ASSERT_TRUE(s.StartSinglePlayer());
+  ASSERT_TRUE(s.Tick());
+  ASSERT_TRUE(s.w.main.actionRestartMap()->isEnabled());
+  EXPECT_EQ(s.w.main.actionRestartMap()->text(), QString::fromUtf8("Начать карту заново"));
+  TMazeObject source = *s.Figure();
+  TakeDamage(s.game(), *s.Figure(), 1000, source);
+  ASSERT_TRUE(s.Tick());
+  ASSERT_TRUE(SinglePlayerGameOver(s.game(), s.session->GameTimerRunning()));
+  const uint32_t serial = s.game().LocalPlayer->serial;
+
+  QPointer<QTimer> answer = WindowSession::CloseDescription();
+  const QKeyEvent m(QEvent::KeyPress, Qt::Key_M, Qt::NoModifier, QStringLiteral("m"));
+  EXPECT_TRUE(s.w.main.FormKeyDown(m));
+  ASSERT_TRUE(PumpUntil([&] { return answer.isNull() && s.session->GameTimerRunning(); }, 10000));
+  delete answer;
+  ASSERT_NE(s.game().LocalPlayer, nullptr);
+  EXPECT_NE(s.game().LocalPlayer->serial, serial);
+  EXPECT_EQ(s.game().CurrentMapIndex, 0);
+  ASSERT_TRUE(s.Tick());
+  EXPECT_NE(s.Figure()->act, act_destroy);
+  EXPECT_EQ(s.Figure()->x, 5);
+  s.w.main.gameView()->grab();
+  EXPECT_TRUE(s.w.main.gameView()->Notice().isEmpty());
+}
+
+// P (or Pause) holds a single player's game: the host's timer events step
+// nothing and the view says "Пауза"; P again lets the game go on.
+TEST(WindowView, PHoldsTheGameAndShowsThePause) {
+  WindowSession s;
+  ASSERT_TRUE(s.StartSinglePlayer());
+  ASSERT_TRUE(s.Tick());
+  PressKey(s.w.main.controls().keyboard, VkRight);
+  struct Press {
+    Qt::Key key;
+    bool paused;
+  };
+  for (const Press& press : {Press{Qt::Key_P, true}, Press{Qt::Key_P, false}, Press{Qt::Key_Pause, true},
+                             Press{Qt::Key_Pause, false}}) {
+    SCOPED_TRACE(testing::Message() << "key 0x" << std::hex << press.key << (press.paused ? " pauses" : " resumes"));
+    const QKeyEvent key(QEvent::KeyPress, press.key, Qt::NoModifier);
+    EXPECT_TRUE(s.w.main.FormKeyDown(key));
+    EXPECT_EQ(s.session->Paused(), press.paused);
+    s.w.main.gameView()->grab();
+    EXPECT_EQ(s.w.main.gameView()->Notice(), press.paused ? PauseNotice() : QStringList());
+    const int32_t tick = s.game().TickCount;
+    const int32_t x = s.Figure()->x;
+    if (press.paused) {
+      for (int i = 0; i < 5; ++i) s.session->Timer1Timer(true);
+      PumpFor(60);
+      EXPECT_EQ(s.game().TickCount, tick);
+      EXPECT_EQ(s.Figure()->x, x);
+    } else {
+      for (int i = 0; i < 8; ++i) ASSERT_TRUE(s.Tick());
+      EXPECT_GT(s.Figure()->x, x);
+    }
+  }
+  ReleaseAllKeys(s.w.main.controls().keyboard);
+  EXPECT_EQ(PauseNotice().value(0), QString::fromUtf8("Пауза"));
+}
+
+// The goal of the campaign's last map, reached alone, ends the campaign: a
+// panel over the view shows the player's own counters, and "Начать заново"
+// opens the campaign in the lobby again.
+TEST(WindowView, TheLastGoalShowsTheEndingWithThePlayersCounters) {
+  WindowSession s(scenario::Campaign({}, {"O 24 0 7 5 0 0 0 0 0 0", "S 0 0 5 5"}));
+  ASSERT_TRUE(s.StartSinglePlayer());
+  Game& g = s.game();
+  TPlayer& ann = *g.LocalPlayer;
+  ann.gold = 37;
+  ann.a[ItemSuicide] = 1;
+  ann.a[ItemOtherDeath] = 2;
+  ann.a[ItemKill] = 4;
+  EndingScreen* ending = s.view.endingScreen();
+  ASSERT_NE(ending, nullptr);
+  PressKey(s.w.main.controls().keyboard, VkRight);
+  // The host clears the tick count as its own client leaves in the goal's
+  // step: the ending counts the steps before it.
+  int32_t ticksBefore = 0;
+  for (int n = 0; n < 40 && s.session->GameTimerRunning(); ++n) {
+    EXPECT_TRUE(ending->isHidden());
+    ticksBefore = g.TickCount;
+    ASSERT_TRUE(s.Tick());
+  }
+  ReleaseAllKeys(s.w.main.controls().keyboard);
+  ASSERT_FALSE(s.session->GameTimerRunning());
+  ASSERT_EQ(ann.a[ItemWin], 1);
+  ASSERT_FALSE(ending->isHidden());
+  const QStringList lines = ending->Lines();
+  ASSERT_EQ(lines.size(), 7);
+  EXPECT_EQ(lines[0], QString::fromUtf8("Кампания пройдена!"));
+  EXPECT_EQ(lines[1], QString::fromUtf8("«Test»"));
+  ASSERT_GT(ticksBefore, 0);
+  EXPECT_EQ(lines[2], QString::fromUtf8("Время игры: ") + PlayedTimeText(int64_t{ticksBefore} * g.machine.Speed));
+  EXPECT_EQ(lines[3], QString::fromUtf8("Смертей: 3"));
+  EXPECT_EQ(lines[4], QString::fromUtf8("Убийств: 4"));
+  EXPECT_EQ(lines[5], QString::fromUtf8("Золото: 37"));
+  // 2 for the goal and 4 for the kills, less 2 for the other deaths and 2 for the suicide.
+  EXPECT_EQ(lines[6], QString::fromUtf8("Очки: 2"));
+  EXPECT_EQ(ending->restartButton()->text(), QString::fromUtf8("Начать заново"));
+  EXPECT_EQ(ending->openButton()->text(), QString::fromUtf8("Открыть кампанию..."));
+
+  // The lobby opens on the same campaign; the ending goes.
+  // The lobby waits without being modal: it is closed from a poll inside its wait.
+  bool lobbyShown = false;
+  QTimer poll;
+  poll.setInterval(5);
+  QObject::connect(&poll, &QTimer::timeout, &poll, [&] {
+    if (!s.lobby->isVisible()) return;
+    lobbyShown = true;
+    poll.stop();
+    s.lobby->reject();
+  });
+  poll.start();
+  ending->restartButton()->click();
+  ASSERT_TRUE(PumpUntil([&] { return lobbyShown && !s.lobby->isVisible(); }));
+  EXPECT_FALSE(g.GameRunning);
+  EXPECT_TRUE(ending->isHidden());
+  EXPECT_EQ(g.CampaignPath, s.w.Campaign().toStdString());
+}
+
+TEST(WindowView, PlayedTimeReadsAsMinutesAndHours) {
+  const std::pair<int64_t, const char*> cases[] = {
+      {0, "0:00"}, {999, "0:00"}, {70070, "1:10"}, {59 * 60000 + 59000, "59:59"}, {3723000, "1:02:03"},
+      {36000000, "10:00:00"}};
+  for (const auto& [ms, text] : cases) EXPECT_EQ(PlayedTimeText(ms), QString::fromUtf8(text)) << ms;
 }
 
 // A network game does not stop at a death (the player comes back), and a
