@@ -41,27 +41,33 @@
 namespace {
 
 constexpr const char* UsageText =
-    "usage: quorvex [CAMPAIGN [MATCH_TICKS [IDLE_MATCH_TICKS [PORT [SPEED]]]]]\n"
-    "       quorvex --edit [CAMPAIGN]\n"
-    "       quorvex --replay FILE\n"
-    "A top-down action game for 1 to 16 players: alone, hosting or joining a network\n"
-    "game through the lobby, or as a dedicated server.\n"
-    "  CAMPAIGN          the campaign file (*.mmc) to open; without it a dialog asks\n"
-    "  MATCH_TICKS       >= 0 makes a dedicated server, whose game restarts every\n"
-    "                    MATCH_TICKS ticks (default -1: not a server)\n"
-    "  IDLE_MATCH_TICKS  the match length while no player is connected (default 10)\n"
-    "  PORT              the server's TCP port (default 4000; 0 takes any free one)\n"
-    "  SPEED             the tick in milliseconds (default: from setup.dat)\n"
-    "  --edit            the campaign editor alone\n"
-    "  --replay FILE     watch a recording (*.qvr) in a window\n"
-    "A dedicated server also takes:\n"
-    "  --log-format text|json  its event log on standard error (default text)\n"
-    "  --control PATH          the operator's console on a local socket\n"
-    "  --ban-list PATH         the ban list (default: bans.txt in the settings folder)\n"
-    "  --password-file PATH    where the console's password is kept, sealed\n"
-    "  --help, -h        this text\n"
-    "  --version         the program's version\n"
-    "In the game: Ctrl+Q or \"Игра → Выход\" ends it.\n";
+    "Использование: quorvex [КАМПАНИЯ [MATCH_TICKS [IDLE_MATCH_TICKS [PORT [SPEED]]]]]\n"
+    "               quorvex --edit [КАМПАНИЯ]\n"
+    "               quorvex --replay ФАЙЛ\n"
+    "Клеточная игра-боевик для 1–16 игроков: в одиночку, хозяином или гостем сетевой\n"
+    "игры через лобби, или выделенный сервер.\n"
+    "  КАМПАНИЯ          файл кампании (*.mmc); без него игра спросит его в окне\n"
+    "  MATCH_TICKS       0 и больше — выделенный сервер, игра которого перезапускается\n"
+    "                    каждые MATCH_TICKS тактов (по умолчанию -1: не сервер)\n"
+    "  IDLE_MATCH_TICKS  длина матча, пока ни один игрок не подключён (по умолчанию 10)\n"
+    "  PORT              порт TCP сервера (по умолчанию 4000; 0 — любой свободный)\n"
+    "  SPEED             такт в миллисекундах (по умолчанию — из setup.dat)\n"
+    "  --edit            только редактор кампаний\n"
+    "  --replay ФАЙЛ     смотреть запись (*.qvr) в окне\n"
+    "Выделенный сервер принимает ещё:\n"
+    "  --log-format text|json  журнал событий на стандартном потоке ошибок\n"
+    "                          (по умолчанию text)\n"
+    "  --control ПУТЬ          консоль оператора на локальном сокете\n"
+    "  --ban-list ПУТЬ         список банов (по умолчанию bans.txt в папке настроек)\n"
+    "  --password-file ПУТЬ    где хранится, запечатанным, пароль консоли\n"
+    "  --max-per-address N     сколько соединений может держать один адрес\n"
+    "                          (0: без ограничения)\n"
+    "  --idle-kick СЕКУНДЫ     отключать игрока, который столько ничего не шлёт\n"
+    "  --computer N            компьютерные игроки занимают места до N (0..16),\n"
+    "                          пока людей меньше\n"
+    "  --help, -h        этот текст\n"
+    "  --version         версия программы\n"
+    "В игре: Ctrl+Q или \"Игра → Выход\" завершает её.\n";
 
 // How the user can start this program again, for the hints printed without
 // a display: the bare name when the PATH finds this very program (an
@@ -133,8 +139,8 @@ int RunEditor(QApplication& app, const QString& campaign) {
 // quorvex --replay FILE: the replay window alone.
 int WatchReplay(int argc, char** argv, const char* file) {
   if (!HasDisplay()) {
-    std::fprintf(stderr, "quorvex: no display found (DISPLAY is not set); a recording is watched in a window.\n"
-                         "quorvex-sim --replay FILE checks one without a display.\n");
+    std::fprintf(stderr, "quorvex: дисплей не найден (DISPLAY не задан); запись смотрят в окне.\n"
+                         "quorvex-sim --replay ФАЙЛ проверяет её без дисплея.\n");
     return 1;
   }
   QApplication app(argc, argv);
@@ -162,7 +168,7 @@ int main(int argc, char** argv) {
   if (argc == 3 && std::strcmp(argv[1], "--replay") == 0) return WatchReplay(argc, argv, argv[2]);
   if (argc >= 2 && std::strcmp(argv[1], "--edit") == 0) {
     if (!HasDisplay()) {
-      std::fprintf(stderr, "quorvex: the campaign editor needs a display (or: xvfb-run -a %s --edit)\n",
+      std::fprintf(stderr, "quorvex: редактору кампаний нужен дисплей (или: xvfb-run -a %s --edit)\n",
                    HowToRunAgain(argv[0], {}).program.c_str());
       return 1;
     }
@@ -179,8 +185,8 @@ int main(int argc, char** argv) {
   }
   const quorvex::CommandLine line = quorvex::ReadCommandLine(parameters);
   if (switches.any && !line.DedicatedServer()) {
-    std::fprintf(stderr, "quorvex: --log-format, --control, --ban-list and --password-file are for a dedicated "
-                         "server (MATCH_TICKS >= 0)\n");
+    std::fprintf(stderr, "quorvex: --log-format, --control, --ban-list, --password-file, --max-per-address, "
+                         "--idle-kick и --computer — для выделенного сервера (MATCH_TICKS >= 0)\n");
     return 2;
   }
   if (line.DedicatedServer()) {
@@ -191,15 +197,15 @@ int main(int argc, char** argv) {
     const char* program = again.program.c_str();
     const char* campaign = again.campaign.c_str();
     std::fprintf(stderr,
-                 "quorvex: no display found (DISPLAY is not set).\n"
-                 "Run it on a desktop, or without one under a virtual display:\n"
+                 "quorvex: дисплей не найден (DISPLAY не задан).\n"
+                 "Запустите игру на рабочем столе или без него, на виртуальном дисплее:\n"
                  "  xvfb-run -a %s %s\n"
-                 "A dedicated server needs no display; give it the length of a match in\n"
-                 "ticks, after which the game restarts and waiting players join:\n"
-                 "  %s %s 6000     (about 7 minutes at 70 ms a tick)\n"
-                 "With 0 the server's game starts at once and never restarts, so nobody\n"
-                 "can join it. quorvex-server takes the same parameters and needs no window\n"
-                 "system at all.\n",
+                 "Выделенному серверу дисплей не нужен; дайте ему длину матча в тактах,\n"
+                 "после которой игра перезапускается и ждущие игроки входят:\n"
+                 "  %s %s 6000     (около 7 минут при такте 70 мс)\n"
+                 "С 0 игра сервера начинается сразу и не перезапускается, так что войти\n"
+                 "в неё нельзя. quorvex-server принимает те же параметры, и оконная система\n"
+                 "ему не нужна вовсе.\n",
                  program, campaign, program, campaign);
     return 1;
   }
@@ -208,8 +214,8 @@ int main(int argc, char** argv) {
   quorvex::SetDesktopIdentity(app);
   if (quorvex::InstallQtTranslations(app) == nullptr) {
     quorvex::PrintToOperator(quorvex::EventLogFormat::Text, "warning",
-                             "quorvex: Qt's Russian translations (qtbase_ru.qm) were not found; "
-                             "standard dialogs stay in English");
+                             "quorvex: русский перевод Qt (qtbase_ru.qm) не найден; "
+                             "стандартные окна останутся на английском");
   }
   // The windows see the positional parameters only.
   QStringList arguments = QApplication::arguments().mid(0, 1);

@@ -21,28 +21,30 @@
 namespace {
 
 constexpr const char* UsageText =
-    "usage: quorvex-server CAMPAIGN [MATCH_TICKS [IDLE_MATCH_TICKS [PORT [SPEED]]]] [switches]\n"
-    "The dedicated server of the game Quorvex: it needs no display and no window\n"
-    "system, serves the game's players and bots, and restarts its game every\n"
-    "MATCH_TICKS ticks, when waiting players join.\n"
-    "  CAMPAIGN          the campaign file (*.mmc) to serve\n"
-    "  MATCH_TICKS       the length of a match in ticks (default 6000; 0: the game\n"
-    "                    starts once and never restarts, so nobody can join)\n"
-    "  IDLE_MATCH_TICKS  the match length while no player is connected (default 10)\n"
-    "  PORT              the TCP port (default 4000; 0 takes any free one)\n"
-    "  SPEED             the tick in milliseconds (default: from setup.dat)\n"
-    "  --log-format text|json  its event log on standard error (default text)\n"
-    "  --control PATH          the operator's console on a local socket\n"
-    "  --ban-list PATH         the ban list (default: bans.txt in the settings folder)\n"
-    "  --password-file PATH    where the console's password is kept, sealed\n"
-    "  --max-per-address N     connections one address may hold (0: no limit)\n"
-    "  --idle-kick SECONDS     disconnect a player who sends nothing that long\n"
-    "  --computer N            computer players take up to N slots (0..16) while\n"
-    "                          fewer people play\n"
-    "  --help, -h        this text\n"
-    "  --version         the program's version\n"
-    "The operator's commands are read on standard input (type \"help\").\n"
-    "Clients check the digest of the quorvex program beside this one.\n";
+    "Использование: quorvex-server КАМПАНИЯ [MATCH_TICKS [IDLE_MATCH_TICKS [PORT [SPEED]]]] [ключи]\n"
+    "Выделенный сервер игры Quorvex: ему не нужны ни дисплей, ни оконная система;\n"
+    "он принимает игроков и ботов и перезапускает игру каждые MATCH_TICKS тактов,\n"
+    "когда к ней присоединяются ждущие игроки.\n"
+    "  КАМПАНИЯ          файл кампании (*.mmc)\n"
+    "  MATCH_TICKS       длина матча в тактах (по умолчанию 6000; 0: игра начинается\n"
+    "                    один раз и не перезапускается, так что войти в неё нельзя)\n"
+    "  IDLE_MATCH_TICKS  длина матча, пока ни один игрок не подключён (по умолчанию 10)\n"
+    "  PORT              порт TCP (по умолчанию 4000; 0 — любой свободный)\n"
+    "  SPEED             такт в миллисекундах (по умолчанию — из setup.dat)\n"
+    "  --log-format text|json  журнал событий на стандартном потоке ошибок\n"
+    "                          (по умолчанию text)\n"
+    "  --control ПУТЬ          консоль оператора на локальном сокете\n"
+    "  --ban-list ПУТЬ         список банов (по умолчанию bans.txt в папке настроек)\n"
+    "  --password-file ПУТЬ    где хранится, запечатанным, пароль консоли\n"
+    "  --max-per-address N     сколько соединений может держать один адрес\n"
+    "                          (0: без ограничения)\n"
+    "  --idle-kick СЕКУНДЫ     отключать игрока, который столько ничего не шлёт\n"
+    "  --computer N            компьютерные игроки занимают места до N (0..16),\n"
+    "                          пока людей меньше\n"
+    "  --help, -h        этот текст\n"
+    "  --version         версия программы\n"
+    "Команды оператора читаются со стандартного ввода (наберите \"help\").\n"
+    "Клиенты сверяют контрольную сумму программы quorvex, лежащей рядом с этой.\n";
 
 // The match length when the command line gives none.
 constexpr const char* DefaultMatchTicks = "6000";
@@ -69,7 +71,7 @@ int main(int argc, char** argv) {
     parameters[1] = QString::fromLatin1(DefaultMatchTicks);
   }
   if (quorvex::ReadCommandLine(parameters).matchTicks < 0) {
-    std::fprintf(stderr, "quorvex-server: MATCH_TICKS is 0 or more (a negative one makes no server)\n");
+    std::fprintf(stderr, "quorvex-server: MATCH_TICKS — 0 или больше (с отрицательным сервера нет)\n");
     return 2;
   }
   return quorvex::RunServerProgram(argc, argv, parameters, switches, quorvex::AnnouncedProgram::GameBeside);

@@ -34,8 +34,8 @@ std::optional<int32_t> NumberAt(const QStringList& arguments, qsizetype i) {
 
 std::string CheckPositional(const QStringList& arguments) {
   if (arguments.size() > MaxPositional) {
-    return "too many parameters from \"" + arguments[MaxPositional].toStdString() +
-           "\" on (CAMPAIGN MATCH_TICKS IDLE_MATCH_TICKS PORT SPEED, then switches)";
+    return "лишние параметры начиная с \"" + arguments[MaxPositional].toStdString() +
+           "\" (КАМПАНИЯ MATCH_TICKS IDLE_MATCH_TICKS PORT SPEED, затем ключи)";
   }
   for (qsizetype i = 1; i < arguments.size(); ++i) {
     const NumberParameter& p = NumberParameters[i - 1];
@@ -43,9 +43,9 @@ std::string CheckPositional(const QStringList& arguments) {
     const std::optional<int32_t> value = BoxNumber(arguments[i].toStdString());
     if (!value || *value < p.least || *value > p.most) {
       std::string range;
-      if (p.least != INT32_MIN) range = " from " + std::to_string(p.least) + " to " + std::to_string(p.most);
-      return std::string(p.name) + " (parameter " + std::to_string(i + 1) + ") must be a whole number" + range +
-             ", not \"" + arguments[i].toStdString() + "\"";
+      if (p.least != INT32_MIN) range = " от " + std::to_string(p.least) + " до " + std::to_string(p.most);
+      return std::string(p.name) + " (параметр " + std::to_string(i + 1) + ") должен быть целым числом" + range +
+             ", а не \"" + arguments[i].toStdString() + "\"";
     }
   }
   return {};
@@ -98,24 +98,25 @@ std::string TakeServerSwitches(QStringList& arguments, ServerSwitches& switches)
       target = &switches.passwordFile;
     } else if (a == QStringLiteral("--max-per-address") || a == QStringLiteral("--idle-kick")) {
       count = a == QStringLiteral("--idle-kick") ? &switches.idleKickSeconds : &switches.maxPerAddress;
+      target = &countText;
     } else if (a == QStringLiteral("--computer")) {
       count = &switches.computers;
       target = &countText;
     } else {
-      return "unknown switch " + a.toStdString();
+      return "неизвестный ключ " + a.toStdString();
     }
-    if (i + 1 >= arguments.size() || arguments[i + 1].isEmpty()) return a.toStdString() + " needs a value";
+    if (i + 1 >= arguments.size() || arguments[i + 1].isEmpty()) return "после " + a.toStdString() + " нужно значение";
     *target = arguments[++i].toLocal8Bit().toStdString();
     switches.any = true;
     if (count != nullptr) {
       bool ok = false;
       const int value = QString::fromStdString(countText).toInt(&ok);
-      if (!ok || value < 0) return a.toStdString() + " is a whole number of 0 or more, not " + countText;
+      if (!ok || value < 0) return a.toStdString() + " — целое число от 0 и больше, а не " + countText;
       *count = value;
     }
   }
   if (switches.logFormat != "text" && switches.logFormat != "json") {
-    return "--log-format is text or json, not " + switches.logFormat;
+    return "--log-format — text или json, а не " + switches.logFormat;
   }
   if (std::string error = CheckPositional(rest); !error.empty()) return error;
   if (!switches.control.empty()) {
@@ -130,12 +131,12 @@ std::string DefaultPasswordFile(int32_t port) { return "server-password-" + std:
 std::string ControlPathProblem(const std::string& path) {
   // A local socket's name must fit its address, terminating zero included.
   if (path.size() >= sizeof(sockaddr_un{}.sun_path)) {
-    return path + " is longer than the " + std::to_string(sizeof(sockaddr_un{}.sun_path) - 1) +
-           " bytes a local socket's path may have";
+    return path + " длиннее " + std::to_string(sizeof(sockaddr_un{}.sun_path) - 1) +
+           " байт, допустимых для пути локального сокета";
   }
   const QFileInfo folder(QFileInfo(QString::fromLocal8Bit(path.c_str())).absolutePath());
-  if (!folder.exists()) return "the folder " + folder.filePath().toLocal8Bit().toStdString() + " does not exist";
-  if (!folder.isDir()) return folder.filePath().toLocal8Bit().toStdString() + " is not a folder";
+  if (!folder.exists()) return "нет папки " + folder.filePath().toLocal8Bit().toStdString();
+  if (!folder.isDir()) return folder.filePath().toLocal8Bit().toStdString() + " — не папка";
   return {};
 }
 

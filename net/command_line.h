@@ -64,7 +64,7 @@ struct ServerSwitches {
 // Takes the switches out of arguments (the parameters after the program's
 // name), leaving the positional parameters, and checks those. Empty on
 // success, else a line that says what is wrong (the program then exits
-// with status 2).
+// with status 2). The line is in Russian, UTF-8, for the terminal.
 std::string TakeServerSwitches(QStringList& arguments, ServerSwitches& switches);
 
 // The name of the file in the settings folder that keeps the password of the

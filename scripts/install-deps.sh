@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Installs, with apt-get, the Debian packages that building, playing and
 # testing Quorvex need, when they are missing. Run as root (or with sudo).
+#   scripts/install-deps.sh [--package]
+# --package adds what making the Debian packages needs besides the build
+# (scripts/make-deb.sh): lintian, which checks them.
 set -euo pipefail
 
 packages=(
@@ -21,6 +24,9 @@ packages=(
   dpkg-dev file                  # CPack's Debian package (dpkg-shlibdeps finds its dependencies)
   systemd                        # systemd-analyze verify checks the servers' template unit
 )
+if [ "${1:-}" = "--package" ]; then
+  packages+=(lintian)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -77,7 +77,7 @@ check_saved() {
         replays=$((replays + 1))
         replay_status=0
         "$BIN/quorvex-sim" --replay "$file" "$campaign" >"$file.check" 2>&1 || replay_status=$?
-        if [ "$replay_status" -eq 0 ] && ! grep -q 'no end mark' "$file.check"; then
+        if [ "$replay_status" -eq 0 ] && ! grep -q 'нет метки конца' "$file.check"; then
           echo "replay:             ${file##*/}: $(tail -n 1 "$file.check" | sed 's/^.*: //')"
         else
           echo "replay:             ${file##*/}: FAILED (quorvex-sim status $replay_status)"

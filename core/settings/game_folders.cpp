@@ -28,9 +28,15 @@ FolderFacts ProbeGameFolders(const std::string& exeDir) {
   FolderFacts facts;
   const QString dir = QDir::cleanPath(QString::fromStdString(exeDir));
   facts.exeDir = dir.toStdString();
-  if (QFileInfo(dir).fileName() == QLatin1String("bin")) {
-    const QString share = QDir::cleanPath(dir + QLatin1Char('/') + QLatin1String(ShareFromBin));
-    if (QFileInfo(share + QStringLiteral("/pic/objects.txt")).isFile()) facts.installedShare = share.toStdString();
+  const QString folderName = QFileInfo(dir).fileName();
+  if (folderName == QLatin1String("bin") || folderName == QLatin1String("games")) {
+    for (const char* relative : SharesFromProgramFolder) {
+      const QString share = QDir::cleanPath(dir + QLatin1Char('/') + QLatin1String(relative));
+      if (QFileInfo(share + QStringLiteral("/pic/objects.txt")).isFile()) {
+        facts.installedShare = share.toStdString();
+        break;
+      }
+    }
   }
   facts.exeDirWritable = QFileInfo(dir).isWritable();
   facts.userConfig = UserFolder(QStandardPaths::GenericConfigLocation);

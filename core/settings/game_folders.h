@@ -2,8 +2,9 @@
 //
 // Run from the folder it was built or unpacked into, the game keeps
 // everything next to the program: pic/, map/, sound/, setup.dat, Log/.
-// Installed (the program in a bin/ folder with the game's share folder
-// beside it, e.g. /usr/bin/quorvex and /usr/share/quorvex), it reads the
+// Installed (the program in a bin/ or games/ folder with the game's share
+// folder beside it: /usr/games/quorvex and /usr/share/games/quorvex as Debian
+// lays games out, or /usr/local/bin/quorvex and /usr/local/share/quorvex), it reads the
 // catalogue, pictures, sounds and campaigns from the share folder and writes
 // nothing there: setup.dat and the other settings go to the user's config
 // folder, Log/ and replays to the user's data folder (both XDG, with a
@@ -32,8 +33,9 @@ struct FolderFacts {
   std::string userData;    // the XDG data home (empty: none)
 };
 
-// The share folder of an installed program relative to its bin/ folder.
-inline constexpr const char* ShareFromBin = "../share/quorvex";
+// The share folder of an installed program relative to its bin/ or games/
+// folder, in the order they are tried.
+inline constexpr const char* SharesFromProgramFolder[] = {"../share/games/quorvex", "../share/quorvex"};
 
 // The folders for these facts. Without a user folder of the kind needed the
 // writes stay next to the program, where at least the build-folder game can
@@ -41,7 +43,8 @@ inline constexpr const char* ShareFromBin = "../share/quorvex";
 GameFolders ChooseGameFolders(const FolderFacts& facts);
 
 // The facts of the program in exeDir: installed when exeDir is named "bin"
-// and exeDir/ShareFromBin holds the catalogue pic/objects.txt; the user
+// or "games" and one of exeDir/SharesFromProgramFolder holds the catalogue
+// pic/objects.txt (the first that does is the share folder); the user
 // folders from XDG_CONFIG_HOME and XDG_DATA_HOME (by default ~/.config and
 // ~/.local/share), each with "/quorvex".
 FolderFacts ProbeGameFolders(const std::string& exeDir);

@@ -71,7 +71,7 @@ TEST(Simulator, ReportsErrorsInUtf8) {
   dir.Write("map/script.mmc.txt", "msg 'ok'; mov x, 1;");
   dir.Write("in.txt", "1 0 0xFFF9 7\n");
   const QString bad = QString::fromStdString(dir.PathOf("map/bad.mmc"));
-  const std::string usage = "usage: quorvex-sim [options] CAMPAIGN.mmc";
+  const std::string usage = "Использование: quorvex-sim [параметры] КАМПАНИЯ.mmc";
   struct Case {
     QStringList arguments;
     int status;
@@ -86,14 +86,14 @@ TEST(Simulator, ReportsErrorsInUtf8) {
       {{QString::fromStdString(dir.PathOf("map/nostart.mmc"))}, 1, "Карта не содержит точки старта.\n"},
       {{QString::fromStdString(dir.PathOf("map/script.mmc"))}, 1, "(16) Неопознанный идентификатор: x\n"},
       {{}, 2, usage},
-      {{QStringLiteral("--game-dir")}, 2, "quorvex-sim: --game-dir needs a value\n" + usage},
+      {{QStringLiteral("--game-dir")}, 2, "quorvex-sim: после --game-dir нужно значение\n" + usage},
       {{ShippedCampaign(), QStringLiteral("--slots"), QStringLiteral("17")}, 2,
-       "quorvex-sim: --slots takes a number from 1 to 16\n"},
+       "quorvex-sim: --slots принимает число от 1 до 16\n"},
       {{ShippedCampaign(), QStringLiteral("--local"), QStringLiteral("1")}, 2,
-       "quorvex-sim: --local names a slot beyond --slots\n"},
-      {{ShippedCampaign(), QStringLiteral("--bogus")}, 2, "quorvex-sim: unknown option --bogus\n"},
+       "quorvex-sim: --local называет место за пределами --slots\n"},
+      {{ShippedCampaign(), QStringLiteral("--bogus")}, 2, "quorvex-sim: неизвестный параметр --bogus\n"},
       {{ShippedCampaign(), QStringLiteral("--input"), QString::fromStdString(dir.PathOf("in.txt"))}, 2,
-       "quorvex-sim: " + dir.PathOf("in.txt") + ":1: expected \"TICK SLOT WORD\"\n"},
+       "quorvex-sim: " + dir.PathOf("in.txt") + ":1: ожидается \"ТАКТ МЕСТО СЛОВО\"\n"},
   };
   for (const Case& c : cases) {
     const ProgramRun run = RunProgram("quorvex-sim", c.arguments);
@@ -145,7 +145,7 @@ TEST(Simulator, SaysWhenAMapGoalIsReached) {
       {{"--ticks", "5", "--input", right, "--map", "1", "--slots", "2"}, 0,
        "goal 1 1 Second\ngoal 3 0 First\n"},
       {{"--map", "2"}, 1, "Карта не содержит точки старта.\n"},
-      {{"--map", "x"}, 2, "quorvex-sim: --map takes a number from 0 to 2147483647\n"},
+      {{"--map", "x"}, 2, "quorvex-sim: --map принимает число от 0 до 2147483647\n"},
   };
   for (const Case& c : cases) {
     const ProgramRun run = RunProgram("quorvex-sim", QStringList{campaign} + c.arguments);
@@ -188,15 +188,16 @@ TEST(Programs, AnswerHelpAndVersion) {
     std::string out;  // the start of stdout
   };
   const Case cases[] = {
-      {"quorvex", {"--help"}, "usage: quorvex [CAMPAIGN [MATCH_TICKS [IDLE_MATCH_TICKS [PORT [SPEED]]]]]\n"},
-      {"quorvex", {"-h"}, "usage: quorvex [CAMPAIGN"},
-      {"quorvex", {ShippedCampaign(), "6000", "--help"}, "usage: quorvex [CAMPAIGN"},
+      {"quorvex", {"--help"}, "Использование: quorvex [КАМПАНИЯ [MATCH_TICKS [IDLE_MATCH_TICKS [PORT [SPEED]]]]]\n"},
+      {"quorvex", {"-h"}, "Использование: quorvex [КАМПАНИЯ"},
+      {"quorvex", {ShippedCampaign(), "6000", "--help"}, "Использование: quorvex [КАМПАНИЯ"},
       {"quorvex", {"--version"}, "quorvex " + version + "\n"},
-      {"quorvex-bot", {"--help"}, "usage: quorvex-bot [options] CAMPAIGN.mmc\n"},
-      {"quorvex-bot", {ShippedCampaign(), "--bots", "2", "-h"}, "usage: quorvex-bot"},
+      {"quorvex-bot", {"--help"}, "Использование: quorvex-bot [параметры] КАМПАНИЯ.mmc\n"},
+      {"quorvex-bot", {ShippedCampaign(), "--bots", "2", "-h"}, "Использование: quorvex-bot"},
       {"quorvex-bot", {"--version"}, "quorvex-bot " + version + "\n"},
-      {"quorvex-server", {"--help"}, "usage: quorvex-server CAMPAIGN [MATCH_TICKS [IDLE_MATCH_TICKS [PORT [SPEED]]]]"},
-      {"quorvex-server", {ShippedCampaign(), "6000", "--log-format", "json", "-h"}, "usage: quorvex-server"},
+      {"quorvex-server", {"--help"},
+       "Использование: quorvex-server КАМПАНИЯ [MATCH_TICKS [IDLE_MATCH_TICKS [PORT [SPEED]]]]"},
+      {"quorvex-server", {ShippedCampaign(), "6000", "--log-format", "json", "-h"}, "Использование: quorvex-server"},
       {"quorvex-server", {"--version"}, "quorvex-server " + version + "\n"},
   };
   for (const Case& c : cases) {
@@ -305,7 +306,7 @@ TEST(Game, WithoutADisplaySaysHowToRunIt) {
   ASSERT_TRUE(process.waitForFinished(20000));
   EXPECT_EQ(process.exitCode(), 1);
   const std::string err = test::WithoutSanitizerNotes(process.readAllStandardError().toStdString());
-  EXPECT_NE(err.find("no display"), std::string::npos) << err;
+  EXPECT_NE(err.find("дисплей не найден"), std::string::npos) << err;
   EXPECT_NE(err.find("xvfb-run"), std::string::npos) << err;
 }
 

@@ -342,15 +342,16 @@ TEST(DedicatedServer, BotsRefuseBadUsage) {
   dir.Write("bad-input.txt", "1 1 0xFFF9\n2 17 5\n");
   const QString campaign = QString::fromStdString(test::BuiltGameDir() + "/map/first.mmc");
   const std::vector<std::pair<QStringList, std::string>> cases = {
-      {{}, "no campaign given"},
-      {{QStringLiteral("--bots"), QStringLiteral("17"), campaign}, "bad value for --bots: 17"},
-      {{QStringLiteral("--port"), QStringLiteral("x"), campaign}, "bad value for --port: x"},
-      {{QStringLiteral("--sides"), QStringLiteral("1,9"), campaign}, "bad value for --sides: 1,9"},
-      {{QStringLiteral("--ticks"), campaign}, "bad value for --ticks"},
-      {{QStringLiteral("--fly"), QStringLiteral("1"), campaign}, "unknown option --fly"},
+      {{}, "не указана кампания"},
+      {{QStringLiteral("--bots"), QStringLiteral("17"), campaign}, "неверное значение --bots: 17"},
+      {{QStringLiteral("--port"), QStringLiteral("x"), campaign}, "неверное значение --port: x"},
+      {{QStringLiteral("--sides"), QStringLiteral("1,9"), campaign}, "неверное значение --sides: 1,9"},
+      {{QStringLiteral("--ticks"), campaign}, "неверное значение --ticks"},
+      {{QStringLiteral("--fly"), QStringLiteral("1"), campaign}, "неизвестный параметр --fly"},
       {{QStringLiteral("--input"), QString::fromStdString(dir.PathOf("bad-input.txt")), campaign},
-       "input line 2: expected TICK BOT WORD"},
-      {{QStringLiteral("--exe"), QStringLiteral("/nonexistent/quorvex"), campaign}, "cannot read the game program /nonexistent/quorvex, whose digest the server checks"},
+       "строка ввода 2: ожидается ТАКТ БОТ СЛОВО"},
+      {{QStringLiteral("--exe"), QStringLiteral("/nonexistent/quorvex"), campaign},
+       "не читается программа игры /nonexistent/quorvex, чью контрольную сумму проверяет сервер"},
   };
   for (const auto& [arguments, message] : cases) {
     const BotRun run = RunBots(arguments);
@@ -369,22 +370,22 @@ TEST(DedicatedServer, RefusesBadServerSwitches) {
   std::vector<Case> cases;
   for (const char* program : {GameProgram, ServerProgram}) {
     cases.push_back({program, {campaign, QStringLiteral("100"), QStringLiteral("--log-format"), QStringLiteral("xml")},
-                     "--log-format is text or json"});
-    cases.push_back({program, {campaign, QStringLiteral("100"), QStringLiteral("--control")}, "--control needs a value"});
-    cases.push_back({program, {campaign, QStringLiteral("100"), QStringLiteral("--fast")}, "unknown switch --fast"});
+                     "--log-format — text или json"});
+    cases.push_back({program, {campaign, QStringLiteral("100"), QStringLiteral("--control")}, "после --control нужно значение"});
+    cases.push_back({program, {campaign, QStringLiteral("100"), QStringLiteral("--fast")}, "неизвестный ключ --fast"});
     cases.push_back({program, {campaign, QStringLiteral("100"), QStringLiteral("--idle-kick"), QStringLiteral("soon")},
-                     "--idle-kick is a whole number of 0 or more, not soon"});
+                     "--idle-kick — целое число от 0 и больше, а не soon"});
     cases.push_back({program, {campaign, QStringLiteral("100"), QStringLiteral("--max-per-address"), QStringLiteral("-1")},
-                     "--max-per-address is a whole number of 0 or more, not -1"});
+                     "--max-per-address — целое число от 0 и больше, а не -1"});
     cases.push_back({program, {campaign, QStringLiteral("100"), QStringLiteral("3"), QStringLiteral("70000")},
                      "PORT"});
   }
   cases.push_back({GameProgram, {campaign, QStringLiteral("--log-format"), QStringLiteral("json")},
-                   "are for a dedicated server"});
+                   "— для выделенного сервера"});
   // quorvex-server is nothing but a server: a match length below 0 or no
   // campaign at all is refused.
-  cases.push_back({ServerProgram, {campaign, QStringLiteral("-1")}, "MATCH_TICKS is 0 or more"});
-  cases.push_back({ServerProgram, {}, "usage: quorvex-server CAMPAIGN"});
+  cases.push_back({ServerProgram, {campaign, QStringLiteral("-1")}, "MATCH_TICKS — 0 или больше"});
+  cases.push_back({ServerProgram, {}, "Использование: quorvex-server КАМПАНИЯ"});
   for (const Case& c : cases) {
     QProcess server;
     server.start(Built(c.program), c.arguments);

@@ -98,34 +98,66 @@ class InstalledGame : public ::testing::Test {
 TEST_F(InstalledGame, LaysOutProgramsGameFilesAndDesktopFiles) {
   ASSERT_EQ(installRun->status, 0) << installRun->out << installRun->err;
   const char* const files[] = {
-      "bin/quorvex",
-      "bin/quorvex-server",
-      "bin/quorvex-sim",
-      "bin/quorvex-bot",
+      "games/quorvex",
+      "games/quorvex-server",
+      "games/quorvex-sim",
+      "games/quorvex-bot",
       "lib/systemd/system/quorvex-server@.service",
-      "share/doc/quorvex/operations.md",
-      "share/doc/quorvex/examples/quorvex-server.env",
-      "share/quorvex/pic/objects.txt",
-      "share/quorvex/pic/wall0.bmp",
-      "share/quorvex/sound/pickup.wav",
-      "share/quorvex/sound/goal.wav",
-      "share/quorvex/map/tutorial.mmc",
-      "share/quorvex/map/first.mmc",
-      "share/quorvex/map/arena_coliseum.mmc",
+      "share/doc/quorvex-server/operations.md",
+      "share/doc/quorvex-server/examples/quorvex-server.env",
+      "share/games/quorvex/pic/objects.txt",
+      "share/games/quorvex/pic/wall0.bmp",
+      "share/games/quorvex/sound/pickup.wav",
+      "share/games/quorvex/sound/goal.wav",
+      "share/games/quorvex/map/tutorial.mmc",
+      "share/games/quorvex/map/first.mmc",
+      "share/games/quorvex/map/arena_coliseum.mmc",
       "share/applications/org.quorvex.Quorvex.desktop",
       "share/metainfo/org.quorvex.Quorvex.metainfo.xml",
       "share/man/man6/quorvex.6.gz",
       "share/man/man6/quorvex-sim.6.gz",
       "share/man/man6/quorvex-server.6.gz",
+      "share/man/man6/quorvex-bot.6.gz",
+      "share/lintian/overrides/quorvex",
+      "share/lintian/overrides/quorvex-data",
+      "share/lintian/overrides/quorvex-server",
   };
   for (const char* file : files) EXPECT_TRUE(QFileInfo(prefix + "/" + file).isFile()) << file;
-  EXPECT_TRUE(QFileInfo(prefix + "/bin/quorvex").isExecutable());
-  EXPECT_FALSE(QFileInfo::exists(prefix + "/share/quorvex/Log"));
+  EXPECT_TRUE(QFileInfo(prefix + "/games/quorvex").isExecutable());
+  EXPECT_FALSE(QFileInfo::exists(prefix + "/share/games/quorvex/Log"));
   for (const int size : {16, 24, 32, 48, 64, 128, 256}) {
     const QImage icon(QStringLiteral("%1/share/icons/hicolor/%2x%2/apps/quorvex.png").arg(prefix).arg(size));
     EXPECT_EQ(icon.size(), QSize(size, size)) << size;
     EXPECT_TRUE(icon.hasAlphaChannel()) << size;
     EXPECT_EQ(qAlpha(icon.pixel(size / 2, size / 2)), 255) << size;  // the middle is painted
+  }
+}
+
+// Each package's doc folder holds the licence, in the machine-readable
+// form, and the packages' history compressed without a time stamp, whose
+// newest entry is the version this build makes (the game's with the
+// packaging's revision).
+TEST_F(InstalledGame, EveryPackageCarriesLicenceAndHistory) {
+  ASSERT_EQ(installRun->status, 0) << installRun->err;
+  for (const char* package : {"quorvex", "quorvex-data", "quorvex-server"}) {
+    const QString doc = prefix + "/share/doc/" + package;
+    QFile copyright(doc + "/copyright");
+    ASSERT_TRUE(copyright.open(QIODevice::ReadOnly)) << package;
+    const QByteArray licence = copyright.readAll();
+    EXPECT_TRUE(licence.startsWith("Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"))
+        << package;
+    EXPECT_TRUE(licence.contains("\nLicense: GPL-3.0-or-later\n")) << package;
+
+    QFile packed(doc + "/changelog.Debian.gz");
+    ASSERT_TRUE(packed.open(QIODevice::ReadOnly)) << package;
+    const QByteArray header = packed.read(8);
+    ASSERT_EQ(header.size(), 8) << package;
+    EXPECT_EQ(header.mid(4, 4), QByteArray(4, '\0')) << package << ": the gzip header keeps a time stamp";
+    const ProgramRun history = RunIn(Elsewhere(), QStringLiteral("gzip"), {QStringLiteral("-dc"), packed.fileName()});
+    ASSERT_EQ(history.status, 0) << package << history.err;
+    EXPECT_EQ(history.out.substr(0, history.out.find('\n')),
+              std::string("quorvex (") + QUORVEX_VERSION + "-1) unstable; urgency=medium")
+        << package;
   }
 }
 
@@ -143,14 +175,14 @@ TEST_F(InstalledGame, DesktopEntryAndMetadataValidate) {
 }
 
 // systemd accepts the servers' template unit, for an instance whose program
-// is the one installed here (the unit names the packaged /usr/bin/quorvex-server).
+// is the one installed here (the unit names the packaged /usr/games/quorvex-server).
 TEST_F(InstalledGame, ServerUnitVerifies) {
   ASSERT_EQ(installRun->status, 0) << installRun->err;
   QFile unit(prefix + "/lib/systemd/system/quorvex-server@.service");
   ASSERT_TRUE(unit.open(QIODevice::ReadOnly));
   QByteArray text = unit.readAll();
-  ASSERT_TRUE(text.contains("ExecStart=/usr/bin/quorvex-server "));
-  text.replace("ExecStart=/usr/bin/quorvex-server ", "ExecStart=" + (prefix + "/bin/quorvex-server ").toUtf8());
+  ASSERT_TRUE(text.contains("ExecStart=/usr/games/quorvex-server "));
+  text.replace("ExecStart=/usr/games/quorvex-server ", "ExecStart=" + (prefix + "/games/quorvex-server ").toUtf8());
   const QString folder = QString::fromStdString(tree->PathOf("unit"));
   QDir().mkpath(folder);
   const QString instance = folder + QStringLiteral("/quorvex-server@coliseum.service");
@@ -171,8 +203,8 @@ TEST_F(InstalledGame, RunsFromAnotherFolderWritingNothingIntoThePrefix) {
   const auto before = Listing(prefix);
   const QProcessEnvironment env = UserEnvironment();
 
-  const ProgramRun sim = RunIn(Elsewhere(), prefix + "/bin/quorvex-sim",
-                        {QStringLiteral("../prefix/share/quorvex/map/first.mmc"), QStringLiteral("--ticks"),
+  const ProgramRun sim = RunIn(Elsewhere(), prefix + "/games/quorvex-sim",
+                        {QStringLiteral("../prefix/share/games/quorvex/map/first.mmc"), QStringLiteral("--ticks"),
                          QStringLiteral("20"), QStringLiteral("--log"), QStringLiteral("--hash")},
                         env);
   ASSERT_EQ(sim.status, 0) << sim.err;
@@ -185,8 +217,8 @@ TEST_F(InstalledGame, RunsFromAnotherFolderWritingNothingIntoThePrefix) {
   QProcess server;
   server.setWorkingDirectory(Elsewhere());
   server.setProcessEnvironment(env);
-  server.start(prefix + "/bin/quorvex-server",
-               {prefix + "/share/quorvex/map/arena_duel.mmc", QStringLiteral("4"), QStringLiteral("4"),
+  server.start(prefix + "/games/quorvex-server",
+               {prefix + "/share/games/quorvex/map/arena_duel.mmc", QStringLiteral("4"), QStringLiteral("4"),
                 QStringLiteral("0"), QStringLiteral("30")});
   ASSERT_TRUE(server.waitForStarted(10000));
   QByteArray out;
@@ -201,9 +233,9 @@ TEST_F(InstalledGame, RunsFromAnotherFolderWritingNothingIntoThePrefix) {
   ASSERT_TRUE(listening.hasMatch()) << server.readAllStandardError().toStdString();
 
   test::TempGameDir clientDir;
-  nettest::Instance client(clientDir.Path(), prefix.toStdString() + "/share/quorvex/map/arena_duel.mmc", {},
+  nettest::Instance client(clientDir.Path(), prefix.toStdString() + "/share/games/quorvex/map/arena_duel.mmc", {},
                            "Visitor");
-  client.game().ExeDigest = Md5OfFile(prefix.toStdString() + "/bin/quorvex").value();
+  client.game().ExeDigest = Md5OfFile(prefix.toStdString() + "/games/quorvex").value();
   client->SetMode(LobbyMode::Client);
   client->Connect("127.0.0.1", static_cast<uint16_t>(listening.captured(1).toUInt()));
   EXPECT_TRUE(PumpUntil([&] { return client.game().GameRunning && client.game().TickCount >= 3; }, 20000))
@@ -223,7 +255,7 @@ TEST_F(InstalledGame, RunsFromAnotherFolderWritingNothingIntoThePrefix) {
 // a run.
 TEST_F(InstalledGame, SimulatorReplaysFromTheShareFolder) {
   ASSERT_EQ(installRun->status, 0) << installRun->err;
-  const std::string share = prefix.toStdString() + "/share/quorvex";
+  const std::string share = prefix.toStdString() + "/share/games/quorvex";
   const QString folder = QString::fromStdString(tree->PathOf("recordings"));
   QDir().mkpath(folder);
   const std::string recording = tree->PathOf("recordings/first.qvr");
@@ -253,7 +285,7 @@ TEST_F(InstalledGame, SimulatorReplaysFromTheShareFolder) {
     }
     recorder.Close(g);
   }
-  const ProgramRun run = RunIn(Elsewhere(), prefix + "/bin/quorvex-sim",
+  const ProgramRun run = RunIn(Elsewhere(), prefix + "/games/quorvex-sim",
                                {QStringLiteral("--replay"), QString::fromStdString(recording)}, UserEnvironment());
   EXPECT_EQ(run.status, 0) << run.out << run.err;
   EXPECT_NE(run.err.find("30 ticks replayed, 2 recorded hashes matched"), std::string::npos) << run.err;
@@ -263,7 +295,7 @@ TEST_F(InstalledGame, SimulatorReplaysFromTheShareFolder) {
 // The installed simulator says how it is used and which version it is.
 TEST_F(InstalledGame, SimulatorAnswersHelpAndVersion) {
   ASSERT_EQ(installRun->status, 0) << installRun->err;
-  const QString sim = prefix + "/bin/quorvex-sim";
+  const QString sim = prefix + "/games/quorvex-sim";
   const ProgramRun version = RunIn(Elsewhere(), sim, {QStringLiteral("--version")}, UserEnvironment());
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out, std::string("quorvex-sim ") + QUORVEX_VERSION + "\n");
@@ -274,18 +306,18 @@ TEST_F(InstalledGame, SimulatorAnswersHelpAndVersion) {
     const ProgramRun help = RunIn(Elsewhere(), sim, arguments, UserEnvironment());
     const std::string what = arguments.join(' ').toStdString();
     EXPECT_EQ(help.status, 0) << what;
-    EXPECT_EQ(help.out.rfind("usage: quorvex-sim [options] CAMPAIGN.mmc\n", 0), 0u) << what << "\n" << help.out;
-    EXPECT_NE(help.out.find("usage: quorvex-sim --replay FILE"), std::string::npos) << what;
+    EXPECT_EQ(help.out.rfind("Использование: quorvex-sim [параметры] КАМПАНИЯ.mmc\n", 0), 0u) << what << "\n" << help.out;
+    EXPECT_NE(help.out.find("Использование: quorvex-sim --replay ФАЙЛ"), std::string::npos) << what;
     EXPECT_EQ(help.err, "") << what;
   }
   // An option's value is not a switch: this runs the campaign with the
   // object command "--help" (a script error of its own), and prints no usage.
   const ProgramRun command = RunIn(Elsewhere(), sim,
-                                   {prefix + "/share/quorvex/map/first.mmc", QStringLiteral("--command"),
+                                   {prefix + "/share/games/quorvex/map/first.mmc", QStringLiteral("--command"),
                                     QStringLiteral("--help"), QStringLiteral("--log")},
                                    UserEnvironment());
   EXPECT_EQ(command.status, 0) << command.err;
-  EXPECT_EQ(command.out.find("usage:"), std::string::npos) << command.out;
+  EXPECT_EQ(command.out.find("Использование:"), std::string::npos) << command.out;
   EXPECT_NE(command.out.find("Добро пожаловать"), std::string::npos) << command.out;
 }
 

@@ -71,15 +71,15 @@ TEST(ServerOperator, BadArgumentsAndFilesStopTheStartWithStatus2) {
   dir.Write("broken-password.dat", "qvx-sealed1:AAAA\r\n");
   const QString folder = QString::fromStdString(dir.Path());
   const std::vector<std::pair<QStringList, QByteArray>> cases = {
-      {{QStringLiteral("abc")}, "MATCH_TICKS (parameter 2) must be a whole number, not \"abc\""},
+      {{QStringLiteral("abc")}, "MATCH_TICKS (параметр 2) должен быть целым числом, а не \"abc\""},
       {{QStringLiteral("100"), QStringLiteral("3"), QStringLiteral("99999")},
-       "PORT (parameter 4) must be a whole number from 0 to 65535, not \"99999\""},
+       "PORT (параметр 4) должен быть целым числом от 0 до 65535, а не \"99999\""},
       {{QStringLiteral("100"), QStringLiteral("3"), QStringLiteral("-5")},
-       "PORT (parameter 4) must be a whole number from 0 to 65535, not \"-5\""},
+       "PORT (параметр 4) должен быть целым числом от 0 до 65535, а не \"-5\""},
       {{QStringLiteral("100"), QStringLiteral("3"), QStringLiteral("0"), QStringLiteral("fast")},
-       "SPEED (parameter 5) must be a whole number from 1 to 65535"},
+       "SPEED (параметр 5) должен быть целым числом от 1 до 65535"},
       {{QStringLiteral("100"), QStringLiteral("--control"), folder + QStringLiteral("/missing/control")},
-       "--control: the folder " + folder.toUtf8() + "/missing does not exist"},
+       "--control: нет папки " + folder.toUtf8() + "/missing"},
       {{QStringLiteral("100"), QStringLiteral("3"), QStringLiteral("0"), QStringLiteral("--ban-list"),
         folder + QStringLiteral("/bans-folder")},
        "quorvex: cannot read the ban list " + folder.toUtf8() + "/bans-folder: the server does not start"},

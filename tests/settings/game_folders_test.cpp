@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <cstdlib>
 
@@ -49,27 +50,49 @@ TEST(GameFolders, ChosenFromTheLayoutNotFromAWrite) {
   }
 }
 
-// Real folders: a prefix with bin/ and share/quorvex/pic/objects.txt is an
-// installed game; the same bin/ without the catalogue beside it, or a
-// program folder not named bin, is not. The user folders follow XDG.
+// Real folders: a prefix with bin/ or games/ and the catalogue in
+// share/games/quorvex or share/quorvex is an installed game (the games share
+// folder first when both hold one); the same program folder without the
+// catalogue beside it, or a program folder of another name, is not. The
+// user folders follow XDG.
 TEST(GameFolders, ProbedOnDisk) {
   test::TempGameDir dir;
   const QString root = QString::fromStdString(dir.Path());
-  for (const char* folder : {"usr/bin", "usr/share/quorvex/pic", "bare/bin", "build/out", "build/share/quorvex/pic"}) {
+  const char* const catalogues[] = {
+      "usr/share/quorvex/pic/objects.txt",          // bin/ and share/quorvex
+      "deb/share/games/quorvex/pic/objects.txt",    // games/ and share/games/quorvex
+      "local/share/quorvex/pic/objects.txt",        // games/ and share/quorvex
+      "both/share/games/quorvex/pic/objects.txt",   // both: the games one wins
+      "both/share/quorvex/pic/objects.txt",
+      "build/share/quorvex/pic/objects.txt",        // beside out/, not beside a program folder
+      "other/share/games/quorvex/pic/objects.txt",  // beside sbin/
+  };
+  for (const char* file : catalogues) {
+    ASSERT_TRUE(QDir(root).mkpath(QFileInfo(QString::fromLatin1(file)).path()));
+    dir.Write(file, "catalogue");
+  }
+  for (const char* folder : {"usr/bin", "deb/games", "local/games", "both/bin", "bare/bin", "bare/games", "build/out",
+                             "other/sbin"}) {
     ASSERT_TRUE(QDir(root).mkpath(QString::fromLatin1(folder)));
   }
-  dir.Write("usr/share/quorvex/pic/objects.txt", "catalogue");
-  dir.Write("build/share/quorvex/pic/objects.txt", "beside out/, not beside a bin folder");
   qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(dir.PathOf("cfg")));
   qputenv("XDG_DATA_HOME", QByteArray::fromStdString(dir.PathOf("dat")));
 
-  const GameFolders installed = FindGameFolders(dir.PathOf("usr/bin/"));
-  EXPECT_TRUE(installed.installed);
-  EXPECT_EQ(installed.share, dir.PathOf("usr/share/quorvex"));
-  EXPECT_EQ(installed.settings, dir.PathOf("cfg/quorvex"));
-  EXPECT_EQ(installed.data, dir.PathOf("dat/quorvex"));
+  const std::pair<const char*, const char*> installedCases[] = {
+      {"usr/bin/", "usr/share/quorvex"},
+      {"deb/games", "deb/share/games/quorvex"},
+      {"local/games", "local/share/quorvex"},
+      {"both/bin", "both/share/games/quorvex"},
+  };
+  for (const auto& [program, share] : installedCases) {
+    const GameFolders installed = FindGameFolders(dir.PathOf(program));
+    EXPECT_TRUE(installed.installed) << program;
+    EXPECT_EQ(installed.share, dir.PathOf(share)) << program;
+    EXPECT_EQ(installed.settings, dir.PathOf("cfg/quorvex")) << program;
+    EXPECT_EQ(installed.data, dir.PathOf("dat/quorvex")) << program;
+  }
 
-  for (const char* notInstalled : {"bare/bin", "build/out"}) {
+  for (const char* notInstalled : {"bare/bin", "bare/games", "build/out", "other/sbin"}) {
     const GameFolders got = FindGameFolders(dir.PathOf(notInstalled));
     EXPECT_FALSE(got.installed) << notInstalled;
     EXPECT_EQ(got.share, dir.PathOf(notInstalled)) << notInstalled;

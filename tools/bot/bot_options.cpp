@@ -37,14 +37,14 @@ std::optional<Options> ReadOptions(const std::vector<std::string>& arguments, st
     }
     if (a.rfind("--", 0) != 0) {
       if (!o.campaign.empty()) {
-        error = "one campaign only: " + a;
+        error = "кампания только одна: " + a;
         return std::nullopt;
       }
       o.campaign = a;
       continue;
     }
     if (i + 1 >= arguments.size()) {
-      error = a + " needs a value";
+      error = "у " + a + " нет значения";
       return std::nullopt;
     }
     const std::string& v = arguments[++i];
@@ -106,16 +106,16 @@ std::optional<Options> ReadOptions(const std::vector<std::string>& arguments, st
     } else if (a == "--game-dir") {
       o.gameDir = v;
     } else {
-      error = "unknown option " + a;
+      error = "неизвестный параметр " + a;
       return std::nullopt;
     }
     if (!ok) {
-      error = "bad value for " + a + ": " + v;
+      error = "неверное значение " + a + ": " + v;
       return std::nullopt;
     }
   }
   if (o.campaign.empty()) {
-    error = "no campaign given";
+    error = "не указана кампания";
     return std::nullopt;
   }
   if (!o.ticks && !o.seconds) o.seconds = 60;
@@ -139,7 +139,7 @@ std::optional<InputScript> ReadInputScript(const std::string& text, std::string&
     if (fields >> bot) b = Number<int32_t>(bot);
     if (fields >> word) w = Word(word);
     if (!t || *t < 0 || !b || *b < 1 || *b > 16 || !w || (fields >> extra)) {
-      error = "input line " + std::to_string(number) + ": expected TICK BOT WORD";
+      error = "строка ввода " + std::to_string(number) + ": ожидается ТАКТ БОТ СЛОВО";
       return std::nullopt;
     }
     script[*b][*t] = *w;

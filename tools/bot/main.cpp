@@ -131,7 +131,8 @@ int Run(const Options& o) {
   const std::string exe = o.exe.empty() ? exeDir + "/quorvex" : o.exe;
   const std::optional<Digest> exeDigest = Md5OfFile(exe);
   if (!exeDigest) {
-    std::fprintf(stderr, "quorvex-bot: cannot read the game program %s, whose digest the server checks (--exe PATH)\n", exe.c_str());
+    std::fprintf(stderr, "quorvex-bot: не читается программа игры %s, чью контрольную сумму проверяет сервер "
+                         "(--exe ПУТЬ)\n", exe.c_str());
     return 2;
   }
   InputScript script;
@@ -141,7 +142,7 @@ int Run(const Options& o) {
     std::string error;
     const std::optional<InputScript> read = ok ? ReadInputScript(text, error) : std::nullopt;
     if (!read) {
-      std::fprintf(stderr, "quorvex-bot: %s\n", ok ? error.c_str() : ("cannot read " + o.input).c_str());
+      std::fprintf(stderr, "quorvex-bot: %s\n", ok ? error.c_str() : ("не читается " + o.input).c_str());
       return 2;
     }
     script = *read;

@@ -34,30 +34,34 @@ namespace {
 using namespace quorvex;
 
 constexpr const char* UsageText =
-    "usage: quorvex-sim [options] CAMPAIGN.mmc\n"
-    "  --game-dir DIR    where pic/ is; default: the directory of quorvex-sim, or\n"
-    "                    its share folder when it is installed\n"
-    "  --slots N         lobby slots 1..16, players \"Player1\"..\"PlayerN\" (default 1)\n"
-    "  --sides LIST      side of each slot 0..8, comma-separated (default 1); 0 = empty slot\n"
-    "  --local N         the slot of this machine (default 0)\n"
-    "  --friendly-fire   sets the friendly-fire flag in every tick message\n"
-    "  --seed S          random seed before the game starts (default 1); step n carries S + n\n"
-    "  --ticks N         world steps to run after the start (default 0)\n"
-    "  --input FILE      input words, lines \"TICK SLOT WORD\" (# starts a comment)\n"
-    "  --command TEXT    run TEXT as an object command after the start section (repeatable)\n"
-    "  --log             print the message log after the run\n"
-    "  --state           print the world as JSON after the run\n"
-    "  --hash            print \"TICK HASH\" after every step\n"
-    "  --computer LIST   slots the computer plays, comma-separated; SLOT:SKILL gives\n"
-    "                    a slot its skill (novice, fighter, master or 1..3)\n"
-    "  --computer-skill SKILL  the computer's skill where none is given (fighter)\n"
-    "  --map N           start on map N of the campaign (0 = the first, default)\n"
-    "  --expect-goal     the run ends at the first map goal; exit status 3 when none is reached\n"
-    "A map goal reached prints \"goal STEP MAP NAME\" on stderr (MAP counts from 0).\n"
-    "exit status: 0 ran; 1 the catalogue, campaign or start section failed; 2 usage;\n"
-    "3 --expect-goal and no map goal was reached\n"
-    "Recordings: quorvex-sim --replay FILE ..., --compare A.qvr B.qvr ... (below)\n"
-    "  --help            this text; --version: the program's version\n";
+    "Использование: quorvex-sim [параметры] КАМПАНИЯ.mmc\n"
+    "  --game-dir ПАПКА  где лежит pic/; по умолчанию папка quorvex-sim или, когда\n"
+    "                    программа установлена, её папка данных\n"
+    "  --slots N         места в лобби 1..16, игроки \"Player1\"..\"PlayerN\" (по умолчанию 1)\n"
+    "  --sides СПИСОК    сторона каждого места 0..8 через запятую (по умолчанию 1);\n"
+    "                    0 — пустое место\n"
+    "  --local N         место этой машины (по умолчанию 0)\n"
+    "  --friendly-fire   флаг огня по своим в каждом сообщении такта\n"
+    "  --seed S          зерно случайных чисел до начала игры (по умолчанию 1);\n"
+    "                    шаг n несёт S + n\n"
+    "  --ticks N         сколько шагов мира сделать после начала (по умолчанию 0)\n"
+    "  --input ФАЙЛ      слова ввода, строки \"ТАКТ МЕСТО СЛОВО\" (# начинает комментарий)\n"
+    "  --command ТЕКСТ   выполнить ТЕКСТ как команду объекта после раздела старта\n"
+    "                    (можно повторять)\n"
+    "  --log             после прогона вывести журнал сообщений\n"
+    "  --state           после прогона вывести мир в JSON\n"
+    "  --hash            после каждого шага выводить \"ТАКТ ХЕШ\"\n"
+    "  --computer СПИСОК места, которые играет компьютер, через запятую; МЕСТО:НАВЫК\n"
+    "                    задаёт навык месту (novice, fighter, master или 1..3)\n"
+    "  --computer-skill НАВЫК  навык компьютера по умолчанию (fighter)\n"
+    "  --map N           начать с карты N кампании (0 — первая, по умолчанию)\n"
+    "  --expect-goal     прогон кончается у первой достигнутой цели карты;\n"
+    "                    код выхода 3, если ни одна не достигнута\n"
+    "Достигнутая цель карты выводит \"goal ШАГ КАРТА ИМЯ\" на stderr (КАРТА с 0).\n"
+    "Код выхода: 0 прогон прошёл; 1 ошибка каталога, кампании или раздела старта;\n"
+    "2 неверный вызов; 3 --expect-goal, и ни одна цель карты не достигнута\n"
+    "Записи: quorvex-sim --replay ФАЙЛ ..., --compare A.qvr B.qvr ... (ниже)\n"
+    "  --help, -h        этот текст; --version: версия программы\n";
 
 struct Options {
   std::string gameDir;
@@ -111,7 +115,7 @@ std::optional<int64_t> ParseNumber(const std::string& text, bool allowHex = fals
 int64_t NumberOption(const std::string& name, const std::string& text, int64_t low, int64_t high) {
   auto n = ParseNumber(text);
   if (!n || *n < low || *n > high) {
-    UsageError(name + " takes a number from " + std::to_string(low) + " to " + std::to_string(high));
+    UsageError(name + " принимает число от " + std::to_string(low) + " до " + std::to_string(high));
   }
   return *n;
 }
@@ -125,7 +129,7 @@ Options ParseOptions(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     auto value = [&]() -> std::string {
-      if (i + 1 >= argc) UsageError(arg + " needs a value");
+      if (i + 1 >= argc) UsageError("после " + arg + " нужно значение");
       return argv[++i];
     };
     if (arg == "--game-dir") {
@@ -163,15 +167,15 @@ Options ParseOptions(int argc, char** argv) {
       if (!skill) UsageError("--computer-skill: навык novice, fighter или master");
       defaultSkill = *skill;
     } else if (arg.rfind("--", 0) == 0) {
-      UsageError("unknown option " + arg);
+      UsageError("неизвестный параметр " + arg);
     } else if (o.campaign.empty()) {
       o.campaign = arg;
     } else {
-      UsageError("one campaign only");
+      UsageError("кампания может быть только одна");
     }
   }
   if (o.campaign.empty()) UsageError("");
-  if (o.setup.local >= o.setup.slots) UsageError("--local names a slot beyond --slots");
+  if (o.setup.local >= o.setup.slots) UsageError("--local называет место за пределами --slots");
   if (!sides.empty()) {
     size_t start = 0;
     while (start <= sides.size()) {
@@ -181,7 +185,7 @@ Options ParseOptions(int argc, char** argv) {
       start = comma + 1;
     }
     if (static_cast<int32_t>(o.setup.sides.size()) > o.setup.slots) {
-      UsageError("--sides lists more sides than there are slots");
+      UsageError("в --sides сторон больше, чем мест");
     }
   }
   // SLOT or SLOT:SKILL, comma-separated.
@@ -206,7 +210,7 @@ InputTable ReadInputs(const Options& o) {
   InputTable table;
   if (o.inputFile.empty()) return table;
   QFile file(QString::fromStdString(o.inputFile));
-  if (!file.open(QIODevice::ReadOnly)) UsageError("cannot read " + o.inputFile);
+  if (!file.open(QIODevice::ReadOnly)) UsageError("не читается " + o.inputFile);
   int lineNumber = 0;
   while (!file.atEnd()) {
     ++lineNumber;
@@ -223,13 +227,13 @@ InputTable ReadInputs(const Options& o) {
     }
     if (words.empty()) continue;
     const std::string where = o.inputFile + ":" + std::to_string(lineNumber) + ": ";
-    if (words.size() != 3) UsageError(where + "expected \"TICK SLOT WORD\"");
+    if (words.size() != 3) UsageError(where + "ожидается \"ТАКТ МЕСТО СЛОВО\"");
     const auto tick = ParseNumber(words[0]);
     const auto slot = ParseNumber(words[1]);
     const auto word = ParseNumber(words[2], true);
-    if (!tick || *tick < 1) UsageError(where + "TICK is a step number from 1");
-    if (!slot || *slot < 0 || *slot >= MaxSlots) UsageError(where + "SLOT is 0..15");
-    if (!word || *word < 0 || *word > 0xFFFF) UsageError(where + "WORD is 0..65535 or 0x0..0xFFFF");
+    if (!tick || *tick < 1) UsageError(where + "ТАКТ — номер шага от 1");
+    if (!slot || *slot < 0 || *slot >= MaxSlots) UsageError(where + "МЕСТО — от 0 до 15");
+    if (!word || *word < 0 || *word > 0xFFFF) UsageError(where + "СЛОВО — от 0 до 65535 или от 0x0 до 0xFFFF");
     auto [entry, fresh] = table.try_emplace(*tick, NoInputs());
     int16_t current = static_cast<int16_t>(entry->second[*slot]);
     AcceptInput(current, static_cast<uint16_t>(*word));

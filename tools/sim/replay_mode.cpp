@@ -27,22 +27,23 @@ namespace quorvex::sim {
 namespace {
 
 constexpr const char* UsageText =
-    "usage: quorvex-sim --replay FILE [--until TICK] [--state] [--log] [--hash]\n"
-    "                   [--game-dir DIR] [CAMPAIGN.mmc]\n"
-    "       quorvex-sim --compare A.qvr B.qvr [--game-dir DIR] [CAMPAIGN.mmc]\n"
-    "  --replay FILE     steps the recording again and checks every recorded world hash\n"
-    "  --until TICK      stops after tick TICK (ticks count the recording's steps from 1)\n"
-    "  --log, --state    print the message log, the world as JSON after the run\n"
-    "  --hash            print \"TICK HASH\" after every step\n"
-    "  --compare A B     two machines' recordings of one game: the first tick where their\n"
-    "                    worlds differ and what differs there\n"
-    "  CAMPAIGN.mmc      the campaign to use; default: the recording's campaign file found\n"
-    "                    beside the recording, else in the game folder's map/\n"
-    "A damaged recording (a block cut off or that does not unpack) is stepped up to\n"
-    "the damage; the line \"damaged at block B (offset O) after tick T\" on stdout names it.\n"
-    "exit status: 0 every hash matched / the recordings agree; 1 a file failed;\n"
-    "2 usage; 4 desync (the line \"desync at tick T\" on stdout); 5 the recording is\n"
-    "damaged, and what it holds before the damage matched\n";
+    "Использование: quorvex-sim --replay ФАЙЛ [--until ТАКТ] [--state] [--log] [--hash]\n"
+    "                           [--game-dir ПАПКА] [КАМПАНИЯ.mmc]\n"
+    "               quorvex-sim --compare A.qvr B.qvr [--game-dir ПАПКА] [КАМПАНИЯ.mmc]\n"
+    "  --replay ФАЙЛ     заново шагает запись и сверяет каждый записанный хеш мира\n"
+    "  --until ТАКТ      остановиться после такта ТАКТ (такты записи считаются с 1)\n"
+    "  --log, --state    после прогона вывести журнал сообщений, мир в JSON\n"
+    "  --hash            после каждого шага выводить \"ТАКТ ХЕШ\"\n"
+    "  --compare A B     записи одной игры с двух машин: первый такт, где их миры\n"
+    "                    расходятся, и в чём\n"
+    "  КАМПАНИЯ.mmc      какую кампанию взять; по умолчанию файл кампании записи\n"
+    "                    рядом с записью, иначе в map/ папки игры\n"
+    "Повреждённая запись (блок обрезан или не распаковывается) проходится до\n"
+    "повреждения; его называет строка \"damaged at block B (offset O) after tick T\"\n"
+    "на stdout.\n"
+    "Код выхода: 0 все хеши совпали / записи согласны; 1 ошибка файла; 2 неверный\n"
+    "вызов; 4 рассинхронизация (строка \"desync at tick T\" на stdout); 5 запись\n"
+    "повреждена, а то, что в ней до повреждения, совпало\n";
 
 constexpr size_t DifferenceLimit = 60;
 
@@ -69,14 +70,14 @@ Options ParseOptions(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     auto value = [&]() -> std::string {
-      if (i + 1 >= argc) UsageError(arg + " needs a value");
+      if (i + 1 >= argc) UsageError("после " + arg + " нужно значение");
       return argv[++i];
     };
     if (arg == "--replay") {
-      if (!o.replay.empty()) UsageError("one --replay or --compare only");
+      if (!o.replay.empty()) UsageError("--replay или --compare может быть только один");
       o.replay = value();
     } else if (arg == "--compare") {
-      if (!o.replay.empty()) UsageError("one --replay or --compare only");
+      if (!o.replay.empty()) UsageError("--replay или --compare может быть только один");
       o.compare = true;
       o.replay = value();
       o.other = value();
@@ -86,7 +87,7 @@ Options ParseOptions(int argc, char** argv) {
       errno = 0;
       const long long n = std::strtoll(text.c_str(), &end, 10);
       if (text.empty() || *end != '\0' || errno != 0 || n < 0 || n > INT32_MAX) {
-        UsageError("--until takes a tick from 0 to 2147483647");
+        UsageError("--until принимает такт от 0 до 2147483647");
       }
       o.until = n;
     } else if (arg == "--game-dir") {
@@ -98,15 +99,15 @@ Options ParseOptions(int argc, char** argv) {
     } else if (arg == "--hash") {
       o.hash = true;
     } else if (arg.rfind("--", 0) == 0) {
-      UsageError(arg + " does not go with --replay or --compare");
+      UsageError(arg + " не сочетается с --replay и --compare");
     } else if (o.campaign.empty()) {
       o.campaign = arg;
     } else {
-      UsageError("one campaign only");
+      UsageError("кампания может быть только одна");
     }
   }
   if (o.compare && (o.until >= 0 || o.log || o.state || o.hash)) {
-    UsageError("--compare takes no --until, --log, --state or --hash");
+    UsageError("--compare не принимает --until, --log, --state и --hash");
   }
   if (!o.campaign.empty()) o.campaign = QFileInfo(QString::fromStdString(o.campaign)).absoluteFilePath().toStdString();
   return o;
@@ -134,7 +135,7 @@ void NoteCutOff(const Loaded& l) {
   if (l.replay.damage) {
     std::fprintf(stderr, "%s: %s\n", l.path.c_str(), Utf8FromCp1251(l.replay.damage->message).c_str());
   } else if (!l.replay.ended) {
-    std::fprintf(stderr, "%s: the recording has no end mark (the game was cut off); it holds %d ticks\n",
+    std::fprintf(stderr, "%s: у записи нет метки конца (игра была прервана); тактов в ней: %d\n",
                  l.path.c_str(), l.replay.steps);
   }
 }
@@ -209,12 +210,12 @@ int Compare(const Options& o, std::shared_ptr<const Catalogue> catalogue) {
   NoteCutOff(b);
   if (a.replay.header.campaignDigest != b.replay.header.campaignDigest ||
       a.replay.header.scriptDigest != b.replay.header.scriptDigest) {
-    std::fprintf(stderr, "quorvex-sim: the recordings are of different campaign or script files\n");
+    std::fprintf(stderr, "quorvex-sim: записи сделаны с разными файлами кампании или сценария\n");
     return 1;
   }
   const auto aligned = Align(a.replay, b.replay);
   if (!aligned) {
-    std::fprintf(stderr, "quorvex-sim: the recordings share no tick message: they are not of one game\n");
+    std::fprintf(stderr, "quorvex-sim: у записей нет общего сообщения такта: они не из одной игры\n");
     return 1;
   }
   ReplayRun& ra = *a.run;
