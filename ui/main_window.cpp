@@ -36,6 +36,7 @@
 #include "core/world/errors.h"
 #include "core/world/text.h"
 #include "ui/game_view.h"
+#include "ui/log_follower.h"
 #include "ui/help_windows.h"
 #include "ui/replay_window.h"
 #include "ui/status_panel_widget.h"
@@ -134,6 +135,7 @@ TMain::TMain(QWidget* parent) : QMainWindow(parent) {
   QFont memoFont = memo1_->font();
   memoFont.setBold(true);
   memo1_->setFont(memoFont);
+  new LogFollower(*memo1_);
 
   for (int n = 0; n < SlotCount; ++n) {
     auto* label = new QLabel(Utf8("<пусто>"), client);
@@ -186,6 +188,11 @@ void TMain::BuildMenu() {
     return action;
   };
   n2_ = add(n1_, "N2", "Начать заново", QKeySequence(Qt::Key_Space));
+  restartMap_ = add(n1_, "RestartMapAction", "Начать карту заново", QKeySequence(Qt::Key_M));
+  connect(restartMap_, &QAction::triggered, this, &TMain::RestartMapRequested);
+  pause_ = add(n1_, "PauseAction", "Пауза", QKeySequence(Qt::Key_P));
+  pause_->setShortcuts({QKeySequence(Qt::Key_P), QKeySequence(Qt::Key_Pause)});
+  connect(pause_, &QAction::triggered, this, &TMain::PauseRequested);
   n3_ = add(n1_, "N3", "Открыть кампанию...", QKeySequence());
   editor_ = add(n1_, "EditorAction", "Редактор кампании...", QKeySequence());
   connect(editor_, &QAction::triggered, this, &TMain::EditorRequested);
@@ -343,7 +350,6 @@ void TMain::ShowLog(const std::string& logText) {
     memo1_->setPlainText(WidgetText(logText));
   }
   shownLog_ = logText;
-  memo1_->verticalScrollBar()->setValue(memo1_->verticalScrollBar()->maximum());
 }
 
 void TMain::RepaintView() {
@@ -536,14 +542,14 @@ bool TMain::StartNewGame(const GameSetup& setup) {
 }
 
 void TMain::SetCommandsEnabled(bool on) {
-  for (QAction* action : {n2_, n3_, editor_, n10_, n8_, n5_, n6_}) action->setEnabled(on);
+  for (QAction* action : {n2_, restartMap_, pause_, n3_, editor_, n10_, n8_, n5_, n6_}) action->setEnabled(on);
 }
 
 bool TMain::FormKeyDown(const QKeyEvent& event) {
   PressKey(controls_.keyboard, VirtualKeyOf(event));
   const QKeySequence pressed(event.keyCombination());
-  for (QAction* action : {n2_, n8_, n5_, n6_, fullScreen_, keys_, quit_}) {
-    if (action->isEnabled() && action->shortcut() == pressed) {
+  for (QAction* action : {n2_, restartMap_, pause_, n8_, n5_, n6_, fullScreen_, keys_, quit_}) {
+    if (action->isEnabled() && action->shortcuts().contains(pressed)) {
       action->trigger();
       return true;
     }

@@ -125,6 +125,9 @@ class TMain : public QMainWindow {
   QMenu* menuGame() const { return n1_; }
   QMenu* menuService() const { return n4_; }
   QAction* actionRestart() const { return n2_; }
+  // "Начать карту заново" (M) and "Пауза" (P, Pause).
+  QAction* actionRestartMap() const { return restartMap_; }
+  QAction* actionPause() const { return pause_; }
   QAction* actionOpen() const { return n3_; }
   QAction* actionReplay() const { return n10_; }
   QAction* actionNames() const { return n8_; }
@@ -156,7 +159,7 @@ class TMain : public QMainWindow {
 
   // Memo1 follows the message log (Windows-1251, CR LF): new lines are
   // appended, a log that was cleared or rewritten is shown anew; the view
-  // scrolls to the last line.
+  // follows the last line unless the reader scrolled up (LogFollower).
   void ShowLog(const std::string& logText);
 
   // FormPaint now: the game view paints at once (the paint hook draws).
@@ -242,6 +245,10 @@ class TMain : public QMainWindow {
  Q_SIGNALS:
   // N2 "Начать заново" (Space): restart the game (host or server only).
   void RestartRequested();
+  // "Начать карту заново" (M): a single player starts the map being played again.
+  void RestartMapRequested();
+  // "Пауза" (P, Pause): hold the game or let it go on (a single player, a host).
+  void PauseRequested();
   // A campaign was chosen and is about to be loaded: forget the lobby's
   // connections and uncheck its mode buttons.
   void CampaignClosing();
@@ -316,6 +323,8 @@ class TMain : public QMainWindow {
   QAction* n10_ = nullptr;
   QAction* editor_ = nullptr;
   QAction* quit_ = nullptr;
+  QAction* restartMap_ = nullptr;
+  QAction* pause_ = nullptr;
 };
 
 }  // namespace quorvex

@@ -159,20 +159,28 @@ TEST(MainWindow, MenuCaptionsAndShortcuts) {
     EXPECT_EQ(item.action->shortcut(), item.shortcut) << item.caption;
   }
   const QList<QAction*> game = w.menuGame()->actions();
-  ASSERT_EQ(game.size(), 8);
+  ASSERT_EQ(game.size(), 10);
   EXPECT_EQ(game[0], w.actionRestart());
-  EXPECT_EQ(game[1], w.actionOpen());
-  EXPECT_EQ(game[2]->text(), QString::fromUtf8("Редактор кампании..."));
+  // "Начать карту заново" (M) and "Пауза" (P or Pause) follow "Начать заново".
+  EXPECT_EQ(game[1], w.actionRestartMap());
+  EXPECT_EQ(w.actionRestartMap()->text(), QString::fromUtf8("Начать карту заново"));
+  EXPECT_EQ(w.actionRestartMap()->shortcuts(), QList<QKeySequence>{QKeySequence(Qt::Key_M)});
+  EXPECT_EQ(game[2], w.actionPause());
+  EXPECT_EQ(w.actionPause()->text(), QString::fromUtf8("Пауза"));
+  EXPECT_EQ(w.actionPause()->shortcuts(),
+            (QList<QKeySequence>{QKeySequence(Qt::Key_P), QKeySequence(Qt::Key_Pause)}));
+  EXPECT_EQ(game[3], w.actionOpen());
+  EXPECT_EQ(game[4]->text(), QString::fromUtf8("Редактор кампании..."));
   QSignalSpy editor(&w, &TMain::EditorRequested);
-  game[2]->trigger();
+  game[4]->trigger();
   EXPECT_EQ(editor.count(), 1);
-  EXPECT_EQ(game[3], w.actionReplay());
-  EXPECT_TRUE(game[4]->isSeparator());
-  EXPECT_EQ(game[5], w.actionNames());
+  EXPECT_EQ(game[5], w.actionReplay());
+  EXPECT_TRUE(game[6]->isSeparator());
+  EXPECT_EQ(game[7], w.actionNames());
   EXPECT_TRUE(w.actionNames()->isCheckable());
   EXPECT_FALSE(w.ShowNames());
-  EXPECT_TRUE(game[6]->isSeparator());
-  EXPECT_EQ(game[7], w.actionQuit());
+  EXPECT_TRUE(game[8]->isSeparator());
+  EXPECT_EQ(game[9], w.actionQuit());
   // "Выход" closes the window, which ends the program.
   QSignalSpy closing(&w, &TMain::Closing);
   w.show();
@@ -208,6 +216,14 @@ TEST(MainWindow, ShortcutKeysRunTheMenuCommands) {
   w.Key(Qt::Key_Space);
   w.Key(Qt::Key_Space, Qt::ShiftModifier);  // not the shortcut
   EXPECT_EQ(restart.count(), 1);
+  // M restarts the map; P and Pause, both of the action's keys, pause.
+  QSignalSpy restartMap(&w.main, &TMain::RestartMapRequested);
+  QSignalSpy pause(&w.main, &TMain::PauseRequested);
+  w.Key(Qt::Key_M);
+  EXPECT_EQ(restartMap.count(), 1);
+  w.Key(Qt::Key_P);
+  w.Key(Qt::Key_Pause);
+  EXPECT_EQ(pause.count(), 2);
   w.Key(Qt::Key_F9);
   EXPECT_EQ(settings.count(), 1);
   w.Key(Qt::Key_Tab);
