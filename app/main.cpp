@@ -40,7 +40,8 @@
 
 namespace {
 
-constexpr const char* UsageText =
+// The help up to the dedicated server's switches (net/command_line.h).
+constexpr const char* UsageHead =
     "Использование: quorvex [КАМПАНИЯ [MATCH_TICKS [IDLE_MATCH_TICKS [PORT [SPEED]]]]]\n"
     "               quorvex --edit [КАМПАНИЯ]\n"
     "               quorvex --replay ФАЙЛ\n"
@@ -54,17 +55,10 @@ constexpr const char* UsageText =
     "  SPEED             такт в миллисекундах (по умолчанию — из setup.dat)\n"
     "  --edit            только редактор кампаний\n"
     "  --replay ФАЙЛ     смотреть запись (*.qvr) в окне\n"
-    "Выделенный сервер принимает ещё:\n"
-    "  --log-format text|json  журнал событий на стандартном потоке ошибок\n"
-    "                          (по умолчанию text)\n"
-    "  --control ПУТЬ          консоль оператора на локальном сокете\n"
-    "  --ban-list ПУТЬ         список банов (по умолчанию bans.txt в папке настроек)\n"
-    "  --password-file ПУТЬ    где хранится, запечатанным, пароль консоли\n"
-    "  --max-per-address N     сколько соединений может держать один адрес\n"
-    "                          (0: без ограничения)\n"
-    "  --idle-kick СЕКУНДЫ     отключать игрока, который столько ничего не шлёт\n"
-    "  --computer N            компьютерные игроки занимают места до N (0..16),\n"
-    "                          пока людей меньше\n"
+    "Выделенный сервер принимает ещё:\n";
+
+// What follows the dedicated server's switches in the help.
+constexpr const char* UsageTail =
     "  --help, -h        этот текст\n"
     "  --version         версия программы\n"
     "В игре: Ctrl+Q или \"Игра → Выход\" завершает её.\n";
@@ -162,7 +156,8 @@ int WatchReplay(int argc, char** argv, const char* file) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (const std::optional<int> answered = quorvex::AnswerHelpOrVersion(argc, argv, UsageText, "quorvex")) {
+  const std::string usage = std::string(UsageHead) + quorvex::ServerSwitchesHelp + UsageTail;
+  if (const std::optional<int> answered = quorvex::AnswerHelpOrVersion(argc, argv, usage.c_str(), "quorvex")) {
     return *answered;
   }
   if (argc == 3 && std::strcmp(argv[1], "--replay") == 0) return WatchReplay(argc, argv, argv[2]);

@@ -20,7 +20,8 @@
 
 namespace {
 
-constexpr const char* UsageText =
+// The help up to the server's switches (net/command_line.h).
+constexpr const char* UsageHead =
     "Использование: quorvex-server КАМПАНИЯ [MATCH_TICKS [IDLE_MATCH_TICKS [PORT [SPEED]]]] [ключи]\n"
     "Выделенный сервер игры Quorvex: ему не нужны ни дисплей, ни оконная система;\n"
     "он принимает игроков и ботов и перезапускает игру каждые MATCH_TICKS тактов,\n"
@@ -30,17 +31,10 @@ constexpr const char* UsageText =
     "                    один раз и не перезапускается, так что войти в неё нельзя)\n"
     "  IDLE_MATCH_TICKS  длина матча, пока ни один игрок не подключён (по умолчанию 10)\n"
     "  PORT              порт TCP (по умолчанию 4000; 0 — любой свободный)\n"
-    "  SPEED             такт в миллисекундах (по умолчанию — из setup.dat)\n"
-    "  --log-format text|json  журнал событий на стандартном потоке ошибок\n"
-    "                          (по умолчанию text)\n"
-    "  --control ПУТЬ          консоль оператора на локальном сокете\n"
-    "  --ban-list ПУТЬ         список банов (по умолчанию bans.txt в папке настроек)\n"
-    "  --password-file ПУТЬ    где хранится, запечатанным, пароль консоли\n"
-    "  --max-per-address N     сколько соединений может держать один адрес\n"
-    "                          (0: без ограничения)\n"
-    "  --idle-kick СЕКУНДЫ     отключать игрока, который столько ничего не шлёт\n"
-    "  --computer N            компьютерные игроки занимают места до N (0..16),\n"
-    "                          пока людей меньше\n"
+    "  SPEED             такт в миллисекундах (по умолчанию — из setup.dat)\n";
+
+// What follows the switches in the help.
+constexpr const char* UsageTail =
     "  --help, -h        этот текст\n"
     "  --version         версия программы\n"
     "Команды оператора читаются со стандартного ввода (наберите \"help\").\n"
@@ -52,7 +46,8 @@ constexpr const char* DefaultMatchTicks = "6000";
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (const std::optional<int> answered = quorvex::AnswerHelpOrVersion(argc, argv, UsageText, "quorvex-server")) {
+  const std::string usage = std::string(UsageHead) + quorvex::ServerSwitchesHelp + UsageTail;
+  if (const std::optional<int> answered = quorvex::AnswerHelpOrVersion(argc, argv, usage.c_str(), "quorvex-server")) {
     return *answered;
   }
   QStringList parameters;
@@ -63,7 +58,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (parameters.isEmpty()) {
-    std::fputs(UsageText, stderr);
+    std::fputs(usage.c_str(), stderr);
     return 2;
   }
   if (parameters.size() < 2 || parameters[1].isEmpty()) {

@@ -10,6 +10,18 @@
 #include "net/lobby.h"
 
 namespace quorvex {
+
+const char* const ServerSwitchesHelp =
+    "  --log-format text|json  журнал событий на стандартном потоке ошибок\n"
+    "                          (по умолчанию text)\n"
+    "  --control ПУТЬ          консоль оператора на локальном сокете\n"
+    "  --ban-list ПУТЬ         список банов (по умолчанию bans.txt в папке настроек)\n"
+    "  --password-file ПУТЬ    где хранится, запечатанным, пароль консоли\n"
+    "  --max-per-address N     сколько соединений может держать один адрес\n"
+    "                          (0: без ограничения)\n"
+    "  --idle-kick СЕКУНДЫ     отключать игрока, который столько ничего не шлёт\n"
+    "  --computer N            компьютерные игроки занимают места до N (0..16),\n"
+    "                          пока людей меньше\n";
 namespace {
 
 // The positional parameters after the campaign, with their names as the

@@ -35,6 +35,10 @@ CommandLine ReadCommandLine(const QStringList& arguments);
 // back. nullopt when there is none of them.
 std::optional<int> AnswerHelpOrVersion(int argc, char** argv, const char* usage, const char* program);
 
+// The lines of --help that list the dedicated server's switches below; both
+// the game program and quorvex-server print them.
+extern const char* const ServerSwitchesHelp;
+
 // The dedicated server's own switches, which may stand anywhere among the
 // parameters:
 //   --log-format text|json   the event log on standard error (default text)

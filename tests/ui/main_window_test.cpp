@@ -30,6 +30,7 @@
 #include "core/settings/setup_file.h"
 #include "net/session.h"
 #include "tests/game/scenario.h"
+#include "tests/ui/program_windows.h"
 #include "tests/ui/ui_support.h"
 #include "ui/game_view.h"
 #include "ui/game_windows.h"
@@ -564,25 +565,7 @@ void TypeInto(TMPForm& lobby, const char* box, const QString& text) {
   QTest::keyClicks(edit, text);
 }
 
-// The program's windows as main() makes them, in a game folder of their own
-// (settings beside the program), the campaign of parameter 1 open in the
-// lobby once the main window shows; the server on any free port.
-struct Program {
-  QApplication& app = App();
-  test::WindowGameDir dir;
-  std::unique_ptr<GameWindows> windows;
-
-  Program() {
-    dir.Write("map/t.mmc", scenario::Campaign({}, {"S 0 0 5 5"}));
-    windows = std::make_unique<GameWindows>(
-        QStringList{QStringLiteral("quorvex"), dir.File("map/t.mmc"), QStringLiteral("-1"), QStringLiteral("10"),
-                    QStringLiteral("0")},
-        dir.Exe(), dir.PathOf("password.key"));
-  }
-  TMain& main() { return windows->main(); }
-  // The lobby's fields as setup.dat keeps them now.
-  LobbyFields Kept() const { return ReadSetupFile(dir.Path(), dir.PathOf("password.key")).setup.lobby; }
-};
+using test::Program;
 
 // Closing the main window while the lobby is up (here by Ctrl+Q on the main
 // window, which a modal lobby would keep from it as it keeps the frame's

@@ -18,6 +18,7 @@
 
 #include "core/settings/setup_file.h"
 #include "tests/game/scenario.h"
+#include "tests/ui/program_windows.h"
 #include "tests/ui/ui_support.h"
 #include "ui/game_windows.h"
 #include "ui/help_windows.h"
@@ -153,19 +154,7 @@ TEST(WindowScale, F11TogglesFullScreen) {
   EXPECT_FALSE(w.main.actionFullScreen()->isChecked());
 }
 
-// The program's windows, as main() makes them.
-struct Program {
-  QApplication& app = App();
-  test::WindowGameDir dir;
-  std::unique_ptr<GameWindows> windows;
-  Program() {
-    dir.Write("map/t.mmc", scenario::Campaign({}, {"S 0 0 5 5"}));
-    windows = std::make_unique<GameWindows>(
-        QStringList{QStringLiteral("quorvex"), dir.File("map/t.mmc"), QStringLiteral("-1"), QStringLiteral("10"),
-                    QStringLiteral("0")},
-        dir.Exe(), dir.PathOf("password.key"));
-  }
-};
+using test::Program;
 
 struct Measured {
   QSize window;
