@@ -22,11 +22,14 @@ std::string ComputerName(int32_t slot) {
 
 }  // namespace
 
-int32_t Session::AddComputer(int32_t side, ComputerSkill skill) {
+int32_t Session::AddComputer(int32_t side, ComputerSkill skill, int32_t preferred) {
   if (!game.IsHost || side < 1 || side > SideCount || !SideFits(side)) return -1;
-  int32_t slot = -1;
+  const auto free = [this](int32_t i) {
+    return i >= 0 && i < MaxSlots && game.SlotSockets[i] < 0 && !computers_[i] && roster.sides[i] == 0;
+  };
+  int32_t slot = free(preferred) ? preferred : -1;
   for (int32_t i = 0; i < MaxSlots && slot < 0; ++i) {
-    if (game.SlotSockets[i] < 0 && !computers_[i] && roster.sides[i] == 0) slot = i;
+    if (free(i)) slot = i;
   }
   if (slot < 0) return -1;
   computers_[slot] = MakeComputerPlayer(slot, skill);
@@ -37,6 +40,14 @@ int32_t Session::AddComputer(int32_t side, ComputerSkill skill) {
   Event("computer_added", {{"slot", slot}, {"side", side}, {"skill", ComputerSkillName(skill)}});
   BroadcastState(false);
   return slot;
+}
+
+int32_t Session::SideForNewComputer() const {
+  const int32_t own = form.side >= 1 && form.side <= SideCount ? form.side : 0;
+  for (int32_t side = 1; side <= SideCount; ++side) {
+    if (side != own && SideFits(side)) return side;
+  }
+  return own != 0 && SideFits(own) ? own : 0;
 }
 
 bool Session::RemoveComputer(int32_t slot) {

@@ -374,6 +374,7 @@ void Session::RenameSlot(int32_t slot) {
 
 void Session::DeleteSlot(int32_t slot) {
   if (!game.IsHost || slot < 0 || slot >= MaxSlots) return;
+  if (RemoveComputer(slot)) return;
   if (game.SlotSockets[slot] >= 0) ClosePeer(game.SlotSockets[slot], "removed from the roster");
 }
 

@@ -242,10 +242,15 @@ class Session {
 
   // --- Computer players on the host (computer_slots.cpp) ---
 
-  // Puts a computer player of side 1..8 into the first free slot of the
-  // roster ("Компьютер N"); it plays from the next game start on. Its slot,
-  // or -1 when no slot is free or the side has no start point left.
-  int32_t AddComputer(int32_t side, ComputerSkill skill);
+  // Puts a computer player of side 1..8 into `slot` when that slot is free,
+  // else into the first free slot of the roster ("Компьютер N"); it plays
+  // from the next game start on. Its slot, or -1 when no slot is free or the
+  // side has no start point left.
+  int32_t AddComputer(int32_t side, ComputerSkill skill, int32_t slot = -1);
+  // The side a computer player added from the host's slot menu gets: the
+  // first side with a start point left other than the host's own, else the
+  // host's own; 0 when none fits.
+  int32_t SideForNewComputer() const;
   // Takes the computer player out of a slot; false when it has none.
   bool RemoveComputer(int32_t slot);
   // The computer player of a slot, nullptr for none.

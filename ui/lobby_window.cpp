@@ -258,6 +258,18 @@ void TMPForm::BuildControls() {
             [this, side] { Run([this, side] { session_.SetSlotSide(menuSlot_, side); }); });
     SideItems[side - 1] = item;
   }
+  // A free slot can be given to a computer player of a chosen skill; it
+  // takes a side of its own (the host's menu above moves it).
+  PopupMenu1->addSeparator();
+  ComputerMenu = PopupMenu1->addMenu(U("Компьютер"));
+  ComputerMenu->setObjectName(QStringLiteral("ComputerMenu"));
+  for (const ComputerSkill skill : {ComputerSkill::Novice, ComputerSkill::Fighter, ComputerSkill::Master}) {
+    QAction* item = ComputerMenu->addAction(QString::fromUtf8(ComputerSkillName(skill)));
+    item->setObjectName(QStringLiteral("NComputer%1").arg(static_cast<int>(skill) + 1));
+    connect(item, &QAction::triggered, this, [this, skill] {
+      Run([this, skill] { session_.AddComputer(session_.SideForNewComputer(), skill, menuSlot_); });
+    });
+  }
   connect(PopupMenu1, &QMenu::aboutToShow, this, [this] { PopupMenu1Popup(); });
 }
 
@@ -393,6 +405,9 @@ void TMPForm::StaticText9Click(int slot, const QPoint& at) {
 void TMPForm::PopupMenu1Popup() {
   const int side = menuSlot_ >= 0 && menuSlot_ < MaxSlots ? session_.roster.sides[menuSlot_] : 0;
   for (int k = 1; k <= SideCount; ++k) SideItems[k - 1]->setChecked(k == side);
+  const bool free = menuSlot_ >= 0 && menuSlot_ < MaxSlots && side == 0 &&
+                    session_.game.SlotSockets[menuSlot_] < 0 && session_.ComputerAt(menuSlot_) == nullptr;
+  ComputerMenu->menuAction()->setEnabled(free && session_.SideForNewComputer() != 0);
 }
 
 bool TMPForm::eventFilter(QObject* watched, QEvent* event) {

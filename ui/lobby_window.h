@@ -120,6 +120,7 @@ class TMPForm : public QDialog {
   std::array<QComboBox*, MaxSlots> ComboBoxes{};
   QMenu* PopupMenu1 = nullptr;
   std::array<QAction*, SideCount> SideItems{};  // N1 .. N8
+  QMenu* ComputerMenu = nullptr;                // "Компьютер": a skill for a free slot
 };
 
 }  // namespace quorvex

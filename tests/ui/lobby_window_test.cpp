@@ -191,7 +191,7 @@ TEST(LobbyWindow, ControlsCaptionsAndHints) {
   QStringList menu;
   for (const QAction* a : lobby.Find<QMenu>("PopupMenu1")->actions()) menu << (a->isSeparator() ? "-" : a->text());
   EXPECT_EQ(menu, QString::fromUtf8("Удалить|Переименовать|-|(1) Синий|(2) Зеленый|(3) Красный|(4) Коричневый|"
-                                    "(5) Фиолетовый|(6) Оранжевый|(7) Ярко-красный|(8) Голубой")
+                                    "(5) Фиолетовый|(6) Оранжевый|(7) Ярко-красный|(8) Голубой|-|Компьютер")
                       .split('|'));
 }
 
@@ -358,6 +358,70 @@ TEST(LobbyWindow, SlotMenuMarksAndSetsTheSide) {
   EXPECT_EQ(lobby.session.roster.sides[0], 4);
   ASSERT_TRUE(PumpUntil([&] { return lobby.session.received.sides[0] == 4; }));
   EXPECT_EQ(lobby.Ground(0), QColor(0x80, 0x80, 0));  // olive
+}
+
+// The host gives a free slot to a computer player of a chosen skill from the
+// slot menu: it takes a side other than the host's, shows in the roster, gets
+// a figure when the game starts and moves it; "Удалить" takes it out again.
+TEST(LobbyWindow, AFreeSlotGoesToAComputerPlayerWhoPlays) {
+  Lobby lobby;
+  lobby.window.show();
+  ASSERT_TRUE(lobby.HostGame());
+  auto* menu = lobby.Find<QMenu>("PopupMenu1");
+  auto* computerItem = lobby.Find<QMenu>("ComputerMenu")->menuAction();
+  const auto openMenuOn = [&](int slot) {
+    QTest::mouseClick(lobby.Label(slot), Qt::LeftButton);
+    return PumpUntil([&] { return menu->isVisible(); });
+  };
+  QStringList skills;
+  for (const QAction* a : lobby.Find<QMenu>("ComputerMenu")->actions()) skills << a->text();
+  EXPECT_EQ(skills, QString::fromUtf8("Новичок|Боец|Мастер").split('|'));
+
+  ASSERT_TRUE(openMenuOn(0));  // the host's own slot is taken
+  EXPECT_FALSE(computerItem->isEnabled());
+  menu->hide();
+  ASSERT_TRUE(openMenuOn(2));
+  EXPECT_TRUE(computerItem->isEnabled());
+  lobby.Find<QAction>("NComputer3")->trigger();
+  menu->hide();
+  const ComputerPlayer* computer = lobby.session.ComputerAt(2);
+  ASSERT_NE(computer, nullptr);
+  EXPECT_EQ(computer->skill, ComputerSkill::Master);
+  const int side = lobby.session.roster.sides[2];
+  EXPECT_GE(side, 1);
+  EXPECT_NE(side, lobby.session.roster.sides[0]);
+  ASSERT_TRUE(PumpUntil([&] { return lobby.Label(2)->text() == QString::fromUtf8("Компьютер 3"); }));
+  ASSERT_TRUE(openMenuOn(2));  // now taken
+  EXPECT_FALSE(computerItem->isEnabled());
+  menu->hide();
+
+  // "Удалить" frees the slot; a second computer player takes it again.
+  ASSERT_TRUE(openMenuOn(2));
+  lobby.Find<QAction>("NDelete")->trigger();
+  menu->hide();
+  EXPECT_EQ(lobby.session.ComputerAt(2), nullptr);
+  EXPECT_EQ(lobby.session.roster.sides[2], 0);
+  ASSERT_TRUE(openMenuOn(2));
+  lobby.Find<QAction>("NComputer2")->trigger();
+  menu->hide();
+  ASSERT_NE(lobby.session.ComputerAt(2), nullptr);
+
+  QTest::mouseClick(lobby.Find<QPushButton>("DoStart"), Qt::LeftButton);
+  Game& g = lobby.session.game;
+  ASSERT_TRUE(PumpUntil([&] { return g.GameRunning && FindPlayer(g, 2) != nullptr; }));
+  const TMazeObject* figure = g.objects.Get(FindPlayer(g, 2)->obj);
+  ASSERT_NE(figure, nullptr);
+  const int x = figure->x, y = figure->y;
+  // The lobby's timers are driven by hand here: each call is one tick.
+  bool moved = false;
+  for (int tick = 0; tick < 200 && !moved; ++tick) {
+    lobby.session.Timer1Timer(true);
+    QCoreApplication::processEvents();
+    const TMazeObject* now = FindPlayer(g, 2) ? g.objects.Get(FindPlayer(g, 2)->obj) : nullptr;
+    moved = now != nullptr && (now->x != x || now->y != y);
+  }
+  EXPECT_TRUE(moved) << "the computer player's figure never moved from " << x << " " << y << " in "
+                     << g.TickCount << " ticks";
 }
 
 TEST(LobbyWindow, CharacterListsShowGroupZeroWithIcons) {
