@@ -69,9 +69,10 @@ void Session::Timer1Timer(bool fromTimer) {
 
   TickMessage tick = game.LastTick;
   if (hostTick) {
-    DecideComputers();
+    const bool held = view.SettingsOpen() || paused_;  // the game pauses on every machine
+    if (!held) DecideComputers();  // a computer player thinks only while the world goes on
     tick = BuildTickMessage(game, roster.flags);
-    if (view.SettingsOpen() || paused_) return;  // the game pauses on every machine
+    if (held) return;
     if (game.GameRunning) SendTick(tick);
     if (game.ServerMode) game.LastTick = tick;
   }
